@@ -1,0 +1,286 @@
+// The shader program: source files, compiling and linking, uniform setters.
+//
+// [SECTION] Source files
+// [SECTION] Compiling and linking
+// [SECTION] Uniforms
+#include "shader.h"
+
+#include "glErrors.h"
+
+#include <GLES3/gl3.h>
+#include <fstream>
+#include <glm/gtc/type_ptr.hpp>
+#include <iostream>
+#include <vector>
+
+namespace nshaders
+{
+
+//-----------------------------------------------------------------------------
+// [SECTION] Source files
+//-----------------------------------------------------------------------------
+
+static constexpr std::size_t kMaxSourceBytes = 1048576;
+static constexpr std::size_t kReadChunk = 4096;
+
+struct prv_StageNames
+{
+    const char* loading;
+    const char* openFailed;
+    const char* tooLarge;
+    const char* length;
+};
+
+static const prv_StageNames kVertexStage = {"Loading vertex shader: ", "Failed to open vertex shader file: ",
+                                            "Vertex shader file too large (max 1MB)",
+                                            "Vertex shader content length: "};
+static const prv_StageNames kFragmentStage = {
+    "Loading fragment shader: ", "Failed to open fragment shader file: ",
+    "Fragment shader file too large (max 1MB)", "Fragment shader content length: "};
+
+// Reads the whole file, refusing it before more than the limit is held in memory.
+static bool prv_readSource(const std::string& path, const prv_StageNames& names, std::string& source)
+{
+    std::cout << names.loading << path << std::endl;
+    std::ifstream file(path, std::ios::in | std::ios::binary);
+    if (!file.is_open())
+    {
+        std::cerr << names.openFailed << path << std::endl;
+        return false;
+    }
+
+    source.clear();
+    source.reserve(kMaxSourceBytes);
+    char chunk[kReadChunk];
+    for (;;)
+    {
+        file.read(chunk, sizeof(chunk));
+        const std::size_t got = static_cast<std::size_t>(file.gcount());
+        if (got == 0)
+            break;
+        if (source.size() + got > kMaxSourceBytes)
+        {
+            std::cerr << names.tooLarge << std::endl;
+            return false;
+        }
+        source.append(chunk, got);
+    }
+    std::cout << names.length << source.size() << std::endl;
+    return true;
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Compiling and linking
+//-----------------------------------------------------------------------------
+
+// Writes `message` followed by the log; an empty log writes nothing.
+static void prv_writeProgramLog(GLuint program, const char* message)
+{
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 0)
+        return;
+    std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
+    glGetProgramInfoLog(program, length, nullptr, log.data());
+    std::cerr << message << log.data() << std::endl;
+}
+
+static void prv_writeShaderLog(GLuint shader, const char* message)
+{
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 0)
+        return;
+    std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
+    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    std::cerr << message << log.data() << std::endl;
+}
+
+bool Shader::load(const std::string& vertexPath, const std::string& fragmentPath)
+{
+    std::string vertexSource;
+    if (!prv_readSource(vertexPath, kVertexStage, vertexSource))
+        return false;
+    std::string fragmentSource;
+    if (!prv_readSource(fragmentPath, kFragmentStage, fragmentSource))
+        return false;
+
+    // A program loaded earlier would otherwise lose its name here and stay on the GPU until the
+    // context ends.
+    unload();
+
+    programId = glCreateProgram();
+    if (programId == 0)
+    {
+        std::cerr << "Failed to create OpenGL shader program" << std::endl;
+        return false;
+    }
+
+    const GLuint vertexShader = compileShader(GL_VERTEX_SHADER, vertexSource);
+    const GLuint fragmentShader = compileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    if (vertexShader == 0 || fragmentShader == 0)
+    {
+        std::cerr << "Failed to compile shaders" << std::endl;
+        if (vertexShader != 0)
+            glDeleteShader(vertexShader);
+        if (fragmentShader != 0)
+            glDeleteShader(fragmentShader);
+        glDeleteProgram(programId);
+        programId = 0;
+        return false;
+    }
+
+    glAttachShader(programId, vertexShader);
+    glAttachShader(programId, fragmentShader);
+    glLinkProgram(programId);
+    GLint status = 0;
+    glGetProgramiv(programId, GL_LINK_STATUS, &status);
+    if (status == 0)
+    {
+        prv_writeProgramLog(programId, "Shader linking failed: ");
+        glDeleteProgram(programId);
+        programId = 0;
+        glDeleteShader(vertexShader);
+        glDeleteShader(fragmentShader);
+        return false;
+    }
+
+    glValidateProgram(programId);
+    glGetProgramiv(programId, GL_VALIDATE_STATUS, &status);
+    if (status == 0)
+    {
+        prv_writeProgramLog(programId, "Program validation failed: ");
+        glDeleteProgram(programId);
+        programId = 0;
+        glDeleteShader(vertexShader);
+        glDeleteShader(fragmentShader);
+        return false;
+    }
+
+    // The linked program keeps what it needs; the shader objects go with it when it is deleted.
+    glDeleteShader(vertexShader);
+    glDeleteShader(fragmentShader);
+    return true;
+}
+
+unsigned int Shader::compileShader(unsigned int type, const std::string& source)
+{
+    const GLuint shader = glCreateShader(type);
+    if (shader == 0)
+    {
+        std::cerr << "Failed to create OpenGL shader object" << std::endl;
+        return 0;
+    }
+    const GLchar* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+
+    GLint status = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    if (status != 0)
+    {
+        nrender::drainGlErrors("OpenGL error after shader compilation: 0x");
+        return shader;
+    }
+    prv_writeShaderLog(shader, "Compile error in shader: ");
+    glDeleteShader(shader);
+    return 0;
+}
+
+void Shader::use()
+{
+    if (validateProgramLoaded("use"))
+        glUseProgram(programId);
+}
+
+void Shader::unload()
+{
+    if (programId == 0)
+        return;
+    glDeleteProgram(programId);
+    programId = 0;
+}
+
+bool Shader::validateProgramLoaded(const std::string& operation)
+{
+    if (programId != 0)
+        return true;
+    std::cerr << "Error: " << operation << " - shader program not loaded" << std::endl;
+    return false;
+}
+
+bool Shader::validateUniformLocation(int location, const std::string& name)
+{
+    if (location != -1)
+        return true;
+    std::cerr << "Warning: Uniform '" << name << "' not found in shader program" << std::endl;
+    return false;
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Uniforms
+//-----------------------------------------------------------------------------
+// Locations are looked up on every call: the programs are small and the calls few per frame, and a
+// missing uniform is reported each time it is set.
+
+void Shader::setMat4(const glm::mat4& value, const std::string& name)
+{
+    if (!validateProgramLoaded("setMat4"))
+        return;
+    const GLint location = glGetUniformLocation(programId, name.c_str());
+    if (!validateUniformLocation(location, name))
+        return;
+    glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));
+}
+
+void Shader::setVec3(const glm::vec3& value, const std::string& name)
+{
+    if (!validateProgramLoaded("setVec3"))
+        return;
+    const GLint location = glGetUniformLocation(programId, name.c_str());
+    if (!validateUniformLocation(location, name))
+        return;
+    glUniform3fv(location, 1, glm::value_ptr(value));
+}
+
+void Shader::setBool(bool value, const std::string& name)
+{
+    if (!validateProgramLoaded("setBool"))
+        return;
+    const GLint location = glGetUniformLocation(programId, name.c_str());
+    if (!validateUniformLocation(location, name))
+        return;
+    glUniform1i(location, value ? 1 : 0);
+}
+
+void Shader::setInt(int value, const std::string& name)
+{
+    if (!validateProgramLoaded("setInt"))
+        return;
+    const GLint location = glGetUniformLocation(programId, name.c_str());
+    if (!validateUniformLocation(location, name))
+        return;
+    glUniform1i(location, value);
+}
+
+void Shader::setFloatArray(const std::string& name, const unsigned int& count, const float* values)
+{
+    if (!validateProgramLoaded("setFloatArray"))
+        return;
+    if (values == nullptr)
+    {
+        std::cerr << "Error: Cannot set uniform '" << name << "' - null pointer provided" << std::endl;
+        return;
+    }
+    if (count == 0)
+    {
+        std::cerr << "Warning: Setting uniform '" << name << "' with zero count" << std::endl;
+        return;
+    }
+    const GLint location = glGetUniformLocation(programId, name.c_str());
+    if (!validateUniformLocation(location, name))
+        return;
+    glUniform1fv(location, static_cast<GLsizei>(count), values);
+}
+
+} // namespace nshaders

@@ -1,0 +1,194 @@
+// Shared pieces of the GL tests: a hidden window with an OpenGL ES context (as the program asks for
+// one), capture of the two output streams, a temporary working directory and a small raw-GL program
+// for drawing checks that must not depend on the shader class.
+#pragma once
+
+#define GLFW_INCLUDE_NONE
+#include <GLES3/gl31.h>
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace testsupport
+{
+
+// Everything written to std::cout and std::cerr while it lives.
+class CapturedStreams
+{
+public:
+    CapturedStreams() : oldOut(std::cout.rdbuf(out.rdbuf())), oldErr(std::cerr.rdbuf(err.rdbuf())) {}
+    ~CapturedStreams()
+    {
+        std::cout.rdbuf(oldOut);
+        std::cerr.rdbuf(oldErr);
+    }
+    std::string stdoutText() const { return out.str(); }
+    std::string stderrText() const { return err.str(); }
+    void clear()
+    {
+        out.str("");
+        err.str("");
+    }
+
+private:
+    std::ostringstream out;
+    std::ostringstream err;
+    std::streambuf* oldOut;
+    std::streambuf* oldErr;
+};
+
+// One hidden window per test process; each test starts with its context current and must leave no
+// GL error behind (an error nobody reported is a failure that went unnoticed).
+class GlTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!glfwInit())
+            return;
+        glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        window = glfwCreateWindow(320, 240, "gl test", nullptr, nullptr);
+        if (window != nullptr)
+            glfwMakeContextCurrent(window);
+    }
+    static void TearDownTestSuite()
+    {
+        if (window != nullptr)
+            glfwDestroyWindow(window);
+        window = nullptr;
+        glfwTerminate();
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(window, nullptr) << "needs an X display with OpenGL ES (run under Xvfb)";
+        while (glGetError() != GL_NO_ERROR)
+        {
+        }
+    }
+    void TearDown() override
+    {
+        if (window != nullptr)
+        {
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
+    }
+
+    static GLint getInt(GLenum name)
+    {
+        GLint value = 0;
+        glGetIntegerv(name, &value);
+        return value;
+    }
+
+    // Queues GL_INVALID_ENUM (0x500), to see how the next drain reports it.
+    static void raiseGlError() { glEnable(0xFFFF); }
+
+    static inline GLFWwindow* window = nullptr;
+};
+
+// Runs the test inside a fresh temporary directory and returns to the old one afterwards.
+class TempWorkingDirectory
+{
+public:
+    TempWorkingDirectory() : previous(std::filesystem::current_path())
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velkor-gl-XXXXXX").string();
+        dir = mkdtemp(pattern.data());
+        std::filesystem::current_path(dir);
+    }
+    ~TempWorkingDirectory()
+    {
+        std::filesystem::current_path(previous);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    const std::filesystem::path& path() const { return dir; }
+
+    static void write(const std::string& name, const std::string& content)
+    {
+        std::ofstream file(name, std::ios::binary | std::ios::trunc);
+        file << content;
+    }
+
+private:
+    std::filesystem::path previous;
+    std::filesystem::path dir;
+};
+
+// A program that draws attribute 0 as the position and attribute 1 as the colour, compiled with raw GL.
+inline GLuint makeColourProgram()
+{
+    static const char* vs = "#version 300 es\n"
+                            "layout(location = 0) in vec3 aPosition;\n"
+                            "layout(location = 1) in vec3 aColor;\n"
+                            "layout(location = 2) in vec2 aTexCoord;\n"
+                            "out vec3 vColor;\n"
+                            "void main() { vColor = aColor + vec3(aTexCoord, 0.0) * 0.0;\n"
+                            "              gl_Position = vec4(aPosition, 1.0); }\n";
+    static const char* fs = "#version 300 es\n"
+                            "precision mediump float;\n"
+                            "in vec3 vColor;\n"
+                            "out vec4 fragColor;\n"
+                            "void main() { fragColor = vec4(vColor, 1.0); }\n";
+    auto compile = [](GLenum type, const char* source)
+    {
+        GLuint shader = glCreateShader(type);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        return shader;
+    };
+    GLuint program = glCreateProgram();
+    GLuint v = compile(GL_VERTEX_SHADER, vs);
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs);
+    glAttachShader(program, v);
+    glAttachShader(program, f);
+    glLinkProgram(program);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    EXPECT_EQ(linked, GL_TRUE);
+    return program;
+}
+
+// The RGBA bytes of one pixel of the bound read framebuffer.
+inline std::vector<unsigned char> readPixel(int x, int y)
+{
+    std::vector<unsigned char> rgba(4, 0);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+// The size of level 0 of a 2D texture, as the driver holds it.
+inline std::pair<int, int> textureSize(GLuint texture)
+{
+    GLint width = 0;
+    GLint height = 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    return {width, height};
+}
+
+// True when `oldName` no longer names a live object, or was freed and handed out again as one of the
+// names the object holds now. A leaked name is still live and not among the new ones.
+template <typename IsObject>
+bool releasedOrReused(GLuint oldName, std::initializer_list<GLuint> current, IsObject isObject)
+{
+    for (GLuint name : current)
+        if (name == oldName)
+            return true;
+    return isObject(oldName) == GL_FALSE;
+}
+
+} // namespace testsupport
