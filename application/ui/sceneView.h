@@ -33,7 +33,7 @@ public:
     void onMouseMove(double x, double y, ncomponents::EInputButton button);
     void onMouseWheel(double delta);
 
-    // For inspection: the last size asked for, the target and the program.
+    // Read-only views for the owner and the tests: the last size asked for, the target and the program.
     const glm::vec2& getViewportSize() const { return viewportSize; }
     const nrender::OpenGLFrameBuffer* getFrameBuffer() const { return frameBuffer.get(); }
     const nshaders::Shader* getShader() const { return shader.get(); }

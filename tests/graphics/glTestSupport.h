@@ -1,4 +1,4 @@
-// Shared pieces of the GL tests: a hidden window with an OpenGL ES context (as the program asks for
+// Shared helpers of the GL tests: a hidden window with an OpenGL ES context (as the program asks for
 // one), capture of the two output streams, a temporary working directory and a small raw-GL program
 // for drawing checks that must not depend on the shader class.
 #pragma once

@@ -1,4 +1,4 @@
-// Reporting of pending GL errors after a piece of GL work.
+// Reporting of pending GL errors after a stretch of GL work.
 #pragma once
 
 namespace nrender
