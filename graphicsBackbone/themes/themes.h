@@ -1,0 +1,17 @@
+// The interface's colour themes: each function overwrites the sizes and colours of one theme in a style
+// record (in practice ImGui::GetStyle()) and leaves every other field as it was. The UI context applies the
+// dark theme at start; the general settings panel switches between dark and light. Moonshine and
+// EmbraceTheDarkness are kept as alternatives that nothing applies.
+//
+// Dear ImGui 1.86 has no slot for the docking colours: the empty dock space colour goes to the docking
+// stand-in's own style (ImGui::GetDockStyle(), one per process), the docking preview colour is dropped
+// because the stand-in draws no preview. Colours that 1.86 names differently are set under its names
+// (TabActive, TabUnfocused, TabUnfocusedActive, NavHighlight).
+#pragma once
+
+#include <imgui.h>
+
+void SetImGuiStyleVelkorDark(ImGuiStyle& style);
+void SetImGuiStyleVelkorLight(ImGuiStyle& style);
+void SetImGuiStyleMoonshine(ImGuiStyle& style);
+void SetImGuiStyleEmbraceTheDarkness(ImGuiStyle& style);
