@@ -62,6 +62,9 @@ struct DockContext
     std::vector<DockSpaceRecord> spaces;
     std::vector<Request> requests;
     int requestFrame = -1;
+    // Reused every frame by DockSpace, so drawing allocates only when the number of tabs grows.
+    std::vector<ImGuiWindow*> shown;
+    std::vector<float> tabWidths;
 };
 
 DockedWindow* findWindowRecord(DockContext& dc, ImGuiID windowId)
@@ -372,7 +375,8 @@ DockContext& dockContext()
 
 // One tab per window, left to right in docking order; the window in front is the selected tab and a
 // click on a tab brings its window to the front and focuses it.
-void drawTabStrip(ImGuiWindow* host, const ImRect& strip, const std::vector<ImGuiWindow*>& tabs)
+void drawTabStrip(ImGuiWindow* host, const ImRect& strip, const std::vector<ImGuiWindow*>& tabs,
+                  std::vector<float>& widths)
 {
     ImGuiContext& g = *GImGui;
     const ImGuiStyle& style = g.Style;
@@ -387,7 +391,7 @@ void drawTabStrip(ImGuiWindow* host, const ImRect& strip, const std::vector<ImGu
     for (ImGuiWindow* tab : tabs)
         stripFocused |= (tab == focused);
 
-    std::vector<float> widths;
+    widths.clear();
     float total = 0.0f;
     for (ImGuiWindow* tab : tabs)
     {
@@ -445,7 +449,8 @@ ImGuiID ImGui::DockSpace(ImGuiID id, const ImVec2& size, ImGuiDockNodeFlags flag
     if (g.IO.ConfigFlags & ImGuiConfigFlags_DockingEnable)
     {
         // The windows docked here that were shown in the previous frame get a tab each.
-        std::vector<ImGuiWindow*> shown;
+        std::vector<ImGuiWindow*>& shown = dc.shown;
+        shown.clear();
         for (const DockedWindow& rec : dc.windows)
             if (rec.dockId == id)
                 if (ImGuiWindow* window = FindWindowByID(rec.windowId))
@@ -456,7 +461,7 @@ ImGuiID ImGui::DockSpace(ImGuiID id, const ImVec2& size, ImGuiDockNodeFlags flag
         if (shown.size() >= 2)
         {
             ImRect strip(rect.Min, ImVec2(rect.Max.x, ImMin(rect.Max.y, rect.Min.y + GetFrameHeight())));
-            drawTabStrip(host, strip, shown);
+            drawTabStrip(host, strip, shown, dc.tabWidths);
             area.Min.y = strip.Max.y;
         }
 
