@@ -1,0 +1,49 @@
+// Channel store: the shared time series of the program.
+//
+// One history of float values per channel (`channelsData`) and one of time stamps in seconds
+// (`xValues`), one entry per stored row, oldest first, guarded by `bufferMutex`. The reader thread is the
+// only writer; the main thread copies the store with getDataSnapshot or reads it while holding the mutex.
+//
+// All vectors always have the same length and correspond index by index: a row always carries one value
+// per channel vector, and a change of the channel count empties the time stamps together with the
+// channels.
+//
+// Lock order: bufferMutex may be held while the CSV recorder's mutex is taken, never the other way round.
+#pragma once
+
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+extern std::vector<std::vector<float>> channelsData;
+extern std::vector<float> xValues;
+extern std::mutex bufferMutex;
+
+// The time base. A row's time stamp is the steady-clock time since startTime1 less the time spent paused
+// since then. Used only on the reader thread after start-up.
+extern std::chrono::steady_clock::time_point startTime1;
+extern double totalPausedDuration; // seconds
+extern bool wasPaused;
+extern std::chrono::steady_clock::time_point pauseStartTime;
+
+// Copies the whole store under bufferMutex.
+void getDataSnapshot(std::vector<float>& timeStamps, std::vector<std::vector<float>>& channels);
+
+// The functions below expect the caller to hold bufferMutex.
+
+// Appends one row (value i to channel vector i, values beyond the channel vectors ignored) and trims.
+void prv_addDataAtomically(const std::vector<float>& row, float timeStamp);
+// The two halves of prv_addDataAtomically. The reader appends every row of a pass and trims once at the
+// end of the pass: nobody sees the store inside a pass, and one erase per vector per pass keeps a long
+// history cheap at high row rates.
+void prv_appendRow(const std::vector<float>& row, float timeStamp);
+// Erases the oldest entries of every vector by the largest overshoot over the history length
+// (viewerDataSize), read once.
+void prv_trimToHistoryLength();
+
+// Discards all channel vectors and the time stamps, then creates `count` empty channel vectors.
+// The time base is left alone.
+void initializeChannelData(int count);
+// Empties the store (the number of channel vectors stays) and restarts the time base; writes the reset
+// line on the standard output stream when time stamps were stored.
+void resetChannelsData();

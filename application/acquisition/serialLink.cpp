@@ -1,0 +1,165 @@
+// Serial link.
+#include "serialLink.h"
+#include "serialLinkInternal.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <iostream>
+#include <mutex>
+#include <unistd.h>
+
+std::atomic<int> hSerial{-1};
+std::atomic<uint32_t> portSession{0};
+
+// Every write to the device happens while this is held.
+static std::mutex txMutex;
+
+static void prv_reportError(const std::string& line)
+{
+    // One write per line: the reader thread writes to the same stream.
+    std::cerr << line + "\n" << std::flush;
+}
+
+static speed_t prv_speedFor(uint32_t baudRate)
+{
+    switch (baudRate)
+    {
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    default:
+        return B0;
+    }
+}
+
+bool buildLineSettings(termios& tty, uint32_t baudRate, uint8_t stopBits, uint8_t parity)
+{
+    // From all zeros: no input translation, no software or hardware flow control, no output processing,
+    // non-canonical, no echo, no signal characters.
+    std::memset(&tty, 0, sizeof tty);
+
+    const speed_t speed = prv_speedFor(baudRate);
+    if (speed == B0)
+        return false;
+    cfsetospeed(&tty, speed);
+    cfsetispeed(&tty, speed);
+
+    tty.c_cflag &= ~CSIZE;
+    tty.c_cflag |= CS8;
+
+    if (parity == 0)
+    {
+        tty.c_cflag &= ~PARENB;
+    }
+    else if (parity == 1)
+    {
+        tty.c_cflag |= PARENB;
+        tty.c_cflag &= ~PARODD;
+    }
+    else if (parity == 2)
+    {
+        tty.c_cflag |= PARENB | PARODD;
+    }
+
+    // The terminal interface knows one or two stop bits; the panel's "1.5" (code 1) gives one.
+    if (stopBits == 1)
+        tty.c_cflag &= ~CSTOPB;
+    else if (stopBits == 2)
+        tty.c_cflag |= CSTOPB;
+
+    tty.c_cflag |= CLOCAL | CREAD;
+
+    // A read returns at once with what is there, 0 when nothing is.
+    tty.c_cc[VTIME] = 0;
+    tty.c_cc[VMIN] = 0;
+    return true;
+}
+
+// Closes the descriptor and marks the end of a port session.
+static int prv_closeDescriptor()
+{
+    const int fd = hSerial.exchange(-1);
+    if (fd < 0)
+        return -1;
+    portSession.fetch_add(1);
+    return close(fd);
+}
+
+BrelmCode_t openCOMPort(const std::string& portName, uint32_t baudRate, uint8_t stopBits, uint8_t parity)
+{
+    std::string path = portName;
+    if (path.rfind("/dev/", 0) != 0)
+        path = "/dev/" + path;
+
+    // O_NONBLOCK only for the open itself: on a UART whose carrier is down a blocking open may never
+    // return. It is cleared once the line is configured (reads still return at once: VMIN = VTIME = 0).
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_SYNC | O_NONBLOCK);
+    if (fd < 0)
+    {
+        prv_reportError(std::string("Error opening serial port: ") + std::strerror(errno));
+        return CODE_OPEN_FAILED;
+    }
+    hSerial.store(fd);
+    // Counts as a session from here, so that closing it again below keeps opens and closes paired.
+    portSession.fetch_add(1);
+
+    termios tty;
+    if (tcgetattr(fd, &tty) != 0)
+    {
+        prv_reportError(std::string("Error getting serial port attributes: ") + std::strerror(errno));
+        prv_closeDescriptor();
+        return CODE_CONFIG_FAILED;
+    }
+    if (!buildLineSettings(tty, baudRate, stopBits, parity))
+    {
+        prv_reportError("Unsupported baud rate: " + std::to_string(baudRate));
+        prv_closeDescriptor();
+        return CODE_OPEN_FAILED;
+    }
+    if (tcsetattr(fd, TCSANOW, &tty) != 0)
+    {
+        prv_reportError(std::string("Error setting serial port attributes: ") + std::strerror(errno));
+        prv_closeDescriptor();
+        return CODE_CONFIG_FAILED;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    {
+        prv_reportError(std::string("Error setting serial port attributes: ") + std::strerror(errno));
+        prv_closeDescriptor();
+        return CODE_CONFIG_FAILED;
+    }
+    return CODE_SUCCESS;
+}
+
+int closeCOMPort()
+{
+    return prv_closeDescriptor();
+}
+
+BrelmCode_t writeSerialData(const unsigned char* data, size_t length)
+{
+    const int fd = hSerial.load();
+    if (fd < 0 || data == nullptr || length == 0)
+        return CODE_WRITE_REFUSED;
+
+    ssize_t written;
+    {
+        std::lock_guard<std::mutex> lock(txMutex);
+        written = write(fd, data, length);
+    }
+    return written >= 0 && static_cast<size_t>(written) == length ? CODE_SUCCESS : CODE_WRITE_FAILED;
+}
+
+BrelmCode_t writeSerialString(const std::string& text)
+{
+    return writeSerialData(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}

@@ -1,0 +1,19 @@
+// Serial link internals shared with the reader thread (and the tests): the port descriptor, the port
+// session counter and the line-settings builder.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <termios.h>
+
+// The open device's descriptor, -1 while no port is open. Any value >= 0 is an open port: 0 is a valid
+// descriptor when the program was started with its standard input closed.
+extern std::atomic<int> hSerial;
+
+// Counts port sessions: a successful open and a close each add one. The reader compares it with the
+// value of its previous pass, which tells it that the port it reads now is not the one it read before
+// even when a close and an open both happened between two of its passes.
+extern std::atomic<uint32_t> portSession;
+
+// Fills `tty` (zeroed first) with the link's line settings. False when the baud rate is not supported.
+bool buildLineSettings(termios& tty, uint32_t baudRate, uint8_t stopBits, uint8_t parity);

@@ -1,0 +1,21 @@
+// Reader thread: the program's only consumer of the serial device.
+//
+// Turns 10 ms apart: each turn either carries out the pause (discarding what arrives) or runs one pass,
+// which reads everything the device has sent, parses it into rows (rowParser.h), stores every completed
+// row in the channel store (channelStore.h) and, while a recording runs, writes it to the CSV file.
+#pragma once
+
+#include "serialLink.h"
+
+#include <atomic>
+
+// Raised by the process entry before it starts the thread; endSerialThread clears it.
+extern std::atomic<bool> threadRunning;
+
+// The thread body: runs turns until threadRunning is false.
+void startSerialThread();
+void endSerialThread();
+
+// One pass. CODE_ROW_COMPLETE when at least one row was stored, CODE_READ_FAILED after a read error
+// (or while the failed port is still the open one), CODE_SUCCESS otherwise.
+BrelmCode_t readSerialData();
