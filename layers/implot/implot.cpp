@@ -382,9 +382,9 @@ void PopStyleVar(int count)
 // steps stay meaningful however far the user zooms or pans and whatever the data fits to.
 void ImPlotAxis::Constrain()
 {
-    const double kMaxAbs = 1e300;
-    double mn = ImPlot::IsFinite(Range.Min) ? ImClamp(Range.Min, -kMaxAbs, kMaxAbs) : 0.0;
-    double mx = ImPlot::IsFinite(Range.Max) ? ImClamp(Range.Max, -kMaxAbs, kMaxAbs) : mn + 1.0;
+    const double kMaxAbs = 1e300; // infinities pin here too
+    double mn = Range.Min == Range.Min ? ImClamp(Range.Min, -kMaxAbs, kMaxAbs) : 0.0;
+    double mx = Range.Max == Range.Max ? ImClamp(Range.Max, -kMaxAbs, kMaxAbs) : mn + 1.0;
     if (mx < mn)
         ImSwap(mn, mx);
     const double min_span = ImMax(ImMax(fabs(mn), fabs(mx)) * 1e-12, 1e-200);
@@ -965,7 +965,7 @@ static void ApplyFit(ImPlotAxis& axis, float padding)
         mn -= 0.5;
         mx += 0.5;
     }
-    else
+    else if (padding > 0)
     {
         const double pad = (mx - mn) * padding;
         mn -= pad;

@@ -32,94 +32,127 @@ namespace
 // Marks a gap in a decimated line (a non-finite point). Real points are finite and within +-1e30 pixels.
 const ImVec2 kLineBreak(FLT_MAX, FLT_MAX);
 
-// The points of a line that fall into one pixel column, reduced to four.
+// The points of a line that fall into one pixel column, reduced to four: the first, the last, the lowest and
+// the highest value. Values are compared in plot units (the pixel mapping is monotonic), and only the kept
+// points are converted to pixels.
 struct ColumnRun
 {
-    int Col;
-    int IFirst, ILast, ITop, IBottom; // indices into the series, in submission order
-    ImVec2 First, Last, Top, Bottom;  // Top: smallest pixel y (highest on screen)
+    int Col = 0;
+    int IFirst = 0, ILast = 0, IMin = 0, IMax = 0; // indices into the series
+    double YMin = 0, YMax = 0;
 
-    void Start(int col, int i, const ImVec2& p)
+    void Start(int col, int i, double y)
     {
         Col = col;
-        IFirst = ILast = ITop = IBottom = i;
-        First = Last = Top = Bottom = p;
+        IFirst = ILast = IMin = IMax = i;
+        YMin = YMax = y;
     }
-    void Add(int i, const ImVec2& p)
+    // Written as selects: on noisy data these comparisons are a coin toss, and a branch would mispredict.
+    void Add(int i, double y)
     {
         ILast = i;
-        Last = p;
-        if (p.y < Top.y)
-        {
-            Top = p;
-            ITop = i;
-        }
-        if (p.y > Bottom.y)
-        {
-            Bottom = p;
-            IBottom = i;
-        }
+        const bool lower = y<YMin, higher = y> YMax;
+        IMin = lower ? i : IMin;
+        YMin = lower ? y : YMin;
+        IMax = higher ? i : IMax;
+        YMax = higher ? y : YMax;
     }
     // First, then the extremes in the order they occurred, then last; each point once.
-    void Flush(ImVector<ImVec2>& out) const
+    template <class TGetter>
+    void Flush(const TGetter& getter, const Transformer2& transform, ImVector<ImVec2>& out) const
     {
-        out.push_back(First);
-        const bool top_first = ITop <= IBottom;
-        const int ib = top_first ? ITop : IBottom;
-        const int ic = top_first ? IBottom : ITop;
-        if (ib != IFirst && ib != ILast)
-            out.push_back(top_first ? Top : Bottom);
-        if (ic != IFirst && ic != ILast && ic != ib)
-            out.push_back(top_first ? Bottom : Top);
+        int keep[4];
+        int n = 0;
+        const int early = ImMin(IMin, IMax), late = ImMax(IMin, IMax);
+        keep[n++] = IFirst;
+        if (early != IFirst && early != ILast)
+            keep[n++] = early;
+        if (late != IFirst && late != ILast && late != early)
+            keep[n++] = late;
         if (ILast != IFirst)
-            out.push_back(Last);
+            keep[n++] = ILast;
+        for (int k = 0; k < n; ++k)
+        {
+            const ImVec2 pos = transform(getter(keep[k]));
+            out.push_back(IsFinite(pos) ? pos : kLineBreak); // data too far away for a double breaks the line
+        }
     }
 };
 
-// Pixel positions of the line's points, reduced per pixel column of the plot area. Points left and right of
-// the area share one column each side, so the segments that enter and leave the area keep their true slope.
-// Non-finite points break the line (or are skipped with skip_nan).
-template <class TGetter> void DecimateLine(const TGetter& getter, bool skip_nan, ImVector<ImVec2>& out)
+// The extent of a line's finite points, gathered while decimating it.
+struct LineExtent
+{
+    double XMin = HUGE_VAL, XMax = -HUGE_VAL, YMin = HUGE_VAL, YMax = -HUGE_VAL;
+    void ExtendAxes(ImPlotAxis& x_axis, ImPlotAxis& y_axis) const
+    {
+        x_axis.ExtendFit(XMin);
+        x_axis.ExtendFit(XMax);
+        y_axis.ExtendFit(YMin);
+        y_axis.ExtendFit(YMax);
+    }
+};
+
+// One pass over the line: pixel positions reduced per pixel column of the plot area into out and, with kFit,
+// the extent of its finite points. Points left and right of the area share one column each side, so the
+// segments that enter and leave the area keep their true slope. Non-finite points break the line (or are
+// skipped with skip_nan). This loop is the layer's per-point cost: it touches each point once and converts
+// only kept points to pixels.
+template <bool kFit, class TGetter>
+void DecimateLine(const TGetter& getter, bool skip_nan, LineExtent& extent, ImVector<ImVec2>& out)
 {
     const ImPlotPlot& plot = *GetCurrentPlot();
-    const Transformer1 tx(plot.Axes[plot.CurrentX]);
-    const Transformer1 ty(plot.Axes[plot.CurrentY]);
-    const double left = plot.PlotRect.Min.x;
+    const Transformer2 transform;
+    const ImPlotAxis& x_axis = plot.Axes[plot.CurrentX];
+    // Pixel column, relative to the plot area's left edge, of plot x: offset + scale * x.
+    const double scale = x_axis.ScaleToPixel;
+    const double offset = x_axis.PixelMin - plot.PlotRect.Min.x - scale * x_axis.Range.Min;
     const int width = ImMax(1, (int)ceilf(plot.PlotRect.GetWidth()));
+    double x_min = HUGE_VAL, x_max = -HUGE_VAL, y_min = HUGE_VAL, y_max = -HUGE_VAL;
     out.resize(0);
     ColumnRun run;
     bool open = false;
     for (int i = 0; i < getter.Count; ++i)
     {
         const ImPlotPoint p = getter(i);
-        const double px = tx.PixMin + tx.M * (p.x - tx.PltMin);
-        const double py = ty.PixMin + ty.M * (p.y - ty.PltMin);
-        if (!IsFinite(px) || !IsFinite(py))
+        if (!(p.x * 0.0 + p.y * 0.0 == 0.0)) // NaN for a NaN or an infinity in either: one test for both
         {
             if (!skip_nan)
             {
                 if (open)
-                    run.Flush(out);
+                    run.Flush(getter, transform, out);
                 open = false;
                 out.push_back(kLineBreak);
             }
             continue;
         }
-        const double rel = px - left;
+        if (kFit)
+        {
+            x_min = p.x < x_min ? p.x : x_min;
+            x_max = p.x > x_max ? p.x : x_max;
+            y_min = p.y < y_min ? p.y : y_min;
+            y_max = p.y > y_max ? p.y : y_max;
+        }
+        const double rel = offset + scale * p.x;
         const int col = rel < 0 ? -1 : rel >= width ? width : (int)rel;
-        const ImVec2 pos(ToPixel(px), ToPixel(py));
         if (open && col == run.Col)
-            run.Add(i, pos);
+            run.Add(i, p.y);
         else
         {
             if (open)
-                run.Flush(out);
-            run.Start(col, i, pos);
+                run.Flush(getter, transform, out);
+            run.Start(col, i, p.y);
             open = true;
         }
     }
     if (open)
-        run.Flush(out);
+        run.Flush(getter, transform, out);
+    if (kFit)
+    {
+        extent.XMin = x_min;
+        extent.XMax = x_max;
+        extent.YMin = y_min;
+        extent.YMax = y_max;
+    }
 }
 
 // Unit normals of the segments; a zero-length segment borrows its neighbour's. False when every segment has
@@ -249,18 +282,37 @@ void WriteStrips(ImDrawList& dl, const ImVector<ImVec2>& pts, ImU32 col, float w
 // [SECTION] PlotLine
 //-----------------------------------------------------------------------------
 
+// Lines fit and decimate in one pass over their points (the item machinery's fitter would be a second one).
 template <class TGetter> void PlotLineEx(const char* label_id, const TGetter& getter, ImPlotLineFlags flags)
 {
-    if (!BeginItemEx(label_id, Fitter1<TGetter>(getter), flags, ImPlotCol_Line))
+    if (!BeginItem(label_id, flags, ImPlotCol_Line))
         return;
+    ImPlotContext& gp = *GImPlot;
+    ImPlotPlot& plot = *gp.CurrentPlot;
+    ImPlotAxis& x_axis = plot.Axes[plot.CurrentX];
+    ImPlotAxis& y_axis = plot.Axes[plot.CurrentY];
     const ImPlotNextItemData& s = GetItemData();
+    bool fit = plot.FitThisFrame && !(flags & ImPlotItemFlags_NoFit);
+    if (fit && ((x_axis.Flags | y_axis.Flags) & ImPlotAxisFlags_RangeFit))
+    {
+        Fitter1<TGetter>(getter).Fit(x_axis, y_axis); // each point depends on the other axis' range
+        fit = false;
+    }
+    LineExtent extent;
     if (s.RenderLine && getter.Count > 1)
     {
-        ImPlotContext& gp = *GImPlot;
-        DecimateLine(getter, (flags & ImPlotLineFlags_SkipNaN) != 0, gp.LinePoints);
+        const bool skip_nan = (flags & ImPlotLineFlags_SkipNaN) != 0;
+        if (fit)
+            DecimateLine<true>(getter, skip_nan, extent, gp.LinePoints);
+        else
+            DecimateLine<false>(getter, skip_nan, extent, gp.LinePoints);
         WriteStrips(*ImGui::GetWindowDrawList(), gp.LinePoints, ImGui::GetColorU32(s.Colors[ImPlotCol_Line]),
                     s.LineWeight, gp.LineNormals);
+        if (fit)
+            extent.ExtendAxes(x_axis, y_axis);
     }
+    else if (fit)
+        Fitter1<TGetter>(getter).Fit(x_axis, y_axis);
     EndItem();
 }
 
