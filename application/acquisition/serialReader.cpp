@@ -173,7 +173,7 @@ BrelmCode_t readSerialData()
         {
             if (prv_deviceHungUp(fd))
             {
-                // What a write to it reports too.
+                // Reported as the input/output error that a write to a hung-up device gets.
                 prv_reportReadError(EIO);
                 failed = true;
             }
