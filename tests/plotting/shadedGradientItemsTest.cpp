@@ -108,6 +108,30 @@ TEST_F(ShadedGradient, GlobalOpacityFollowsTheValueWithinTheRangeOfBothSeries)
     }
 }
 
+TEST_F(ShadedGradient, GeometryMatchesTheUniformShadedItem)
+{
+    // The uniform reference: same vertices and indices, one colour (the fill colour at full opacity).
+    Pair p({1, 0, 2, 3}, {0, 1, 1, -1});
+    Mesh gradient, uniform;
+    auto body = [&]
+    {
+        ImPlot::PushStyleColor(ImPlotCol_Fill, ImVec4(1, 0.5f, 0, 1));
+        gradient = Capture([&] { Submit(ImPlot::PlotShadedGradientLocalPure, p); });
+        uniform = Capture([&] { ImPlot::PlotShadedG("uniform", Pair::Get1, &p, Pair::Get2, &p, p.Count()); });
+        ImPlot::PopStyleColor();
+    };
+    Frame(body, kFit, kFit);
+    Frame(body, kFit, kFit);
+    ASSERT_EQ(uniform.vtx.size(), 15u);
+    ASSERT_EQ(gradient.vtx.size(), uniform.vtx.size());
+    EXPECT_EQ(gradient.idx, uniform.idx);
+    for (const ImDrawVert& v : uniform.vtx)
+        EXPECT_EQ(v.col, IM_COL32(255, 128, 0, 255));
+    // The local item orders each segment's points by height; the crossing vertex is shared.
+    EXPECT_EQ(gradient.vtx[2].pos.x, uniform.vtx[2].pos.x);
+    EXPECT_EQ(gradient.vtx[2].pos.y, uniform.vtx[2].pos.y);
+}
+
 TEST_F(ShadedGradient, CrossingSegmentIsTwoWedgesMeetingAtTheCrossing)
 {
     Pair p({1, 0, 0}, {0, 1, 2}); // series 1 falls through series 2 in segment 0, stays below in segment 1

@@ -89,7 +89,9 @@ protected:
 
 } // namespace
 
-TEST_F(PlotPicture, LineColoursAppearWhereTheDataSays)
+// Renders the known lines (anti-aliased or, as the live view draws them, not), saves the picture and checks
+// it.
+static void RenderAndCheck(GLuint fbo, bool antiAliased, const char* file)
 {
     const std::vector<float> flatX = {0.0f, 1.0f};
     const std::vector<float> low = {0.25f, 0.25f}, high = {0.75f, 0.75f};
@@ -115,6 +117,9 @@ TEST_F(PlotPicture, LineColoursAppearWhereTheDataSays)
         if (ImPlot::BeginPlot("Known lines", ImVec2(-1, -1)))
         {
             ImPlot::StyleColorsDark();
+            if (!antiAliased)
+                ImPlot::GetPlotDrawList()->Flags &=
+                    ~(ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedFill);
             ImPlot::SetupAxes("Time (s)", "Value", ImPlotAxisFlags_AutoFit, ImPlotAxisFlags_AutoFit);
             ImPlot::PushStyleVar(ImPlotStyleVar_LineWeight, 3.0f);
             ImPlot::PushStyleColor(ImPlotCol_Line, ImVec4(0, 0, 1, 1));
@@ -140,7 +145,7 @@ TEST_F(PlotPicture, LineColoursAppearWhereTheDataSays)
         ImPlot::PopStyleVar();
         ImGui::End();
         ImGui::Render();
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, kWidth, kHeight);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -149,7 +154,7 @@ TEST_F(PlotPicture, LineColoursAppearWhereTheDataSays)
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 
     const std::vector<Rgba> px = ReadPixels();
-    ASSERT_TRUE(stbi_write_png("plot_picture.png", kWidth, kHeight, 4, px.data(), kWidth * 4));
+    ASSERT_TRUE(stbi_write_png(file, kWidth, kHeight, 4, px.data(), kWidth * 4));
 
     auto at = [&](ImVec2 p)
     {
@@ -172,4 +177,14 @@ TEST_F(PlotPicture, LineColoursAppearWhereTheDataSays)
         const Rgba empty = at(emptyAt[k]);
         EXPECT_FALSE(isRed(empty) || isGreen(empty) || isBlue(empty));
     }
+}
+
+TEST_F(PlotPicture, LineColoursAppearWhereTheDataSays)
+{
+    RenderAndCheck(fbo_, true, "plot_picture.png");
+}
+
+TEST_F(PlotPicture, LineColoursAppearWhereTheDataSaysWithoutAntiAliasing)
+{
+    RenderAndCheck(fbo_, false, "plot_picture_no_aa.png");
 }
