@@ -162,6 +162,21 @@ TEST_F(ShadedGradient, CrossingSegmentIsTwoWedgesMeetingAtTheCrossing)
     }
 }
 
+TEST_F(ShadedGradient, CrossingWithinOneVerticalSegmentStaysFinite)
+{
+    // Two samples at the same time: both series' segments are vertical on one column and have no single
+    // crossing point; the wedges have no area, but no vertex may be NaN.
+    Pair p({0, 0.5, 0.5, 1}, {0.5, 1, 0, 0}, {0.5, 0, 1, 1});
+    for (Item item : {(Item)ImPlot::PlotShadedGradient, (Item)ImPlot::PlotShadedGradientLocal})
+    {
+        const Mesh m = Draw(item, p);
+        ASSERT_GE(m.vtx.size(), 15u);
+        EXPECT_EQ(m.idx[6 + 1], 5u + 2u) << "segment 1 is drawn as a crossing";
+        for (const ImDrawVert& v : m.vtx)
+            EXPECT_TRUE(std::isfinite(v.pos.x) && std::isfinite(v.pos.y));
+    }
+}
+
 TEST_F(ShadedGradient, LocalSegmentFadesFromItsUpperEdgeUnlessSeriesOneIsNegative)
 {
     // Segment 0: series 1 positive, above series 2: opaque along the top. Segment 1: series 1 is -1 at its
