@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the plain build and runs Velkor's benchmarks; their figures are the ones in the README.
+# Run on an otherwise idle machine. Some measurements stream data for a while (a minute at most).
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+bash scripts/setup.sh || exit 1
+cmake -S . -B build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
+cmake --build build/main -j "$(nproc)" >/dev/null || exit 1
+
+run() { # <title> <command...>
+  echo "== $1"; shift
+  if [ -x "$1" ]; then "$@"; else echo "(not built: $1)"; fi
+}
+
+run "Row parser (one core)" build/main/bench/acquisition/bench_row_parser
+run "Reader end to end through a pty (100 KB/s, 12 s)" build/main/bench/acquisition/bench_reader_end_to_end 12 100000
+run "Plot frame (three lines, legend, two cursor lines)" build/main/bench/plotting/bench_plot_frame
