@@ -2,10 +2,10 @@
 // written as the glyph followed by its text: ICON_FA_SUN_O " Light Theme".
 #pragma once
 
-#define ICON_FA_SUN_O "\xef\x86\x85"        // U+F185
-#define ICON_FA_MOON_O "\xef\x86\x86"       // U+F186
-#define ICON_FA_PLAY "\xef\x81\x8b"         // U+F04B
-#define ICON_FA_STOP "\xef\x81\x8d"         // U+F04D
-#define ICON_FA_PAPER_PLANE "\xef\x87\x98"  // U+F1D8
-#define ICON_FA_TRASH "\xef\x87\xb8"        // U+F1F8
-#define ICON_FA_FLOPPY_O "\xef\x83\x87"     // U+F0C7
+#define ICON_FA_SUN_O "\xef\x86\x85"       // U+F185
+#define ICON_FA_MOON_O "\xef\x86\x86"      // U+F186
+#define ICON_FA_PLAY "\xef\x81\x8b"        // U+F04B
+#define ICON_FA_STOP "\xef\x81\x8d"        // U+F04D
+#define ICON_FA_PAPER_PLANE "\xef\x87\x98" // U+F1D8
+#define ICON_FA_TRASH "\xef\x87\xb8"       // U+F1F8
+#define ICON_FA_FLOPPY_O "\xef\x83\x87"    // U+F0C7

@@ -1,8 +1,27 @@
 // Serial Communication Settings.
 //
+// An immediate-mode panel: its choices are statics of this file, compiled-in at every start and never
+// saved. The device list is read from /dev afresh in every frame that draws the selectors, and the chosen
+// device is remembered by its position in that list.
+//
 // Index of this file:
 // [SECTION] Port-open and read-error flags
+// [SECTION] Device listing
+// [SECTION] Selectors
+// [SECTION] Opening and closing
 #include "serialSettings.h"
+
+#include "channelStore.h"
+#include "serialLink.h"
+
+#include <imgui.h>
+
+#include <dirent.h>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
 
 //-----------------------------------------------------------------------------
 // [SECTION] Port-open and read-error flags
@@ -20,4 +39,182 @@ bool isSerialPortOpened()
 void serialReadingsError()
 {
     errorInSerialReadings.store(true);
+}
+
+// The line settings handed to openCOMPort, and the combo positions that chose them. Position and value
+// change together on a pick, so they stay in step from their common defaults.
+static uint32_t baudRate = 9600;
+static uint8_t stopBits = 0;
+static uint8_t parity = 0;
+static int selectedComPortIndex = 0;
+static int baudRateIndex = 0;
+static int stopBitsIndex = 0;
+static int parityIndex = 0;
+// Result of the last open attempt: chooses the failure text under the open button.
+static BrelmCode_t openComCode = CODE_SUCCESS;
+
+//-----------------------------------------------------------------------------
+// [SECTION] Device listing
+//-----------------------------------------------------------------------------
+
+// Every entry of /dev whose name begins with "tty" and that is (or, through a symbolic link, leads to) a
+// character device, in the order the directory yields them.
+static std::vector<std::string> prv_getAvailableCOMPorts()
+{
+    static const char* const kDeviceDirectory = "/dev";
+    std::vector<std::string> ports;
+    DIR* directory = opendir(kDeviceDirectory);
+    if (directory == nullptr)
+    {
+        std::cerr << std::string("Error opening directory: ") + kDeviceDirectory + "\n" << std::flush;
+        return ports;
+    }
+    while (const dirent* entry = readdir(directory))
+    {
+        const std::string name = entry->d_name;
+        if (name.rfind("tty", 0) != 0)
+            continue;
+        struct stat info;
+        const std::string path = std::string(kDeviceDirectory) + "/" + name;
+        if (stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode))
+            ports.push_back(name);
+    }
+    closedir(directory);
+    return ports;
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Selectors
+//-----------------------------------------------------------------------------
+
+static BrelmCode_t prv_selectPortNumber(std::string* portName)
+{
+    const std::vector<std::string> ports = prv_getAvailableCOMPorts();
+    if (ports.empty())
+    {
+        ImGui::Text("No COM ports available.");
+        return CODE_NO_PORTS;
+    }
+    // A device that went away can leave the remembered position past the end of a shorter list: the
+    // choice then falls back to the first device, which the combo shows before anything is opened.
+    if (selectedComPortIndex < 0 || selectedComPortIndex >= static_cast<int>(ports.size()))
+        selectedComPortIndex = 0;
+
+    ImGui::SetNextItemWidth(150);
+    if (ImGui::BeginCombo("COM Port", ports[selectedComPortIndex].c_str()))
+    {
+        for (int i = 0; i < static_cast<int>(ports.size()); ++i)
+        {
+            const bool selected = i == selectedComPortIndex;
+            if (ImGui::Selectable(ports[i].c_str(), selected))
+                selectedComPortIndex = i;
+            if (selected)
+                ImGui::SetItemDefaultFocus();
+        }
+        ImGui::EndCombo();
+    }
+    *portName = ports[selectedComPortIndex];
+    return CODE_SUCCESS;
+}
+
+// One setting combo: stores the picked item's value, nothing while nothing is picked.
+template <typename Value, int N>
+static void prv_settingCombo(const char* label, const char* const (&items)[N], const Value (&values)[N],
+                             int* index, Value* value)
+{
+    ImGui::SetNextItemWidth(150);
+    if (ImGui::Combo(label, index, items, N) && *index >= 0 && *index < N)
+        *value = values[*index];
+}
+
+static void prv_selectBaudRate(unsigned int* rate)
+{
+    static const char* const items[] = {"9600", "19200", "38400", "57600", "115200"};
+    static const unsigned int values[] = {9600, 19200, 38400, 57600, 115200};
+    prv_settingCombo("Baud Rate", items, values, &baudRateIndex, rate);
+}
+
+// "1.5" gives one stop bit: the terminal interface knows one or two only.
+static void prv_selectStopBits(unsigned char* code)
+{
+    static const char* const items[] = {"1", "1.5", "2"};
+    static const unsigned char values[] = {0, 1, 2};
+    prv_settingCombo("Stop Bits", items, values, &stopBitsIndex, code);
+}
+
+static void prv_selectParity(unsigned char* code)
+{
+    static const char* const items[] = {"None", "Even", "Odd"};
+    static const unsigned char values[] = {0, 1, 2};
+    prv_settingCombo("Parity", items, values, &parityIndex, code);
+}
+
+static BrelmCode_t prv_configurePort(std::string* portName, unsigned int* rate, unsigned char* stopBitsCode,
+                                     unsigned char* parityCode)
+{
+    const BrelmCode_t selectorCode = prv_selectPortNumber(portName);
+    prv_selectBaudRate(rate);
+    prv_selectStopBits(stopBitsCode);
+    prv_selectParity(parityCode);
+    return selectorCode;
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Opening and closing
+//-----------------------------------------------------------------------------
+
+// The flag is cleared and the port closed while bufferMutex is held: a reader pass holds it from its test
+// of the flag to the end of its read, so no pass reads a port that is being closed.
+static void prv_closePort()
+{
+    std::lock_guard<std::mutex> lock(bufferMutex);
+    portOpened.store(false);
+    closeCOMPort();
+}
+
+static void prv_managePort(std::string* portName, unsigned int* rate, unsigned char* stopBitsCode,
+                           unsigned char* parityCode, BrelmCode_t* selectorCode)
+{
+    if (portOpened.load())
+    {
+        // A raised read error closes the port without a click; the flag stays up so that the closed
+        // panel says why.
+        if (ImGui::Button("Close COM Port") || errorInSerialReadings.load())
+            prv_closePort();
+        return;
+    }
+    if (*selectorCode != CODE_SUCCESS)
+        return;
+
+    if (errorInSerialReadings.load())
+        ImGui::Text("Error while trying to read.");
+    if (ImGui::Button("Open COM Port"))
+    {
+        openComCode = openCOMPort(*portName, *rate, *stopBitsCode, *parityCode);
+        if (openComCode == CODE_SUCCESS)
+        {
+            // Opened before the flag goes up, so the reader never sees a flag without a port.
+            portOpened.store(true);
+            errorInSerialReadings.store(false);
+        }
+    }
+    else if (openComCode == CODE_OPEN_FAILED)
+    {
+        ImGui::Text("Failed to open serial port");
+    }
+    else if (openComCode == CODE_CONFIG_FAILED)
+    {
+        ImGui::Text("Error setting serial port state");
+    }
+}
+
+void serialComSettings()
+{
+    std::string portName;
+    BrelmCode_t selectorCode = CODE_SUCCESS;
+    if (!ImGui::CollapsingHeader("Serial Communication Settings", ImGuiTreeNodeFlags_DefaultOpen))
+        return;
+    if (!portOpened.load())
+        selectorCode = prv_configurePort(&portName, &baudRate, &stopBits, &parity);
+    prv_managePort(&portName, &baudRate, &stopBits, &parity, &selectorCode);
 }

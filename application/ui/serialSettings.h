@@ -1,10 +1,12 @@
-// Serial Communication Settings: the port panel's state that the rest of the program reads.
+// Serial Communication Settings: the port panel and the state of it that the rest of the program reads.
 //
 // [SECTION] Port-open and read-error flags
+// [SECTION] Port panel
 #pragma once
 
 #include <atomic>
 
+// [SECTION] Port-open and read-error flags
 // Set by the port panel after a successful open, cleared (under bufferMutex) just before it closes the
 // port. The reader thread reads the port only while it is set.
 extern std::atomic<bool> portOpened;
@@ -14,3 +16,9 @@ extern std::atomic<bool> errorInSerialReadings;
 
 bool isSerialPortOpened();
 void serialReadingsError();
+
+// [SECTION] Port panel
+// Draws the "Serial Communication Settings" section into the current window: while the port is closed
+// the device under /dev, baud rate, stop bits and parity and an open button; while it is open only a
+// close button. Main thread only, once per frame while the section's host shows it.
+void serialComSettings();

@@ -95,7 +95,8 @@ static void prv_setBufferLimit(size_t limit)
 {
     maxSerialDataLines = limit;
     if (bufferWrapped)
-        std::rotate(serialDataLines.begin(), serialDataLines.begin() + currentLineIndex, serialDataLines.end());
+        std::rotate(serialDataLines.begin(), serialDataLines.begin() + currentLineIndex,
+                    serialDataLines.end());
     if (serialDataLines.size() > limit)
         serialDataLines.erase(serialDataLines.begin(), serialDataLines.end() - limit);
     currentLineIndex = 0;
@@ -277,7 +278,8 @@ static void prv_imGuiSerialTerminal()
 
     std::snprintf(txBuf, sizeof txBuf, "%s", txInput.c_str());
     ImGui::SetNextItemWidth(-FLT_MIN);
-    const bool enterPressed = ImGui::InputText("##tx", txBuf, sizeof txBuf, ImGuiInputTextFlags_EnterReturnsTrue);
+    const bool enterPressed =
+        ImGui::InputText("##tx", txBuf, sizeof txBuf, ImGuiInputTextFlags_EnterReturnsTrue);
     txInput = txBuf;
     if (enterPressed)
         serialTerminalSend(txInput, txAppendCR, txAppendLF, txHexMode);

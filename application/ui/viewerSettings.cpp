@@ -7,10 +7,16 @@
 // [SECTION] History length
 // [SECTION] Channel labels and plot switches
 // [SECTION] Cursor and display options
+// [SECTION] Live View Settings section
 #include "viewerSettings.h"
+
+#include "dataReceptionSettings.h"
+
+#include <imgui.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <unordered_map>
 
 //-----------------------------------------------------------------------------
@@ -95,4 +101,90 @@ void getCursorSettings(bool& cursorsEnabled, bool& dualCursors, bool& intersecti
 bool isChannelStatisticsEnabled()
 {
     return showChannelStatistics;
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Live View Settings section
+//-----------------------------------------------------------------------------
+
+static void prv_imGuiSetDataSizeWidget()
+{
+    ImGui::Text("Data Size (max 10,000): ");
+    int size = bufferDataSize.load();
+    ImGui::SetNextItemWidth(150);
+    ImGui::InputInt("##DataSize", &size, 1, 100);
+    // Clamped in the frame it is typed: the reader never sees a length outside 0..10000.
+    setViewerDataSize(size);
+}
+
+static void prv_dataLabels()
+{
+    ImGui::Text("Channel Configuration:");
+    const int count = getNumberOfChannels();
+    if (dataLabels.size() != static_cast<size_t>(count))
+        dataLabels.resize(static_cast<size_t>(count));
+
+    const int rows = std::min(count, 3);
+    for (int i = 0; i < rows; ++i)
+    {
+        ImGui::BeginGroup();
+        const std::string visibleId = "Show Individual Plot##Visible" + std::to_string(i);
+        ImGui::Checkbox(visibleId.c_str(), &channelVisibility[i]);
+
+        // Rebuilt from the stored label every frame, so an edit is stored in the frame it is made.
+        char label[256];
+        const size_t length = std::min(dataLabels[i].size(), sizeof label - 1);
+        std::memcpy(label, dataLabels[i].data(), length);
+        label[length] = '\0';
+        const std::string fieldId = "Data " + std::to_string(i + 1);
+        ImGui::SetNextItemWidth(200);
+        if (ImGui::InputText(fieldId.c_str(), label, sizeof label))
+            dataLabels[i] = label;
+        ImGui::EndGroup();
+        if (i + 1 < rows)
+            ImGui::Spacing();
+    }
+}
+
+static void prv_cursorSettings()
+{
+    ImGui::Text("Data Cursor Settings:");
+    ImGui::Checkbox("Enable Cursors", &enableCursors);
+    if (enableCursors)
+    {
+        ImGui::Indent();
+        static const char* const modes[] = {"Single Cursor", "Dual Cursors"};
+        int mode = useDualCursors ? 1 : 0;
+        ImGui::SetNextItemWidth(150);
+        if (ImGui::Combo("Cursor Mode", &mode, modes, 2))
+            useDualCursors = mode == 1;
+        ImGui::TextUnformatted(useDualCursors ? "Time and value differences will be shown in tooltips"
+                                              : "Hover over the plot to see cursor with data values");
+        ImGui::Checkbox("Show Intersection Dots", &showIntersectionDots);
+        if (showIntersectionDots)
+        {
+            ImGui::Indent();
+            ImGui::Text("Small dots will show where cursors intersect data lines");
+            ImGui::Unindent();
+        }
+        ImGui::Unindent();
+    }
+
+    ImGui::Spacing();
+    ImGui::Separator();
+    ImGui::Spacing();
+    ImGui::Text("Display Options:");
+    ImGui::Checkbox("Show Channel Statistics", &showChannelStatistics);
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("Enable/disable the Channel Statistics window display");
+}
+
+void viewerSettings()
+{
+    if (!ImGui::CollapsingHeader("Live View Settings", ImGuiTreeNodeFlags_DefaultOpen))
+        return;
+    prv_imGuiSetDataSizeWidget();
+    prv_dataLabels();
+    ImGui::Separator();
+    prv_cursorSettings();
 }

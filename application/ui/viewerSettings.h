@@ -4,6 +4,7 @@
 // [SECTION] History length
 // [SECTION] Channel labels and plot switches
 // [SECTION] Cursor and display options
+// [SECTION] Live View Settings section
 #pragma once
 
 #include <string>
@@ -28,3 +29,8 @@ void getChannelVisibility(std::vector<bool>& visibility);
 // [SECTION] Cursor and display options
 void getCursorSettings(bool& cursorsEnabled, bool& dualCursors, bool& intersectionDots);
 bool isChannelStatisticsEnabled();
+
+// [SECTION] Live View Settings section
+// Draws the section into the current window and edits the values above. Each frame it draws the label
+// rows it also sizes the label list to the channel count. Main thread only.
+void viewerSettings();
