@@ -18,7 +18,7 @@ configure_and_build() { # <dir> <cmake args...>
   local dir="$1"; shift
   cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir.configure.log" 2>&1 \
     || { cat "$dir.configure.log"; return 1; }
-  cmake --build "$dir" -j "$jobs" 2>&1 | grep -E 'warning|error|Error' ; return "${PIPESTATUS[0]}"
+  cmake --build "$dir" -j "$jobs" 2>&1 | grep -E 'warning:|error:|\*\*\*' ; return "${PIPESTATUS[0]}"
 }
 
 mkdir -p build
