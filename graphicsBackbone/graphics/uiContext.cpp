@@ -1,0 +1,248 @@
+#include "uiContext.h"
+
+#include "dashboard.h"
+#include "dockSpaceId.h"
+#include "fontFile.h"
+#include "navigationBar.h"
+#include "themes.h"
+
+#include <imgui.h>
+#include <imgui_dock.h>
+#include <imgui_impl_glfw.h>
+#include <imgui_impl_opengl3.h>
+#include <implot.h>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace nrender
+{
+
+static constexpr const char* kTextFontFile = "OpenSans-Regular.ttf";
+static constexpr const char* kIconFontFile = "fontawesome-webfont.ttf";
+static constexpr float kTextFontSize = 17.0f;
+// About two thirds of the text size, so the icons sit inside a line of text.
+static constexpr float kIconFontSize = 11.333334f;
+
+// The first of these under the working directory that exists and is a directory holds the fonts.
+static fs::path prv_findFontsDirectory()
+{
+    // The file-system queries take an error code: a directory that may not be searched counts as absent
+    // instead of ending the start-up, and a working directory that cannot be determined leaves the
+    // candidates relative to it.
+    std::error_code error;
+    const fs::path workingDirectory = fs::current_path(error);
+    const fs::path candidates[] = {
+        workingDirectory / "fonts/",
+        workingDirectory / ".." / "fonts/",
+        workingDirectory / ".." / ".." / "fonts/",
+        workingDirectory / "bin" / "fonts/",
+        workingDirectory / "velkor" / "fonts/",
+    };
+    for (const fs::path& candidate : candidates)
+    {
+        if (fs::exists(candidate, error) && fs::is_directory(candidate, error))
+        {
+            std::cout << "Found fonts directory: " << candidate.string() << std::endl;
+            return candidate;
+        }
+    }
+    std::cout << "Warning: No fonts directory found, using current path" << std::endl;
+    return candidates[0];
+}
+
+static void prv_reportMissingFont(const char* what, const fs::path& path)
+{
+    std::error_code error;
+    std::cout << "Warning: Failed to load " << what << path.string() << std::endl;
+    std::cout << "File exists: " << (fs::exists(path, error) ? "Yes" : "No") << std::endl;
+}
+
+// Adds the font file to the atlas when it is readable and parses; null (and nothing added) otherwise.
+// The atlas takes over the copy it is given and frees it with the library's allocator.
+static ImFont* prv_addFontFile(const fs::path& path, float sizePixels, ImFontConfig config,
+                               const ImWchar* ranges)
+{
+    std::vector<unsigned char> data;
+    if (!readFontFile(path, data))
+        return nullptr;
+    void* atlasCopy = IM_ALLOC(data.size());
+    std::memcpy(atlasCopy, data.data(), data.size());
+    config.FontDataOwnedByAtlas = true;
+    if (config.Name[0] == '\0')
+        std::snprintf(config.Name, sizeof(config.Name), "%s, %.0fpx", path.filename().c_str(),
+                      static_cast<double>(sizePixels));
+    return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(atlasCopy, static_cast<int>(data.size()), sizePixels,
+                                                      &config, ranges);
+}
+
+static void prv_loadFonts(const fs::path& fontsDirectory)
+{
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+
+    // Glyphs are baked once, at start-up, so the text font must cover everything the program prints:
+    // Basic Latin and Latin-1 (units, the degree sign) and Greek (the cursors' "ΔT" and "Δ").
+    static const ImWchar textRanges[] = {0x0020, 0x00FF, 0x0370, 0x03FF, 0};
+    const fs::path textFontPath = fontsDirectory / kTextFontFile;
+    std::cout << "Attempting to load font: " << textFontPath.string() << std::endl;
+    if (prv_addFontFile(textFontPath, kTextFontSize, ImFontConfig(), textRanges) != nullptr)
+    {
+        std::cout << "Successfully loaded font: " << textFontPath.string() << std::endl;
+    }
+    else
+    {
+        prv_reportMissingFont("font: ", textFontPath);
+        atlas->AddFontDefault();
+    }
+
+    // The atlas keeps using the range after init returns.
+    static const ImWchar iconsRanges[] = {0xE005, 0xF8FF, 0};
+    ImFontConfig iconConfig;
+    iconConfig.MergeMode = true;
+    iconConfig.PixelSnapH = true;
+    iconConfig.GlyphMinAdvanceX = kIconFontSize; // icons line up at a fixed minimum advance
+    const fs::path iconFontPath = fontsDirectory / kIconFontFile;
+    std::cout << "Attempting to load FontAwesome font: " << iconFontPath.string() << std::endl;
+    if (prv_addFontFile(iconFontPath, kIconFontSize, iconConfig, iconsRanges) != nullptr)
+        std::cout << "Successfully loaded FontAwesome font: " << iconFontPath.string() << std::endl;
+    else
+        prv_reportMissingFont("FontAwesome font: ", iconFontPath);
+}
+
+UIContext::UIContext() = default;
+
+UIContext::~UIContext() = default;
+
+int UIContext::init(nwindow::IWindow* window)
+{
+    // The backends are started on the native window, which the OpenGL context creates first.
+    if (window == nullptr || window->pGetNativeWindow() == nullptr)
+    {
+        std::cerr << "Error: Cannot initialize UI context - null window pointer" << std::endl;
+        return kFailure;
+    }
+    RenderContext::init(window);
+
+    const fs::path fontsDirectory = prv_findFontsDirectory();
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImPlot::CreateContext();
+
+    prv_loadFonts(fontsDirectory);
+
+    ImGuiIO& io = ImGui::GetIO();
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    io.ConfigFlags |= ImGuiConfigFlags_DockingEnable;
+
+    SetImGuiStyleVelkorDark(ImGui::GetStyle());
+
+    // With callbacks installed, the backend chains to the ones the OpenGL context installed, which keep
+    // being called.
+    ImGui_ImplGlfw_InitForOpenGL(static_cast<GLFWwindow*>(window->pGetNativeWindow()), true);
+    ImGui_ImplOpenGL3_Init("#version 300 es");
+
+    if (!io.Fonts->Build())
+    {
+        // Unreachable with files that passed the font check; kept so that a font the check let through
+        // still cannot stop the program when the backend asks for the atlas.
+        std::cout << "Warning: Failed to build the font atlas, using the built-in font" << std::endl;
+        io.Fonts->Clear();
+        io.Fonts->AddFontDefault();
+        io.Fonts->Build();
+    }
+
+    navigationBar = std::make_unique<nui::NavigationBar>();
+
+    std::cout << "UI context initialized successfully" << std::endl;
+    return kSuccess;
+}
+
+void UIContext::preRender()
+{
+    if (window == nullptr)
+    {
+        std::cerr << "Error: Cannot pre-render UI - window not initialized" << std::endl;
+        return;
+    }
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    ImGui::NewFrame();
+
+    if (navigationBar)
+        navigationBar->render();
+
+    // The host window covers the area below the menu bar in every frame.
+    static ImVec2 lastViewportSize(0.0f, 0.0f);
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(viewport->WorkPos, ImGuiCond_Always, ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(viewport->WorkSize, ImGuiCond_Always);
+    if (viewport->WorkSize.x != lastViewportSize.x || viewport->WorkSize.y != lastViewportSize.y)
+    {
+        lastViewportSize = viewport->WorkSize;
+        // Keeps the host window itself out of any dock node.
+        ImGui::SetNextWindowDockID(0, ImGuiCond_Always);
+    }
+
+    const ImGuiWindowFlags hostFlags =
+        ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoBringToFrontOnFocus |
+        ImGuiWindowFlags_NoNavFocus | ImGuiWindowFlags_NoDocking;
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    ImGui::Begin("InvisibleWindow", nullptr, hostFlags);
+    ImGui::PopStyleVar(3);
+
+    // Seeded by the host window's identifier, so it is the same in every frame; the views read it after
+    // this point of the frame.
+    const ImGuiID dockSpaceId = ImGui::GetID("InvisibleWindowDockSpace");
+    setDockSpaceId(dockSpaceId);
+    ImGui::DockSpace(dockSpaceId, ImVec2(0.0f, 0.0f), ImGuiDockNodeFlags_PassthruCentralNode);
+    ImGui::End();
+
+    if (navigationBar)
+    {
+        if (navigationBar->getActiveTab() == "Dashboard")
+            plot();
+        else
+            navigationBar->renderTabContent();
+    }
+}
+
+void UIContext::postRender()
+{
+    if (window == nullptr)
+    {
+        std::cerr << "Error: Cannot post-render UI - window not initialized" << std::endl;
+        return;
+    }
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void UIContext::end()
+{
+    if (window == nullptr)
+    {
+        std::cerr << "Warning: Cannot end UI context - window not initialized" << std::endl;
+        return;
+    }
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext(); // writes imgui.ini
+    ImPlot::DestroyContext();
+    std::cout << "UI context terminated successfully" << std::endl;
+}
+
+} // namespace nrender

@@ -1,0 +1,49 @@
+// The UI context: runs the interface library on the window.
+//
+// At start it finds the font files, creates the interface and plotting contexts, loads the text font with
+// the icon font merged into it, applies the dark theme, starts the library's window-system and OpenGL ES
+// backends and creates the navigation bar. Each frame it opens the interface frame, draws the navigation
+// bar, submits the host window "InvisibleWindow" that holds the dock space below the menu bar (and hands
+// the dock space's identifier to the dockable views), then draws the dashboard or the settings screen.
+//
+// Fonts are looked for in the first of "fonts/", "../fonts/", "../../fonts/", "bin/fonts/" and
+// "velkor/fonts/" under the working directory that exists: "OpenSans-Regular.ttf" (17 px, Latin and
+// Greek) and "fontawesome-webfont.ttf" (the icons, merged). A text font that is missing or broken is
+// replaced by the library's built-in font; a broken icon font leaves the icons out. Either is reported on
+// the output stream and start-up goes on.
+//
+// Main thread only, after the OpenGL context has made the window's context current.
+#pragma once
+
+#include "renderContext.h"
+
+#include <memory>
+
+namespace nui
+{
+class NavigationBar;
+}
+
+namespace nrender
+{
+
+class UIContext : public RenderContext
+{
+public:
+    UIContext();
+    // Releases the navigation bar; the interface itself is shut down by `end`, not here.
+    ~UIContext() override;
+
+    // kFailure only for a null window (or one whose native window does not exist yet).
+    int init(nwindow::IWindow* window) override;
+    void preRender() override;
+    void postRender() override;
+    // Shuts the backends down and destroys the interface context (which writes "imgui.ini"), then the
+    // plotting context.
+    void end() override;
+
+private:
+    std::unique_ptr<nui::NavigationBar> navigationBar;
+};
+
+} // namespace nrender
