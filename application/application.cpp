@@ -1,0 +1,74 @@
+#include "application.h"
+
+#include "csvRecorder.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <iostream>
+
+Application* Application::pInstance = nullptr;
+
+Application::Application(const std::string& name)
+{
+    if (pInstance != nullptr)
+    {
+        std::cerr << "Error: Application singleton already exists - multiple instances not allowed"
+                  << std::endl;
+        return;
+    }
+    pInstance = this;
+
+    if (name.empty())
+    {
+        std::cerr << "Error: Application name cannot be empty" << std::endl;
+        return;
+    }
+
+    window = std::make_unique<nwindow::GLWindow>();
+    const int status = window->init(kWindowWidth, kWindowHeight, name);
+    if (status != 1)
+    {
+        std::cerr << "Error: Failed to initialize application window - error code: " << status << std::endl;
+        window.reset();
+    }
+}
+
+Application::~Application()
+{
+    // The reader thread has been joined by now, so this stop is the last thing that touches the file.
+    if (isCSVRecording())
+        stopCSVRecording();
+    window.reset();
+    // Only the object that took the guard gives it back; a refused second one leaves it to the first.
+    if (pInstance == this)
+        pInstance = nullptr;
+}
+
+void Application::loop()
+{
+    if (!window)
+    {
+        std::cerr << "Error: Cannot start application loop - window not initialized" << std::endl;
+        return;
+    }
+    if (!window->isRunning())
+    {
+        std::cerr << "Error: Cannot start application loop - window not running" << std::endl;
+        return;
+    }
+
+    // `last` is the start of the previous turn, so a turn that starts less than one period after it waits
+    // out the rest (or less, when window events arrive first; the wait processes them). The close arrives
+    // inside an event poll, and the turn in which it arrives still draws its frame.
+    double last = glfwGetTime();
+    while (window->isRunning())
+    {
+        const double now = glfwGetTime();
+        const double dt = now - last;
+        last = now;
+        if (dt < kFramePeriod)
+            glfwWaitEventsTimeout(kFramePeriod - dt);
+        window->render();
+    }
+}
