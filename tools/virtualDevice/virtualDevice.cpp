@@ -45,7 +45,10 @@ constexpr std::size_t kMaxPendingBytes = 4096;
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-void onStopSignal(int) { stopRequested = 1; }
+void onStopSignal(int)
+{
+    stopRequested = 1;
+}
 
 struct Options
 {
@@ -56,10 +59,11 @@ struct Options
 
 void printUsage(std::FILE* stream)
 {
-    std::fprintf(stream, "usage: velkor_virtual_device [--name ttyNAME] [--rate ROWS_PER_SECOND] [--channels N]\n"
-                         "  --name      device name under /dev, beginning with \"tty\" (default ttyVelkor0)\n"
-                         "  --rate      rows per second, 0.1 to 100000 (default 100)\n"
-                         "  --channels  values per row, 1 to 16 (default 3)\n");
+    std::fprintf(stream,
+                 "usage: velkor_virtual_device [--name ttyNAME] [--rate ROWS_PER_SECOND] [--channels N]\n"
+                 "  --name      device name under /dev, beginning with \"tty\" (default ttyVelkor0)\n"
+                 "  --rate      rows per second, 0.1 to 100000 (default 100)\n"
+                 "  --channels  values per row, 1 to 16 (default 3)\n");
 }
 
 bool parseNumber(const char* text, double& value)
@@ -114,8 +118,9 @@ int parseOptions(int argc, char** argv, Options& options)
     if (options.name.rfind("tty", 0) != 0 || options.name.size() > 64 ||
         options.name.find('/') != std::string::npos)
     {
-        std::fprintf(stderr, "velkor_virtual_device: the name must begin with \"tty\", hold no '/' and have at "
-                             "most 64 characters\n");
+        std::fprintf(stderr,
+                     "velkor_virtual_device: the name must begin with \"tty\", hold no '/' and have at "
+                     "most 64 characters\n");
         return 2;
     }
     return 0;
@@ -229,8 +234,12 @@ int main(int argc, char** argv)
 
     // A link left behind by a tool that was killed points at a terminal that no longer exists: replace it.
     // Anything else under that name is someone else's.
-    struct stat linkStat{};
-    struct stat targetStat{};
+    struct stat linkStat
+    {
+    };
+    struct stat targetStat
+    {
+    };
     if (::lstat(linkPath.c_str(), &linkStat) == 0)
     {
         if (S_ISLNK(linkStat.st_mode) && ::stat(linkPath.c_str(), &targetStat) != 0)
@@ -246,11 +255,14 @@ int main(int argc, char** argv)
     }
     if (slavePath.empty() || ::symlink(slavePath.c_str(), linkPath.c_str()) != 0)
     {
-        std::fprintf(stderr, "velkor_virtual_device: cannot link %s: %s\n", linkPath.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "velkor_virtual_device: cannot link %s: %s\n", linkPath.c_str(),
+                     std::strerror(errno));
         return 1;
     }
 
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
@@ -270,7 +282,8 @@ int main(int argc, char** argv)
 
     while (!stopRequested)
     {
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const auto due = static_cast<unsigned long long>(elapsed * options.rate);
         while (source.rows() < due)
         {
