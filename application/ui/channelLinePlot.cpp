@@ -1,0 +1,139 @@
+// Channel line plot.
+//
+// Index of this file:
+// [SECTION] Line look
+// [SECTION] Drawing
+// [SECTION] Legend popup
+#include "channelLinePlot.h"
+
+#include "channelStore.h"
+
+#include <implot.h>
+
+#include <algorithm>
+#include <iostream>
+#include <mutex>
+
+//-----------------------------------------------------------------------------
+// [SECTION] Line look
+//-----------------------------------------------------------------------------
+
+const ImVec4 linePalette[3] = {
+    ImVec4(0.0f, 0.4f, 0.8f, 1.0f), // blue
+    ImVec4(0.2f, 0.7f, 0.3f, 1.0f), // green
+    ImVec4(0.6f, 0.2f, 0.8f, 1.0f), // purple
+};
+
+// Main thread only.
+static std::vector<float> channelLineThickness;
+
+static void prv_growLineThickness(int channel)
+{
+    if (channel >= 0 && static_cast<size_t>(channel) >= channelLineThickness.size())
+        channelLineThickness.resize(static_cast<size_t>(channel) + 1, 1.0f);
+}
+
+float getLineThickness(int channel)
+{
+    if (channel < 0)
+        return 1.0f;
+    prv_growLineThickness(channel);
+    return channelLineThickness[static_cast<size_t>(channel)];
+}
+
+void setLineThickness(int channel, float thickness)
+{
+    if (channel < 0)
+        return;
+    prv_growLineThickness(channel);
+    channelLineThickness[static_cast<size_t>(channel)] = std::clamp(thickness, 0.1f, 4.0f);
+}
+
+PlotType getChannelPlotType(int /*channel*/)
+{
+    return PlotType::Line;
+}
+
+void setChannelPlotType(int /*channel*/, PlotType /*type*/)
+{
+    // Lines are the only kind: nothing to switch to yet.
+}
+
+const char* getPlotTypeName(PlotType /*type*/)
+{
+    return "Line Plot";
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Drawing
+//-----------------------------------------------------------------------------
+// The store keeps every channel as long as its time stamps, so the error lines below should never appear;
+// they stay so that a change which breaks that rule shows at once instead of drawing values against the
+// wrong times.
+
+static void prv_plotLine(int channel, const std::string& name, const ImVec4& colour,
+                         const std::vector<float>& times, const std::vector<float>& values)
+{
+    ImPlot::PushStyleColor(ImPlotCol_Line, colour);
+    ImPlot::PushStyleVar(ImPlotStyleVar_LineWeight, getLineThickness(channel));
+    ImPlot::PlotLine(name.c_str(), times.data(), values.data(), static_cast<int>(times.size()));
+    ImPlot::PopStyleVar();
+    ImPlot::PopStyleColor();
+}
+
+void renderChannelPlotSnapshot(int channel, const std::string& name, const ImVec4& colour,
+                               const std::vector<float>& times,
+                               const std::vector<std::vector<float>>& channels)
+{
+    if (channel < 0 || static_cast<size_t>(channel) >= channels.size() ||
+        channels[static_cast<size_t>(channel)].empty())
+    {
+        std::cout << "[RENDER ERROR] Channel " << channel << " has no data in snapshot\n";
+        return;
+    }
+    const std::vector<float>& values = channels[static_cast<size_t>(channel)];
+    if (values.size() != times.size())
+    {
+        std::cout << "[RENDER ERROR] Channel " << channel
+                  << " size mismatch (snapshot) - channelData: " << values.size()
+                  << ", xValues: " << times.size() << '\n';
+        return;
+    }
+    prv_plotLine(channel, name, colour, times, values);
+}
+
+void renderChannelPlot(int channel, const std::string& name, const ImVec4& colour)
+{
+    std::lock_guard<std::mutex> lock(bufferMutex);
+    if (channel < 0 || static_cast<size_t>(channel) >= channelsData.size() ||
+        channelsData[static_cast<size_t>(channel)].empty())
+    {
+        std::cout << "[RENDER ERROR] Channel " << channel
+                  << " has no data - channelsData.size(): " << channelsData.size() << ", channel empty: 1\n";
+        return;
+    }
+    const std::vector<float>& values = channelsData[static_cast<size_t>(channel)];
+    if (values.size() != xValues.size())
+    {
+        std::cout << "[RENDER ERROR] Channel " << channel << " size mismatch - channelData: " << values.size()
+                  << ", xValues: " << xValues.size() << '\n';
+        return;
+    }
+    prv_plotLine(channel, name, colour, xValues, values);
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Legend popup
+//-----------------------------------------------------------------------------
+
+void renderPlotTypeLegendPopup(int channel, const std::string& name)
+{
+    if (!ImPlot::BeginLegendPopup(name.c_str(), ImGuiMouseButton_Right))
+        return;
+    ImGui::Text("Plot Type for %s:", name.c_str());
+    ImGui::Separator();
+    const PlotType current = getChannelPlotType(channel);
+    if (ImGui::MenuItem(getPlotTypeName(PlotType::Line), nullptr, current == PlotType::Line, true))
+        setChannelPlotType(channel, PlotType::Line);
+    ImPlot::EndLegendPopup();
+}

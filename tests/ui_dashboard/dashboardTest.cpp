@@ -1,0 +1,317 @@
+// The dashboard frame: the combined plot, its single cursor, the render error lines, the individual plot
+// windows and the theme, driven headless through the interface as a user would drive them.
+#include "dashboardFixture.h"
+
+#include "channelLinePlot.h"
+#include "dualCursors.h"
+#include "individualPlots.h"
+
+using namespace dashboard_test;
+
+namespace
+{
+
+const std::vector<float> kTimes = {0, 1, 2, 3, 4};
+const std::vector<std::vector<float>> kThreeChannels = {
+    {10, 20, 30, 40, 50}, {-1, -2, -3, -4, -5}, {0.5f, 0.25f, 0.5f, 0.25f, 0.5f}};
+
+int Count(const std::string& haystack, const std::string& needle)
+{
+    int n = 0;
+    for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
+ImVec2 PlotPixel(const ImPlotPlot* p, double x, double y)
+{
+    return ImVec2(p->Axes[ImAxis_X1].PlotToPixels(x), p->Axes[ImAxis_Y1].PlotToPixels(y));
+}
+
+} // namespace
+
+TEST_F(DashboardTest, CombinedPlotDrawsEveryLabelledChannelThroughItsSamplesInItsPaletteColour)
+{
+    const ImGuiStyle before = ImGui::GetStyle();
+    configureChannels(3);
+    SetStore(kTimes, kThreeChannels);
+    frames(3);
+
+    ImPlotPlot* p = combined();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->Items.GetLegendCount(), 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(p->Items.GetLegendLabel(i), ("Channel " + std::to_string(i + 1)).c_str());
+        const std::vector<ImVec2> line =
+            verticesOf(kLiveView, ImGui::ColorConvertFloat4ToU32(linePalette[i]));
+        for (size_t k = 0; k < kTimes.size(); ++k)
+            EXPECT_TRUE(Near(line, PlotPixel(p, kTimes[k], kThreeChannels[i][k]))) << "sample " << k;
+    }
+    // The axes fit the data exactly.
+    EXPECT_DOUBLE_EQ(p->Axes[ImAxis_X1].Range.Min, 0.0);
+    EXPECT_DOUBLE_EQ(p->Axes[ImAxis_X1].Range.Max, 4.0);
+    EXPECT_DOUBLE_EQ(p->Axes[ImAxis_Y1].Range.Min, -5.0);
+    EXPECT_DOUBLE_EQ(p->Axes[ImAxis_Y1].Range.Max, 50.0);
+    // The Live View's roomier spacing stays inside its window.
+    EXPECT_EQ(ImGui::GetStyle().ItemSpacing.x, before.ItemSpacing.x);
+    EXPECT_EQ(ImGui::GetStyle().FramePadding.y, before.FramePadding.y);
+    // No switch is on: no individual window, no statistics.
+    EXPECT_FALSE(shown("Channel 1 - Individual View"));
+    EXPECT_FALSE(shown("Channel Statistics"));
+}
+
+TEST_F(DashboardTest, OnlyLabelledChannelsAreDrawn)
+{
+    drawViewerSettings = false; // the label list stays empty, as before the settings section is first shown
+    SetStore(kTimes, kThreeChannels);
+    frames(3);
+    EXPECT_EQ(combined()->Items.GetLegendCount(), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(verticesOf(kLiveView, ImGui::ColorConvertFloat4ToU32(linePalette[i])).empty());
+}
+
+// After data has been shown the axes keep its range when the store empties (the port closed): the message
+// must sit in the middle of that range, not at (0.5, 0.5), which lies outside it.
+TEST_F(DashboardTest, NoDataAvailableSitsInTheMiddleOfWhateverTheAxesShow)
+{
+    configureChannels(1);
+    SetStore({100, 101, 102, 103, 104}, {{1, 2, 3, 4, 5}});
+    frames(3);
+    setCursors(true, false, true);
+    SetStore({}, {{}});
+    mouse = at(combined(), 102);
+    frames(3);
+
+    ImPlotPlot* p = combined();
+    EXPECT_DOUBLE_EQ(p->Axes[ImAxis_X1].Range.Min, 100.0); // the range data left behind
+    const std::vector<TextLine> text = windowText(kLiveView, true);
+    auto it = std::find_if(text.begin(), text.end(),
+                           [](const TextLine& l) { return l.text == "No data available"; });
+    ASSERT_NE(it, text.end());
+    const ImVec2 centre = p->PlotRect.GetCenter();
+    EXPECT_NEAR((it->min.x + it->max.x) * 0.5f, centre.x, 2.0f);
+    EXPECT_NEAR((it->min.y + it->max.y) * 0.5f, centre.y, 8.0f); // glyph boxes, not the line box
+    // No legend, no cursor, no tooltip without data, even with cursors on and the mouse over the plot.
+    EXPECT_EQ(p->Items.GetLegendCount(), 0);
+    EXPECT_EQ(tooltip(), "");
+    EXPECT_EQ(p->Items.GetItem(p->Items.GetItemID("##cursor")), nullptr);
+}
+
+TEST_F(DashboardTest, EmptyPlotBeforeAnyDataCanBeZoomed)
+{
+    frames(2);
+    ImPlotPlot* p = combined();
+    const ImPlotRange before = p->Axes[ImAxis_X1].Range;
+    mouse = p->PlotRect.GetCenter();
+    frame();
+    ImGui::GetIO().MouseWheel = 1.0f;
+    frame();
+    EXPECT_LT(p->Axes[ImAxis_X1].Range.Size(), before.Size());
+    EXPECT_TRUE(hasText(windowText(kLiveView, true), "No data available"));
+}
+
+// A channel the plots cannot draw is reported once per plot that shows it, in every frame, and draws nothing.
+TEST_F(DashboardTest, ChannelsThatCannotBeDrawnWriteTheirRenderErrorLineEveryFrame)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::vector<float>> channels;
+        int channel;
+        const char* line;
+        int perFrame; // the combined plot and the channel's own window, or only its window
+    };
+    const Case cases[] = {
+        {"shorter than the time stamps",
+         {{1, 2, 3}, {7, 8}, {4, 5, 6}},
+         1,
+         "[RENDER ERROR] Channel 1 size mismatch (snapshot) - channelData: 2, xValues: 3\n",
+         2},
+        {"missing from the snapshot",
+         {{1, 2, 3}, {4, 5, 6}},
+         2,
+         "[RENDER ERROR] Channel 2 has no data in snapshot\n",
+         1},
+    };
+    configureChannels(3);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        setVisibility(c.channel, true);
+        SetStore({0, 1, 2}, c.channels);
+        frame();
+        testing::internal::CaptureStdout();
+        frames(2);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(Count(out, c.line), 2 * c.perFrame) << out;
+        EXPECT_EQ(Count(out, "[RENDER ERROR]"), 2 * c.perFrame) << out;
+        EXPECT_TRUE(
+            verticesOf(kLiveView, ImGui::ColorConvertFloat4ToU32(linePalette[c.channel % 3])).empty());
+        setVisibility(c.channel, false);
+    }
+}
+
+TEST_F(DashboardTest, SingleCursorShowsTheNearestSampleOfEveryLabelledChannel)
+{
+    configureChannels(3);
+    SetStore(kTimes, kThreeChannels);
+    setCursors(true, false, true);
+    frames(2);
+    mouse = at(combined(), 2.3);
+    frames(2);
+
+    EXPECT_EQ(tooltip(),
+              "Time: 2.000000s\nChannel 1: 30.000000\nChannel 2: -3.000000\nChannel 3: 0.500000\n");
+    ImPlotPlot* p = combined();
+    EXPECT_EQ(p->Items.GetLegendCount(), 3); // the cursor line has no legend entry
+    const std::vector<ImVec2> white = verticesOf(kLiveView, IM_COL32(255, 255, 255, 255));
+    const std::vector<ImVec2> black = verticesOf(kLiveView, IM_COL32(0, 0, 0, 255));
+    for (int i = 0; i < 3; ++i)
+    {
+        const ImVec2 dot = PlotPixel(p, 2, kThreeChannels[i][2]);
+        EXPECT_TRUE(Near(white, dot, 4.5f)) << i;
+        EXPECT_TRUE(Near(black, dot, 5.5f)) << i;
+    }
+
+    // Without dots: the same tooltip, no white circles.
+    setCursors(true, false, false);
+    frames(2);
+    EXPECT_EQ(tooltip(),
+              "Time: 2.000000s\nChannel 1: 30.000000\nChannel 2: -3.000000\nChannel 3: 0.500000\n");
+    EXPECT_FALSE(Near(verticesOf(kLiveView, IM_COL32(255, 255, 255, 255)), PlotPixel(p, 2, 30), 4.5f));
+
+    // Away from the plot there is no cursor.
+    mouse = ImVec2(1900, 1050);
+    frames(2);
+    EXPECT_EQ(tooltip(), "");
+}
+
+TEST_F(DashboardTest, SingleCursorTakesAChannelsValueOnlyWhereItsVectorReaches)
+{
+    configureChannels(2);
+    SetStore(kTimes, {{10, 20, 30, 40, 50}, {-1, -2}});
+    setCursors(true, false, true);
+    testing::internal::CaptureStdout(); // the short channel's error lines
+    frames(2);
+    mouse = at(combined(), 1);
+    frames(2);
+    EXPECT_EQ(tooltip(), "Time: 1.000000s\nChannel 1: 20.000000\nChannel 2: -2.000000\n");
+    mouse = at(combined(), 3);
+    frames(2);
+    EXPECT_EQ(tooltip(), "Time: 3.000000s\nChannel 1: 40.000000\n");
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(DashboardTest, SingleCursorWithoutLabelsShowsOnlyTheTime)
+{
+    setCursors(true, false, true);
+    drawViewerSettings = false;
+    SetStore(kTimes, kThreeChannels);
+    frames(2);
+    // No line, so nothing fits the axes: they keep their first range, 0 to 1.
+    mouse = at(combined(), 0.9);
+    frames(2);
+    EXPECT_EQ(tooltip(), "Time: 1.000000s\n");
+}
+
+TEST_F(DashboardTest, NearestSampleGoesToTheOlderSampleOnATie)
+{
+    struct Case
+    {
+        std::vector<float> times;
+        double x;
+        int expected;
+    };
+    const Case cases[] = {
+        {{}, 1.0, -1},
+        {{0, 1, 2}, 0.5, 0},
+        {{0, 1, 2}, 1.5, 1},
+        {{0, 1, 2}, -7.0, 0},
+        {{0, 1, 2}, 1e6, 2},
+        {{1, 1, 1}, 1.0, 0},
+        // The distances differ in double precision but are the same float: still a tie.
+        {{1, 3}, 2.0 + 1e-12, 0},
+        {{1, 3}, 2.0 + 1e-3, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(findNearestSampleIndex(c.times, c.x), c.expected) << c.x;
+}
+
+TEST_F(DashboardTest, IndividualWindowsFollowTheirSwitchesAndLabels)
+{
+    configureChannels(3);
+    setVisibility(0, true);
+    setVisibility(2, true);
+    configureChannels(2); // labels Channel 1 and Channel 2: channel 3 has none, so no window
+    SetStore(kTimes, {kThreeChannels[0], kThreeChannels[1]});
+    frames(3);
+
+    ImGuiWindow* one = ImGui::FindWindowByName("Channel 1 - Individual View");
+    ASSERT_NE(one, nullptr);
+    EXPECT_TRUE(one->Active);
+    EXPECT_FALSE(shown("Channel 2 - Individual View"));
+    EXPECT_FALSE(shown("Channel 3 - Individual View"));
+    ImPlotPlot* p = individual(0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_STREQ(p->GetAxisLabel(p->Axes[ImAxis_Y1]), "Channel 1");
+    ASSERT_EQ(p->Items.GetLegendCount(), 1);
+    EXPECT_TRUE(
+        Near(verticesOf("Channel 1 - Individual View", ImGui::ColorConvertFloat4ToU32(linePalette[0])),
+             PlotPixel(p, 3, 40)));
+
+    // Its single cursor: time and value with three decimals, no dots whatever the switch says.
+    setCursors(true, false, true);
+    mouse = at(p, 1.2);
+    frames(2);
+    EXPECT_EQ(tooltip(), "Time: 1.000s\nChannel 1: 20.000\n");
+    EXPECT_FALSE(Near(verticesOf("Channel 1 - Individual View", IM_COL32(255, 255, 255, 255)),
+                      PlotPixel(p, 1, 20), 4.5f));
+
+    // The plot views number the combined view and the channels.
+    EXPECT_EQ(getNumberOfPlotViews(), 3);
+    EXPECT_EQ(getPlotViewName(0), "Combined View");
+    EXPECT_EQ(getPlotViewName(2), "Channel 2");
+    EXPECT_EQ(getPlotViewName(5), "Channel 5");
+    EXPECT_EQ(getNumberOfVisiblePlotViews(), 2);
+    EXPECT_EQ(getVisiblePlotViewChannelIndex(0), 0);
+    EXPECT_EQ(getVisiblePlotViewChannelIndex(1), 2);
+    EXPECT_EQ(getVisiblePlotViewName(0), "Channel 1");
+    EXPECT_EQ(getVisiblePlotViewName(1), "");
+    EXPECT_EQ(getVisiblePlotViewChannelIndex(2), -1);
+}
+
+TEST_F(DashboardTest, IndividualWindowBeforeAnyDataIsAnEmptyPlot)
+{
+    configureChannels(1);
+    setVisibility(0, true);
+    setCursors(true, true, true);
+    frames(2);
+    ImPlotPlot* p = individual(0);
+    ASSERT_NE(p, nullptr);
+    mouse = at(p, 0.5);
+    frames(2);
+    EXPECT_STREQ(p->GetAxisLabel(p->Axes[ImAxis_X1]), "Time (s)");
+    EXPECT_STREQ(p->GetAxisLabel(p->Axes[ImAxis_Y1]), "Channel 1");
+    EXPECT_EQ(p->Items.GetLegendCount(), 0);
+    EXPECT_EQ(tooltip(), "");
+}
+
+TEST_F(DashboardTest, ThemeChangeRecoloursThePlots)
+{
+    ImPlotStyle dark, light;
+    ImPlot::StyleColorsDark(&dark);
+    ImPlot::StyleColorsLight(&light);
+    auto same = [](const ImVec4& a, const ImVec4& b)
+    { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; };
+
+    frame();
+    EXPECT_TRUE(same(ImPlot::GetStyle().Colors[ImPlotCol_PlotBg], dark.Colors[ImPlotCol_PlotBg]));
+    setDarkTheme(false);
+    frame();
+    EXPECT_TRUE(same(ImPlot::GetStyle().Colors[ImPlotCol_PlotBg], light.Colors[ImPlotCol_PlotBg]));
+    setDarkTheme(true);
+    frame();
+    EXPECT_TRUE(same(ImPlot::GetStyle().Colors[ImPlotCol_PlotBg], dark.Colors[ImPlotCol_PlotBg]));
+}

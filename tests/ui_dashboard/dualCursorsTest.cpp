@@ -1,0 +1,271 @@
+// The dual cursors, shared by the combined plot and the individual plot windows: clicks, drags across
+// plots, tooltips, dots, and the time axis they must leave alone.
+#include "dashboardFixture.h"
+
+#include "dualCursors.h"
+
+#include <cstdio>
+
+using namespace dashboard_test;
+
+namespace
+{
+
+const std::vector<float> kTimes = {0, 1, 2, 3, 4};
+const std::vector<std::vector<float>> kTwoChannels = {{10, 20, 30, 40, 50}, {5, 4, 3, 2, 1}};
+
+std::string Fixed(double v)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), "%f", v);
+    return buffer;
+}
+
+// One pixel of a plot, in seconds: the interface puts the mouse on whole pixels, so a click lands within it
+// of the time aimed at.
+double PixelTolerance(const ImPlotPlot* p)
+{
+    return 1.0 / p->Axes[ImAxis_X1].ScaleToPixel + 1e-9;
+}
+
+class DualCursorsTest : public DashboardTest
+{
+protected:
+    void start(int channels, const std::vector<float>& times, const std::vector<std::vector<float>>& values)
+    {
+        configureChannels(channels);
+        SetStore(times, values);
+        setCursors(true, true, true);
+        frames(2);
+        clearCursors();
+    }
+};
+
+} // namespace
+
+TEST_F(DualCursorsTest, ClicksPlaceCursorOneThenTwoThenMoveTheNearerAndARightClickHidesBoth)
+{
+    start(1, {0, 2, 4, 6, 8, 10}, {{0, 1, 2, 3, 4, 5}});
+    ImPlotPlot* p = combined();
+    const double tol = PixelTolerance(p);
+
+    click(at(p, 2));
+    DualCursorState s = getDualCursorState();
+    EXPECT_TRUE(s.cursor1Active);
+    EXPECT_FALSE(s.cursor2Active);
+    EXPECT_NEAR(s.cursor1X, 2, tol);
+    EXPECT_FALSE(s.cursor1Dragging); // released
+
+    click(at(p, 8));
+    s = getDualCursorState();
+    EXPECT_TRUE(s.cursor2Active);
+    EXPECT_NEAR(s.cursor1X, 2, tol);
+    EXPECT_NEAR(s.cursor2X, 8, tol);
+
+    click(at(p, 4)); // nearer to cursor 1
+    s = getDualCursorState();
+    EXPECT_NEAR(s.cursor1X, 4, tol);
+    EXPECT_NEAR(s.cursor2X, 8, tol);
+    click(at(p, 7)); // nearer to cursor 2
+    s = getDualCursorState();
+    EXPECT_NEAR(s.cursor1X, 4, tol);
+    EXPECT_NEAR(s.cursor2X, 7, tol);
+
+    click(at(p, 5), 1);
+    s = getDualCursorState();
+    EXPECT_FALSE(s.cursor1Active || s.cursor2Active);
+    EXPECT_NEAR(s.cursor1X, 4, tol); // positions stay stored
+    EXPECT_NEAR(s.cursor2X, 7, tol);
+    EXPECT_EQ(verticesOf(kLiveView, IM_COL32(255, 0, 0, 200)).size(), 0u); // no marker tabs
+
+    click(at(p, 9)); // places cursor 1 afresh
+    s = getDualCursorState();
+    EXPECT_TRUE(s.cursor1Active);
+    EXPECT_FALSE(s.cursor2Active);
+    EXPECT_NEAR(s.cursor1X, 9, tol);
+}
+
+// With an individual window open, both plots run the cursor input every frame; the cursor must follow the
+// mouse in the plot where the drag began, converted with that plot's axes, also when the mouse leaves it.
+TEST_F(DualCursorsTest, ADragMovesTheCursorInThePlotWhereItBeganOnly)
+{
+    configureChannels(1);
+    setVisibility(0, true);
+    start(1, {0, 2, 4, 6, 8, 10}, {{0, 1, 2, 3, 4, 5}});
+    ImPlotPlot* c = combined();
+    ImPlotPlot* i = individual(0);
+    ASSERT_NE(i, nullptr);
+    const double tol = PixelTolerance(c);
+
+    mouse = at(c, 2);
+    leftDown = true;
+    frame();
+    mouse = at(c, 6);
+    frame();
+    DualCursorState s = getDualCursorState();
+    EXPECT_TRUE(s.cursor1Dragging);
+    EXPECT_NEAR(s.cursor1X, 6, tol);
+
+    // Out of the plot, over the individual window: still the combined plot's axes.
+    mouse = ImVec2(i->PlotRect.Min.x + 50, i->PlotRect.GetCenter().y);
+    frame();
+    s = getDualCursorState();
+    EXPECT_NEAR(s.cursor1X, c->Axes[ImAxis_X1].PixelsToPlot(mouse.x), tol);
+    EXPECT_GT(s.cursor1X, 10);
+
+    leftDown = false;
+    frame();
+    const double released = getDualCursorState().cursor1X;
+    EXPECT_FALSE(getDualCursorState().cursor1Dragging);
+    mouse = at(c, 3);
+    frames(2);
+    EXPECT_EQ(getDualCursorState().cursor1X, released);
+
+    // A drag begun in the individual plot follows its axes.
+    mouse = at(i, 4);
+    leftDown = true;
+    frame();
+    mouse = at(i, 5);
+    frame();
+    leftDown = false;
+    frame();
+    s = getDualCursorState();
+    EXPECT_TRUE(s.cursor2Active);
+    EXPECT_NEAR(s.cursor2X, 5, PixelTolerance(i));
+    EXPECT_EQ(s.cursor1X, released);
+}
+
+// A cursor outside the data, left from before a reset or dragged past the edge, must not stretch the
+// auto-fitted time axis: the fit would follow the cursor and the cursor the mouse, frame after frame.
+TEST_F(DualCursorsTest, CursorsTakeNoPartInFittingTheTimeAxis)
+{
+    start(1, {0, 1, 2, 3, 4}, {{1, 2, 3, 4, 5}});
+    ImPlotPlot* p = combined();
+    click(at(p, 1));
+    click(at(p, 3));
+
+    // Dragged past the right edge.
+    mouse = at(p, 3);
+    leftDown = true;
+    frame();
+    mouse = ImVec2(p->PlotRect.Max.x + 60, mouse.y);
+    frames(4);
+    leftDown = false;
+    frame();
+    EXPECT_GT(getDualCursorState().cursor2X, 4.0);
+    EXPECT_DOUBLE_EQ(p->Axes[ImAxis_X1].Range.Min, 0.0);
+    EXPECT_DOUBLE_EQ(p->Axes[ImAxis_X1].Range.Max, 4.0);
+
+    // New data far from both cursors (the store was reset).
+    SetStore({10, 11, 12, 13, 14}, {{1, 2, 3, 4, 5}});
+    frames(3);
+    EXPECT_TRUE(getDualCursorState().cursor1Active);
+    EXPECT_DOUBLE_EQ(p->Axes[ImAxis_X1].Range.Min, 10.0);
+    EXPECT_DOUBLE_EQ(p->Axes[ImAxis_X1].Range.Max, 14.0);
+}
+
+TEST_F(DualCursorsTest, CombinedTooltipShowsTimesValuesAndDifferences)
+{
+    start(2, kTimes, kTwoChannels);
+    ImPlotPlot* p = combined();
+
+    click(at(p, 1));
+    const double c1 = getDualCursorState().cursor1X;
+    mouse = at(p, c1);
+    frames(2);
+    EXPECT_EQ(tooltip(),
+              "Cursor 1 - Time: " + Fixed(c1) + "s\n---\nChannel 1: 20.000000\nChannel 2: 4.000000\n");
+
+    click(at(p, 3));
+    const double c2 = getDualCursorState().cursor2X;
+    const std::string dt = "\xce\x94T: " + Fixed(std::fabs(c2 - c1)) + "s\n";
+    mouse = at(p, c1 + 0.05);
+    frames(2);
+    EXPECT_EQ(
+        tooltip(),
+        "Cursor 1 - Time: " + Fixed(c1) + "s\n" + dt +
+            "---\nChannel 1: 20.000000 (\xce\x94: 20.000000)\nChannel 2: 4.000000 (\xce\x94: -2.000000)\n");
+    mouse = at(p, c2 - 0.05);
+    frames(2);
+    EXPECT_EQ(
+        tooltip(),
+        "Cursor 2 - Time: " + Fixed(c2) + "s\n" + dt +
+            "---\nChannel 1: 40.000000 (\xce\x94: 20.000000)\nChannel 2: 2.000000 (\xce\x94: -2.000000)\n");
+    mouse = at(p, c1 + 0.3); // out of reach of both
+    frames(2);
+    EXPECT_EQ(tooltip(), "");
+
+    // Both within reach: cursor 2's tooltip is the one shown.
+    clearCursors();
+    click(at(p, 1.0));
+    click(at(p, 1.1));
+    mouse = at(p, (getDualCursorState().cursor1X + getDualCursorState().cursor2X) * 0.5);
+    frames(2);
+    EXPECT_EQ(tooltip().rfind("Cursor 2 - Time: ", 0), 0u) << tooltip();
+}
+
+TEST_F(DualCursorsTest, IndividualTooltipShowsCursorOneWithTheValueDifference)
+{
+    configureChannels(2);
+    setVisibility(1, true);
+    start(2, kTimes, kTwoChannels);
+    ImPlotPlot* p = individual(1);
+    ASSERT_NE(p, nullptr);
+
+    click(at(p, 0));
+    const double c1 = getDualCursorState().cursor1X;
+    mouse = at(p, 3); // anywhere over the plot
+    frames(2);
+    EXPECT_EQ(tooltip(), "Time: " + Fixed(c1) + "s\nChannel 2: 5.000000\n");
+    click(at(p, 3.9)); // nearest sample: the last
+    mouse = at(p, 2);
+    frames(2);
+    EXPECT_EQ(tooltip(), "Time: " + Fixed(c1) + "s\nChannel 2: 5.000000 (\xce\x94: -4.000000)\n");
+}
+
+TEST_F(DualCursorsTest, EveryPlotShowsBothCursorsWithTabsAndDots)
+{
+    configureChannels(2);
+    setVisibility(0, true);
+    start(2, kTimes, kTwoChannels);
+    ImPlotPlot* c = combined();
+    click(at(c, 1));
+    click(at(c, 3));
+    mouse = ImVec2(1900, 1050);
+    frames(2);
+
+    struct Plot
+    {
+        const char* window;
+        ImPlotPlot* plot;
+        int channels;
+        ImU32 outline;
+    };
+    const Plot plots[] = {{kLiveView, c, 2, IM_COL32(255, 255, 255, 255)},
+                          {"Channel 1 - Individual View", individual(0), 1, IM_COL32(0, 0, 0, 255)}};
+    const ImU32 tab[2] = {IM_COL32(255, 0, 0, 200), IM_COL32(0, 138, 230, 200)};
+    const ImU32 dot[2] = {IM_COL32(255, 0, 0, 255), IM_COL32(0, 138, 230, 255)};
+    const int sample[2] = {1, 3};
+    for (const Plot& pl : plots)
+    {
+        SCOPED_TRACE(pl.window);
+        const std::vector<ImVec2> outline = verticesOf(pl.window, pl.outline);
+        for (int k = 0; k < 2; ++k)
+        {
+            const double x = k == 0 ? getDualCursorState().cursor1X : getDualCursorState().cursor2X;
+            const float px = pl.plot->Axes[ImAxis_X1].PlotToPixels(x);
+            // Tabs 8 by 12 pixels just above and just below the plot area.
+            const std::vector<ImVec2> tabs = verticesOf(pl.window, tab[k]);
+            EXPECT_TRUE(Near(tabs, ImVec2(px, pl.plot->PlotRect.Min.y - 12), 4.5f)) << k;
+            EXPECT_TRUE(Near(tabs, ImVec2(px, pl.plot->PlotRect.Max.y + 12), 4.5f)) << k;
+            const std::vector<ImVec2> fills = verticesOf(pl.window, dot[k]);
+            for (int ch = 0; ch < pl.channels; ++ch)
+            {
+                const ImVec2 at(pl.plot->Axes[ImAxis_X1].PlotToPixels(kTimes[sample[k]]),
+                                pl.plot->Axes[ImAxis_Y1].PlotToPixels(kTwoChannels[ch][sample[k]]));
+                EXPECT_TRUE(Near(fills, at, 4.5f)) << k << " " << ch;
+                EXPECT_TRUE(Near(outline, at, 5.5f)) << k << " " << ch;
+            }
+        }
+    }
+}
