@@ -1,0 +1,193 @@
+// CPU time of one whole dashboard frame, headless, as the UI context calls it: the snapshot of 3 channels
+// of N rows, the serial terminal, the "Live View" with its combined plot, the three individual plot
+// windows, the statistics window and both dual cursors, with the mouse resting on cursor 1 so its tooltip
+// is built too. N = 1,000 (the default history) and 10,000 (the largest). The frame includes Dear ImGui's
+// own NewFrame and Render. Counters give the vertices of each window's draw list.
+//
+// The settings are switched on through the Live View Settings section, as a user would.
+#include "channelStore.h"
+#include "dashboard.h"
+#include "dataReceptionSettings.h"
+#include "viewerSettings.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <implot.h>
+#include <implot_internal.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const char* const kLiveView = "\xef\x88\x81 Live View";
+const char* const kWindows[] = {kLiveView,
+                                "Channel 1 - Individual View",
+                                "Channel 2 - Individual View",
+                                "Channel 3 - Individual View",
+                                "Channel Statistics",
+                                "Serial Terminal"};
+const char* const kCounterNames[] = {"vtx_live_view", "vtx_channel_1",  "vtx_channel_2",
+                                     "vtx_channel_3", "vtx_statistics", "vtx_terminal"};
+
+ImVec2 mouse(-FLT_MAX, -FLT_MAX);
+bool leftDown = false;
+
+void Place(const char* name, ImVec2 pos, ImVec2 size)
+{
+    if (ImGui::FindWindowByName(name) != nullptr)
+    {
+        ImGui::SetWindowPos(name, pos);
+        ImGui::SetWindowSize(name, size);
+    }
+}
+
+void Frame(bool settings)
+{
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = mouse;
+    io.MouseDown[0] = leftDown;
+    ImGui::NewFrame();
+    if (settings)
+    {
+        ImGui::SetNextWindowPos(ImVec2(1520, 0));
+        ImGui::SetNextWindowSize(ImVec2(400, 1080));
+        ImGui::Begin("Settings");
+        viewerSettings();
+        ImGui::End();
+    }
+    Place(kLiveView, ImVec2(0, 0), ImVec2(760, 540));
+    Place("Channel 1 - Individual View", ImVec2(760, 0), ImVec2(380, 270));
+    Place("Channel 2 - Individual View", ImVec2(1140, 0), ImVec2(380, 270));
+    Place("Channel 3 - Individual View", ImVec2(760, 270), ImVec2(380, 270));
+    Place("Channel Statistics", ImVec2(0, 560), ImVec2(980, 300));
+    Place("Serial Terminal", ImVec2(990, 560), ImVec2(530, 500));
+    plot();
+    ImGui::Render();
+}
+
+// Vertices of a window's draw list and of its child windows (a scrolling table is one), -1 when not shown.
+double VerticesOf(const char* name)
+{
+    ImGuiWindow* window = ImGui::FindWindowByName(name);
+    if (window == nullptr || !window->Active)
+        return -1;
+    int vertices = 0;
+    for (ImGuiWindow* w : GImGui->Windows)
+        if (w->RootWindow == window && w->Active)
+            vertices += w->DrawList->VtxBuffer.Size;
+    return vertices;
+}
+
+void Toggle(const char* label)
+{
+    ImGui::ActivateItem(ImHashStr(label, 0, ImGui::FindWindowByName("Settings")->ID));
+    Frame(true);
+}
+
+// Every view on: the three windows, statistics, dual cursors with dots. The settings outlive a run, so each
+// switch is only flipped when it is off.
+void SwitchEverythingOn()
+{
+    Frame(true);
+    std::vector<bool> visible;
+    getChannelVisibility(visible);
+    for (int i = 0; i < 3; ++i)
+        if (!visible[(size_t)i])
+            Toggle(("Show Individual Plot##Visible" + std::to_string(i)).c_str());
+    if (!isChannelStatisticsEnabled())
+        Toggle("Show Channel Statistics");
+    bool on = false, dual = false, dots = false;
+    getCursorSettings(on, dual, dots);
+    if (!on)
+        Toggle("Enable Cursors");
+    if (!dots)
+        Toggle("Show Intersection Dots");
+    if (!dual)
+    {
+        Toggle("Cursor Mode"); // opens the list
+        const int index = 1;
+        const ImGuiID row = ImHashData(&index, sizeof(index), ImGui::FindWindowByName("##Combo_00")->ID);
+        ImGui::ActivateItem(ImHashStr("Dual Cursors", 0, row));
+        Frame(true);
+    }
+}
+
+void Click(ImVec2 at)
+{
+    mouse = at;
+    leftDown = true;
+    Frame(false);
+    leftDown = false;
+    Frame(false);
+}
+
+} // namespace
+
+static void BM_DashboardFrame(benchmark::State& state)
+{
+    const int rows = (int)state.range(0);
+    ImGuiContext* imgui = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(1920, 1080);
+    io.DeltaTime = 1.0f / 60.0f;
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    io.Fonts->SetTexID((ImTextureID)1);
+    ImPlotContext* implot = ImPlot::CreateContext();
+
+    // Rows 10 ms apart, three noisy channels, as the reader stores them.
+    setNumberOfChannels(3);
+    {
+        std::lock_guard<std::mutex> lock(bufferMutex);
+        xValues.resize((size_t)rows);
+        channelsData.assign(3, std::vector<float>((size_t)rows));
+        unsigned seed = 7;
+        for (int i = 0; i < rows; ++i)
+        {
+            xValues[(size_t)i] = (float)i * 0.01f;
+            for (int c = 0; c < 3; ++c)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                channelsData[(size_t)c][(size_t)i] =
+                    std::sin(xValues[(size_t)i] * (float)(c + 1)) * 10.0f + (float)(seed >> 24) / 64.0f;
+            }
+        }
+    }
+    SwitchEverythingOn();
+    for (int i = 0; i < 3; ++i)
+        Frame(false);
+    // Both cursors placed in the combined plot, a third and two thirds along; the mouse then rests on
+    // cursor 1.
+    const ImPlotPlot* combined = ImPlot::GetCurrentContext()->Plots.GetByKey(
+        ImHashStr("Combined View", 0, ImGui::FindWindowByName(kLiveView)->ID));
+    const float y = combined->PlotRect.GetCenter().y + 60.0f;
+    const float x1 = combined->PlotRect.Min.x + combined->PlotRect.GetWidth() / 3.0f;
+    const float x2 = combined->PlotRect.Min.x + combined->PlotRect.GetWidth() * 2.0f / 3.0f;
+    Click(ImVec2(x1, y));
+    Click(ImVec2(x2, y));
+    mouse = ImVec2(x1, y);
+    Frame(false);
+
+    for (auto _ : state)
+        Frame(false);
+
+    for (int k = 0; k < 6; ++k)
+        state.counters[kCounterNames[k]] = VerticesOf(kWindows[k]);
+    state.counters["vtx_total"] = (double)ImGui::GetDrawData()->TotalVtxCount;
+    state.counters["rows"] = rows;
+
+    ImGui::DestroyContext(imgui);
+    ImPlot::DestroyContext(implot);
+}
+
+BENCHMARK(BM_DashboardFrame)->ArgName("rows")->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

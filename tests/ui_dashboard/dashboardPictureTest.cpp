@@ -1,0 +1,198 @@
+// A dashboard frame with three known channels, rendered by the OpenGL ES 3 backend in a real GLFW context
+// (needs an X display), saved as dashboard_picture.png in the working directory and checked pixel by
+// pixel: each channel's colour must be found along its line in the "Live View" window.
+#include "channelLinePlot.h"
+#include "channelStore.h"
+#include "dashboard.h"
+#include "dataReceptionSettings.h"
+#include "viewerSettings.h"
+
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_internal.h>
+#include <implot.h>
+#include <implot_internal.h>
+
+#include <GLES3/gl3.h>
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+
+const int kWidth = 800;
+const int kHeight = 600;
+const char* const kLiveView = "\xef\x88\x81 Live View";
+
+struct Rgba
+{
+    unsigned char r, g, b, a;
+};
+
+// Top-down RGBA pixels of the bound framebuffer.
+std::vector<Rgba> ReadPixels()
+{
+    std::vector<Rgba> bottomUp(kWidth * kHeight), topDown(kWidth * kHeight);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            topDown[y * kWidth + x] = bottomUp[(kHeight - 1 - y) * kWidth + x];
+    return topDown;
+}
+
+// The three channels: well apart, so that each probe finds one line only.
+float Value(int channel, double t)
+{
+    switch (channel)
+    {
+    case 0:
+        return (float)(6.0 + std::sin(t));
+    case 1:
+        return (float)(2.0 + 0.5 * std::cos(2.0 * t));
+    default:
+        return (float)(-2.0 + 0.1 * t);
+    }
+}
+
+class DashboardPicture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(glfwInit());
+        glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+        window_ = glfwCreateWindow(kWidth, kHeight, "dashboard picture", nullptr, nullptr);
+        ASSERT_NE(window_, nullptr);
+        glfwMakeContextCurrent(window_);
+        // An off-screen target of our own: a hidden window's framebuffer contents are not defined.
+        glGenFramebuffers(1, &fbo_);
+        glGenRenderbuffers(1, &rbo_);
+        glBindRenderbuffer(GL_RENDERBUFFER, rbo_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rbo_);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), (GLenum)GL_FRAMEBUFFER_COMPLETE);
+
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2((float)kWidth, (float)kHeight);
+        io.DeltaTime = 1.0f / 60.0f;
+        ImGui::StyleColorsDark();
+        ImPlot::CreateContext();
+        ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 300 es"));
+        backend_ = true;
+    }
+
+    void TearDown() override
+    {
+        if (backend_)
+            ImGui_ImplOpenGL3_Shutdown();
+        if (ImGui::GetCurrentContext())
+            ImGui::DestroyContext();
+        ImPlot::DestroyContext();
+        if (fbo_)
+            glDeleteFramebuffers(1, &fbo_);
+        if (rbo_)
+            glDeleteRenderbuffers(1, &rbo_);
+        if (window_)
+            glfwDestroyWindow(window_);
+        glfwTerminate();
+    }
+
+    GLFWwindow* window_ = nullptr;
+    GLuint fbo_ = 0, rbo_ = 0;
+    bool backend_ = false;
+};
+
+} // namespace
+
+TEST_F(DashboardPicture, EachChannelsColourRunsAlongItsLine)
+{
+    const int n = 2000;
+    std::vector<float> times(n);
+    std::vector<std::vector<float>> channels(3, std::vector<float>(n));
+    for (int i = 0; i < n; ++i)
+    {
+        times[i] = 10.0f * (float)i / (float)(n - 1);
+        for (int c = 0; c < 3; ++c)
+            channels[c][i] = Value(c, times[i]);
+    }
+    setNumberOfChannels(3);
+    {
+        std::lock_guard<std::mutex> lock(bufferMutex);
+        xValues = times;
+        channelsData = channels;
+    }
+
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui::NewFrame();
+        if (frame == 0)
+        {
+            // The settings section names the channels ("Channel 1" to "Channel 3") the first time it is
+            // drawn.
+            ImGui::SetNextWindowPos(ImVec2(2000, 2000));
+            ImGui::Begin("Settings");
+            viewerSettings();
+            ImGui::End();
+        }
+        else
+        {
+            ImGui::SetWindowPos(kLiveView, ImVec2(0, 0));
+            ImGui::SetWindowSize(kLiveView, ImVec2((float)kWidth, (float)kHeight));
+            ImGui::SetWindowPos("Serial Terminal", ImVec2(2000, 0)); // out of the picture
+        }
+        plot();
+        ImGui::Render();
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glViewport(0, 0, kWidth, kHeight);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    }
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+
+    const std::vector<Rgba> px = ReadPixels();
+    ASSERT_TRUE(stbi_write_png("dashboard_picture.png", kWidth, kHeight, 4, px.data(), kWidth * 4));
+
+    ImGuiWindow* live = ImGui::FindWindowByName(kLiveView);
+    ASSERT_NE(live, nullptr);
+    const ImPlotPlot* p =
+        ImPlot::GetCurrentContext()->Plots.GetByKey(ImHashStr("Combined View", 0, live->ID));
+    ASSERT_NE(p, nullptr);
+    auto at = [&](int x, int y)
+    { return (x >= 0 && x < kWidth && y >= 0 && y < kHeight) ? px[y * kWidth + x] : Rgba{}; };
+    auto close = [](Rgba c, const ImVec4& want)
+    {
+        return std::abs(c.r - (int)(want.x * 255)) < 40 && std::abs(c.g - (int)(want.y * 255)) < 40 &&
+               std::abs(c.b - (int)(want.z * 255)) < 40;
+    };
+    for (int c = 0; c < 3; ++c)
+    {
+        // Right of the legend, and away from the plot's top and bottom edges, where the border is drawn over
+        // the lines' extremes.
+        for (double t : {2.5, 3.5, 5.5, 6.5, 9.5})
+        {
+            const int x = (int)p->Axes[ImAxis_X1].PlotToPixels(t);
+            const int y = (int)p->Axes[ImAxis_Y1].PlotToPixels(Value(c, t));
+            bool found = false;
+            for (int dy = -3; dy <= 3 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                    found = close(at(x + dx, y + dy), linePalette[c]);
+            EXPECT_TRUE(found) << "channel " << c << " at t = " << t;
+            // Half-way to the next line up or down there is background, not this colour.
+            EXPECT_FALSE(close(at(x, y - 40), linePalette[c])) << "channel " << c << " at t = " << t;
+        }
+    }
+}
