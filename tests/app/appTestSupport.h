@@ -5,7 +5,9 @@
 
 #include "iWindow.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 // Xlib's macros collide with the program's own names (EInputButton::None and others).
 #undef None
 #undef Status
