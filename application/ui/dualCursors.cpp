@@ -97,8 +97,10 @@ static void prv_handleInput()
 
     if (ImGui::IsMouseDown(ImGuiMouseButton_Left))
     {
-        // Also while the mouse is outside the plot: a drag may leave it.
-        if ((cursors.cursor1Dragging || cursors.cursor2Dragging) && dragPlotId == plotId)
+        // Also while the mouse is outside the plot: a drag may leave it. While the interface has no mouse
+        // position (the window lost the pointer) the cursor stays where it is instead of leaping away.
+        if ((cursors.cursor1Dragging || cursors.cursor2Dragging) && dragPlotId == plotId &&
+            ImGui::IsMousePosValid())
         {
             const double x = ImPlot::GetPlotMousePos().x;
             if (cursors.cursor1Dragging)

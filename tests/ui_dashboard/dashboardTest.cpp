@@ -315,3 +315,24 @@ TEST_F(DashboardTest, ThemeChangeRecoloursThePlots)
     frame();
     EXPECT_TRUE(same(ImPlot::GetStyle().Colors[ImPlotCol_PlotBg], dark.Colors[ImPlotCol_PlotBg]));
 }
+
+TEST_F(DashboardTest, RightClickOnALegendEntryOffersThePlotType)
+{
+    configureChannels(2);
+    SetStore(kTimes, {kThreeChannels[0], kThreeChannels[1]});
+    setCursors(true, true, true);
+    frames(2);
+    clearCursors();
+    ImPlotPlot* p = combined();
+    click(at(p, 2));
+    ASSERT_EQ(p->Items.GetLegendCount(), 2);
+    click(p->Items.GetLegendItem(1)->LegendHoverRect.GetCenter(), 1);
+    frame(); // the popup sizes itself to its contents in its first frame
+
+    std::string popup;
+    for (ImGuiWindow* w : GImGui->Windows)
+        if ((w->Flags & ImGuiWindowFlags_Popup) && w->Active)
+            popup += joined(windowText(w));
+    EXPECT_EQ(popup, "Plot Type for Channel 2:\nLine Plot\n");
+    EXPECT_TRUE(getDualCursorState().cursor1Active); // a right click on the legend does not clear the cursors
+}

@@ -113,6 +113,13 @@ TEST_F(DualCursorsTest, ADragMovesTheCursorInThePlotWhereItBeganOnly)
     EXPECT_NEAR(s.cursor1X, c->Axes[ImAxis_X1].PixelsToPlot(mouse.x), tol);
     EXPECT_GT(s.cursor1X, 10);
 
+    // Without a mouse position (the pointer left the program's window) the cursor stays put.
+    const double before = getDualCursorState().cursor1X;
+    mouse = ImVec2(-FLT_MAX, -FLT_MAX);
+    frame();
+    EXPECT_EQ(getDualCursorState().cursor1X, before);
+    EXPECT_TRUE(getDualCursorState().cursor1Dragging);
+
     leftDown = false;
     frame();
     const double released = getDualCursorState().cursor1X;
