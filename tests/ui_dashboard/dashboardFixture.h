@@ -247,7 +247,7 @@ protected:
 
     // ---- what is on screen
 
-    // Lines of text; with `runs`, pieces of a line apart by two spaces or more are entries of their own.
+    // Lines of text; with `runs`, stretches of a line two spaces or more apart are entries of their own.
     std::vector<TextLine> windowText(ImGuiWindow* window, bool runs = false) const
     {
         struct Glyph
