@@ -49,8 +49,6 @@ protected:
     void setLimit(const std::string& lines)
     {
         openConfig();
-        ImVec2 min, max;
-        ASSERT_TRUE(ui.find("Max Lines", &min, &max)) << ui.screen();
         ui.clickRun(maxLinesShown(), -1);
         ui.replaceText(lines);
         ui.click("Apply");
@@ -61,22 +59,8 @@ protected:
         ui.click("Config");
         ui.frame(); // the popup shows from the next frame
     }
-    // The value the "Max Lines" field shows: the run on the label's line left of its step buttons.
-    std::string maxLinesShown() const
-    {
-        const UiHarness::Run* label = nullptr;
-        for (const UiHarness::Run& run : ui.runs())
-        {
-            if (run.text.find("Max Lines") != std::string::npos)
-                label = &run;
-        }
-        for (const UiHarness::Run& run : ui.runs())
-        {
-            if (label && run.baseline == label->baseline && run.max.x < label->min.x)
-                return run.text;
-        }
-        return "";
-    }
+    // The value the "Max Lines" field shows.
+    std::string maxLinesShown() const { return ui.fieldLeftOf("Max Lines"); }
 
     // The ring's lines through Save, oldest first, from a fresh log file.
     std::vector<std::string> ringLines()
