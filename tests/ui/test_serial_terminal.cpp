@@ -2,6 +2,8 @@
 // writes the ring's read-out), the ring's limit popup, sends to a pseudo-terminal byte by byte, and Save's
 // messages including a disk that fills up.
 #include "channelStore.h"
+#include "dockSpaceId.h"
+#include "imgui_dock.h"
 #include "serialLink.h"
 #include "serialTerminal.h"
 #include "support/portControl.h"
@@ -12,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <imgui_internal.h>
 
 namespace
 {
@@ -336,5 +339,56 @@ TEST_F(SerialTerminalWindow, ASaveThatCannotOpenOrCannotWriteSaysSo)
     ui.frame();
     EXPECT_TRUE(ui.showsRun("Save failed: No space left on device")) << ui.screen();
     EXPECT_FALSE(ui.shows("Saved to")) << ui.screen();
+}
+//-----------------------------------------------------------------------------
+// Docking
+//-----------------------------------------------------------------------------
+
+// A host window holding a dock space, as the UI context draws it, and the terminal after it.
+class TerminalDocking : public testing::Test
+{
+protected:
+    void TearDown() override { setDockSpaceId(0); }
+
+    void hostAndTerminal()
+    {
+        const ImGuiIO& io = ImGui::GetIO();
+        ImGui::SetNextWindowPos(ImVec2(0, 20));
+        ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x, io.DisplaySize.y - 20));
+        ImGui::Begin("Host", nullptr,
+                     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                         ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoDocking);
+        if (withDockSpace)
+            setDockSpaceId(ImGui::DockSpace(ImGui::GetID("InvisibleWindowDockSpace")));
+        dockArea = ImRect(ImGui::GetWindowContentRegionMin(), ImGui::GetWindowContentRegionMax());
+        dockArea.Translate(ImGui::GetWindowPos());
+        ImGui::End();
+        serialTerminal();
+    }
+    ImVec2 terminalSize() const { return ImGui::FindWindowByName("Serial Terminal")->Size; }
+
+    bool withDockSpace = true;
+    ImRect dockArea;
+    UiHarness ui{[this] { hostAndTerminal(); }};
+};
+
+TEST_F(TerminalDocking, OnFirstUseTheTerminalFillsTheHostsDockSpace)
+{
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_DockingEnable;
+    for (int frame = 0; frame < 3; ++frame) // already in its first frame
+    {
+        ui.frame();
+        EXPECT_EQ(terminalSize().x, dockArea.GetWidth()) << frame;
+        EXPECT_EQ(terminalSize().y, dockArea.GetHeight()) << frame;
+    }
+}
+
+TEST_F(TerminalDocking, WithoutADockSpaceItOpensAtItsOwnSize)
+{
+    withDockSpace = false;
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_DockingEnable;
+    ui.frames(3);
+    EXPECT_EQ(terminalSize().x, 500.0f);
+    EXPECT_EQ(terminalSize().y, 300.0f);
 }
 } // namespace
