@@ -1,5 +1,5 @@
-// The real program, used the way a user uses it: under the test command's X display, in a fresh working
-// directory with fonts/ and the shader files, against a virtual serial device.
+// The real program, used the way a user uses it: on an X display (an Xvfb of the test's own), in a fresh
+// working directory with fonts/ and the shader files, against a virtual serial device.
 //
 // The test clicks through the settings (two channels, open the port, start a recording), watches the
 // dashboard while rows stream (screenshots of the live view and of the terminal, checked for the
@@ -144,13 +144,18 @@ public:
             for (const std::string& arg : argv)
                 args.push_back(const_cast<char*>(arg.c_str()));
             args.push_back(nullptr);
-            execv(args[0], args.data());
+            execvp(args[0], args.data());
             _exit(127);
         }
     }
+    // Asks a process that still runs to end (the X server removes its lock files then), and kills it when
+    // it does not within two seconds.
     ~ChildProcess()
     {
-        if (running())
+        if (!running())
+            return;
+        kill(processId, SIGTERM);
+        if (waitForExit(2s) == -1)
         {
             kill(processId, SIGKILL);
             waitpid(processId, nullptr, 0);
@@ -196,8 +201,7 @@ protected:
         scratch = mkdtemp(pattern.data());
         if (!usePrivateDev(scratch))
             GTEST_SKIP() << "this machine allows no private /dev (mount namespace)";
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr) << "needs an X display (the test command starts Xvfb)";
+        ASSERT_TRUE(startPrivateDisplay()) << "could not start Xvfb";
         // The program's window may go away between two requests (that is what closing it does); an X error
         // must fail a check, not end the test process, which is Xlib's default.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -215,8 +219,36 @@ protected:
         device.reset();
         if (display != nullptr)
             XCloseDisplay(display);
+        server.reset();
         if (!scratch.empty())
             fs::remove_all(scratch);
+    }
+
+    // An X server of the test's own, so that no other test's window lies over the program's (or takes its
+    // clicks and keys) while the tests run side by side. The display number is the first free one from
+    // 200 on (the test command's own server takes one below); the program and the helpers get it through
+    // DISPLAY.
+    bool startPrivateDisplay()
+    {
+        for (int number = 200; number < 260; ++number)
+        {
+            const std::string name = ":" + std::to_string(number);
+            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+                fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+                continue;
+            server = std::make_unique<ChildProcess>(std::vector<std::string>{"Xvfb", name, "-screen", "0",
+                                                                             "1280x1024x24", "-nolisten",
+                                                                             "tcp", "-noreset"},
+                                                    scratch, scratch / "xvfb.out", scratch / "xvfb.err");
+            setenv("DISPLAY", name.c_str(), 1);
+            // Connecting succeeds once the server is up; a server that lost the race for the number ends.
+            if (waitUntil([&] { return !server->running() || (display = XOpenDisplay(nullptr)) != nullptr; },
+                          10s) &&
+                display != nullptr)
+                return true;
+            server.reset();
+        }
+        return false;
     }
 
     // The window's owner as the window system records it (_NET_WM_PID), or 0.
@@ -323,6 +355,7 @@ protected:
     fs::path shots;
     Display* display = nullptr;
     unsigned long window = 0;
+    std::unique_ptr<ChildProcess> server;
     std::unique_ptr<ChildProcess> device;
     std::unique_ptr<ChildProcess> program;
 };
