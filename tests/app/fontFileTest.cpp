@@ -87,8 +87,10 @@ TEST(FontFile, RefusesFilesItCannotReadWhole)
 }
 
 // Each case is a font file damaged the way files get damaged: cut short, overwritten, or not a font at
-// all. The copies are exactly as long as the damaged file, so the address sanitizer build catches any
-// read past their end.
+// all. The font rasteriser trusts the file's table directory: handed a copy of Open Sans cut to 300 to
+// 3,000 bytes it reads past the end and crashes, and one cut to 10,000 bytes or more it accepts, leaving
+// the atlas build to read glyphs that are not there. The copies are exactly as long as the damaged file,
+// so a read of the check itself past their end is an error in the sanitizer build.
 TEST(FontFile, RefusesDamagedFontsWithoutReadingPastThem)
 {
     const std::vector<unsigned char> font = bytesOf(kTextFont);
@@ -101,6 +103,7 @@ TEST(FontFile, RefusesDamagedFontsWithoutReadingPastThem)
     };
     std::vector<Case> cases;
     cases.push_back({"cut after its table directory", {font.begin(), font.begin() + 2048}});
+    cases.push_back({"cut among its glyphs", {font.begin(), font.begin() + 50000}});
     cases.push_back({"cut inside its table directory", {font.begin(), font.begin() + 40}});
     cases.push_back({"only the first 11 bytes", {font.begin(), font.begin() + 11}});
 

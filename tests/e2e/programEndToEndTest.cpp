@@ -21,12 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <regex>
 #include <sched.h>
 #include <sstream>
 #include <sys/mount.h>
@@ -63,6 +63,32 @@ constexpr int kWindowHeight = 720;
 constexpr double kRowsPerSecond = 200.0;
 // The ramp channel rises by 20 per second, so by this much from one row to the next.
 constexpr double kRampStep = 20.0 / kRowsPerSecond;
+
+// True when `text` is a decimal number in fixed notation with exactly `decimals` digits after the point.
+bool isFixed(const std::string& text, std::size_t decimals)
+{
+    const std::size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos || point == first || text.size() - point - 1 != decimals)
+        return false;
+    for (std::size_t i = first; i < text.size(); ++i)
+        if (i != point && !std::isdigit(static_cast<unsigned char>(text[i])))
+            return false;
+    return true;
+}
+
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts(1);
+    for (char c : text)
+    {
+        if (c == separator)
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    return parts;
+}
 
 template <typename Condition> bool waitUntil(Condition condition, std::chrono::milliseconds timeout)
 {
@@ -418,9 +444,13 @@ TEST_F(ProgramEndToEndTest, RecordsWatchesSendsAndClosesLikeAUser)
     std::istringstream logLines(log);
     std::string line;
     int valueLines = 0;
-    const std::regex valueLine(R"(-?\d+\.\d{4} -?\d+\.\d{4} )");
     while (std::getline(logLines, line))
-        valueLines += std::regex_match(line, valueLine) ? 1 : 0;
+    {
+        // A value line: each channel's newest value with four decimals, followed by a space.
+        const std::vector<std::string> values = split(line, ' ');
+        valueLines +=
+            values.size() == 3 && isFixed(values[0], 4) && isFixed(values[1], 4) && values[2].empty();
+    }
     EXPECT_GE(valueLines, 50) << "the terminal's value lines, two values each:\n" << log.substr(0, 400);
 
     // The window manager's close: the program ends normally.
@@ -441,14 +471,15 @@ TEST_F(ProgramEndToEndTest, RecordsWatchesSendsAndClosesLikeAUser)
     double lastTime = -1.0;
     double lastRamp = -1.0;
     int missing = 0;
-    const std::regex row(R"((-?\d+\.\d{6}),(-?\d+\.\d{6}),(-?\d+\.\d{6}))");
     while (std::getline(csv, line))
     {
-        std::smatch fields;
-        ASSERT_TRUE(std::regex_match(line, fields, row)) << "row " << rows + 1 << ": " << line;
-        const double time = std::stod(fields[1]);
-        const double sine = std::stod(fields[2]);
-        const double ramp = std::stod(fields[3]);
+        const std::vector<std::string> fields = split(line, ',');
+        ASSERT_TRUE(fields.size() == 3 && isFixed(fields[0], 6) && isFixed(fields[1], 6) &&
+                    isFixed(fields[2], 6))
+            << "row " << rows + 1 << ": " << line;
+        const double time = std::stod(fields[0]);
+        const double sine = std::stod(fields[1]);
+        const double ramp = std::stod(fields[2]);
         EXPECT_GE(time, lastTime) << line;
         EXPECT_LE(std::abs(sine), 10.0 + 1e-3) << line;
         if (lastRamp >= 0.0)
