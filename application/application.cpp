@@ -25,12 +25,23 @@ Application::Application(const std::string& name)
         return;
     }
 
-    window = std::make_unique<nwindow::GLWindow>();
-    const int status = window->init(kWindowWidth, kWindowHeight, name);
-    if (status != 1)
+    try
     {
-        std::cerr << "Error: Failed to initialize application window - error code: " << status << std::endl;
+        window = std::make_unique<nwindow::GLWindow>();
+        const int status = window->init(kWindowWidth, kWindowHeight, name);
+        if (status != 1)
+        {
+            std::cerr << "Error: Failed to initialize application window - error code: " << status
+                      << std::endl;
+            window.reset();
+        }
+    }
+    catch (...)
+    {
+        // An object whose construction failed is never destroyed, so it gives the guard back here.
         window.reset();
+        pInstance = nullptr;
+        throw;
     }
 }
 
