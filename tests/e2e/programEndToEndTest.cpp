@@ -434,7 +434,11 @@ TEST_F(ProgramEndToEndTest, RecordsWatchesSendsAndClosesLikeAUser)
     click(kTerminalTab);
     screenshot("05-serial-terminal");
     click(kSendField);
-    ASSERT_EQ(std::system("xdotool type --delay 20 'hello velkor' && xdotool key Return"), 0);
+    // Enter is held as a finger holds it: the interface library sees a key only while it is down at the
+    // start of a frame, and a synthetic tap can fall between two frames.
+    ASSERT_EQ(std::system("xdotool type --delay 20 'hello velkor' && xdotool keydown Return && sleep 0.15 && "
+                          "xdotool keyup Return"),
+              0);
     EXPECT_TRUE(
         waitUntil([&] { return apptest::readFile(scratch / "device.out") == "hello velkor\r\n"; }, 3s))
         << "the device received: " << apptest::readFile(scratch / "device.out");
