@@ -18,10 +18,16 @@ configure_and_build() { # <dir> <cmake args...>
   local dir="$1"; shift
   cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir.configure.log" 2>&1 \
     || { cat "$dir.configure.log"; return 1; }
-  cmake --build "$dir" -j "$jobs" 2>&1 | grep -E 'warning:|error:|\*\*\*' ; return "${PIPESTATUS[0]}"
+  cmake --build "$dir" -j "$jobs" 2>&1 | grep -E -A12 'warning:|error:|CMake Error|\*\*\*' ; return "${PIPESTATUS[0]}"
 }
 
 mkdir -p build
+
+# Also in force while the builds list each test program's cases: the window-system and GL libraries keep
+# allocations until exit, which the leak checker would report as a failed listing.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 # A display for the tests that open a real window.
 if [ -z "${DISPLAY:-}" ]; then
@@ -56,10 +62,6 @@ if [ -f fuzz/CMakeLists.txt ]; then
     fi
   done
 fi
-
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 echo "== tests: address + undefined sanitizers (unit)"
 (cd build/asan && ctest -L unit --output-on-failure -j "$jobs" 2>&1 | tail -n 25) || failed=1
