@@ -1,0 +1,73 @@
+// OpenGL ES windows, targets and read-back for display tests (see glTarget.h).
+#include "gl/glTarget.h"
+
+#include <stb/stb_image_write.h>
+
+namespace testsupport
+{
+
+GLFWwindow* openHiddenGlesWindow(int width, int height, int majorVersion, const char* title)
+{
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, majorVersion);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    GLFWwindow* window = glfwCreateWindow(width, height, title, nullptr, nullptr);
+    if (window != nullptr)
+        glfwMakeContextCurrent(window);
+    return window;
+}
+
+std::vector<unsigned char> readPixel(int x, int y)
+{
+    std::vector<unsigned char> rgba(4, 0);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+std::vector<Rgba> readPixelsTopDown(int width, int height)
+{
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    std::vector<Rgba> bottomUp(count), topDown(count);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            topDown[static_cast<size_t>(y * width + x)] =
+                bottomUp[static_cast<size_t>((height - 1 - y) * width + x)];
+    return topDown;
+}
+
+bool savePng(const std::string& path, int width, int height, const std::vector<Rgba>& pixels)
+{
+    return stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4) != 0;
+}
+
+OffscreenTarget::OffscreenTarget(int width, int height)
+{
+    glGenFramebuffers(1, &m_framebuffer);
+    glGenRenderbuffers(1, &m_renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_renderbuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_renderbuffer);
+}
+
+OffscreenTarget::~OffscreenTarget()
+{
+    if (m_framebuffer != 0)
+        glDeleteFramebuffers(1, &m_framebuffer);
+    if (m_renderbuffer != 0)
+        glDeleteRenderbuffers(1, &m_renderbuffer);
+}
+
+GLenum OffscreenTarget::status() const
+{
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER);
+}
+
+void OffscreenTarget::bind() const
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+}
+
+} // namespace testsupport
