@@ -5,17 +5,32 @@
 // start once the atlas is built and has a texture id, which a renderer would otherwise give it.
 #pragma once
 
-#include <imgui.h>
+#include <imgui.h> // the consumer links Dear ImGui (velkor_imgui), as it drives it anyway
 
 namespace testsupport
 {
 
 // Creates a context and makes it current: no layout file (imgui.ini) is read or written, the display has
 // the given size and every frame lasts 1/60 s.
-ImGuiContext* createHeadlessContext(ImVec2 displaySize = ImVec2(1024, 720));
+inline ImGuiContext* createHeadlessContext(ImVec2 displaySize = ImVec2(1024, 720))
+{
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = displaySize;
+    io.DeltaTime = 1.0f / 60.0f;
+    return context;
+}
 
 // Builds the current context's font atlas from the fonts added so far (Dear ImGui's default font when
 // none) and gives it a texture id of 1 in place of a renderer's.
-void buildHeadlessFontAtlas();
+inline void buildHeadlessFontAtlas()
+{
+    ImGuiIO& io = ImGui::GetIO();
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    io.Fonts->SetTexID((ImTextureID)1);
+}
 
 } // namespace testsupport
