@@ -1,12 +1,14 @@
 // The channel store: the history length, the reset and its line, the snapshot, and the channel count
 // change that must keep every vector the same length.
 #include "channelStore.h"
-#include "support/outputCapture.h"
+#include "outputCapture.h"
 #include "viewerSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
+
+using testsupport::OutputCapture;
 
 class ChannelStore : public testing::Test
 {

@@ -1,7 +1,8 @@
 // The CSV recorder in a temporary working directory: the file format, every refusal with its message,
 // a disk that refuses rows, names generated within one second, and column names that need quoting.
 #include "csvRecorder.h"
-#include "support/outputCapture.h"
+#include "outputCapture.h"
+#include "tempWorkingDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/resource.h>
+
+using testsupport::OutputCapture;
 
 namespace fs = std::filesystem;
 
@@ -32,20 +35,13 @@ class CsvRecorder : public testing::Test
 protected:
     void SetUp() override
     {
-        previous = fs::current_path();
-        char pattern[] = "/tmp/velkor-csv-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        fs::current_path(directory);
+        ASSERT_FALSE(workDir.path().empty());
+        directory = workDir.path();
     }
-    void TearDown() override
-    {
-        stopCSVRecording();
-        fs::current_path(previous);
-        fs::remove_all(directory);
-    }
+    // The recording stops while its directory is still the working directory (the members go after).
+    void TearDown() override { stopCSVRecording(); }
 
-    fs::path previous;
+    testsupport::TempWorkingDirectory workDir{"velkor-csv"};
     fs::path directory;
 };
 

@@ -4,12 +4,13 @@
 #include "channelStore.h"
 #include "csvRecorder.h"
 #include "dataReceptionSettings.h"
+#include "outputCapture.h"
 #include "serialLinkInternal.h"
 #include "serialReader.h"
 #include "serialSettings.h"
-#include "support/outputCapture.h"
 #include "support/portControl.h"
 #include "support/ptyDevice.h"
+#include "support/storeContents.h"
 #include "viewerSettings.h"
 
 #include <gtest/gtest.h>
@@ -19,26 +20,7 @@
 #include <functional>
 #include <memory>
 
-using Rows = std::vector<std::vector<float>>;
-
-// Rows as stored, oldest first (channel values only).
-static Rows storedRows()
-{
-    std::lock_guard<std::mutex> lock(bufferMutex);
-    Rows rows(xValues.size());
-    for (size_t r = 0; r < rows.size(); ++r)
-    {
-        for (const std::vector<float>& channel : channelsData)
-            rows[r].push_back(channel[r]);
-    }
-    return rows;
-}
-
-static size_t storedCount()
-{
-    std::lock_guard<std::mutex> lock(bufferMutex);
-    return xValues.size();
-}
+using testsupport::OutputCapture;
 
 class ReaderPass : public testing::Test
 {

@@ -4,12 +4,13 @@
 #include "channelStore.h"
 #include "csvRecorder.h"
 #include "dataReceptionSettings.h"
+#include "outputCapture.h"
 #include "serialReader.h"
 #include "serialSettings.h"
 #include "serialTerminal.h"
-#include "support/outputCapture.h"
 #include "support/portControl.h"
 #include "support/ptyDevice.h"
+#include "support/storeContents.h"
 #include "viewerSettings.h"
 
 #include <gtest/gtest.h>
@@ -31,31 +32,13 @@ extern "C" int __wrap_tcflush(int fd, int queue)
     return __real_tcflush(fd, queue);
 }
 
-using Rows = std::vector<std::vector<float>>;
 using Clock = std::chrono::steady_clock;
-
-static Rows storedRows()
-{
-    std::lock_guard<std::mutex> lock(bufferMutex);
-    Rows rows(xValues.size());
-    for (size_t r = 0; r < rows.size(); ++r)
-    {
-        for (const std::vector<float>& channel : channelsData)
-            rows[r].push_back(channel[r]);
-    }
-    return rows;
-}
+using testsupport::OutputCapture;
 
 static std::vector<float> storedTimes()
 {
     std::lock_guard<std::mutex> lock(bufferMutex);
     return xValues;
-}
-
-static size_t storedCount()
-{
-    std::lock_guard<std::mutex> lock(bufferMutex);
-    return xValues.size();
 }
 
 static bool waitStored(size_t count, std::chrono::seconds limit = std::chrono::seconds(30))

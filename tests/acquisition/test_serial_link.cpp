@@ -1,14 +1,16 @@
 // The serial link against a pseudo-terminal: line settings, failed opens, the writes it refuses, and the
 // descriptor 0 that a program started without standard input gets for its port.
+#include "outputCapture.h"
 #include "serialLink.h"
 #include "serialLinkInternal.h"
-#include "support/outputCapture.h"
 #include "support/ptyDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fcntl.h>
+
+using testsupport::OutputCapture;
 
 struct ParityCase
 {
