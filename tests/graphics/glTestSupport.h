@@ -1,48 +1,22 @@
-// Shared helpers of the GL tests: a hidden window with an OpenGL ES context (as the program asks for
-// one), capture of the two output streams, a temporary working directory and a small raw-GL program
-// for drawing checks that must not depend on the shader class.
+// Helpers of the GL tests: a fixture on one hidden window with an OpenGL ES context (as the program asks
+// for one) that fails a test leaving a GL error behind, and a small raw-GL program for drawing checks that
+// must not depend on the shader class. Captured output, the temporary working directory, the window and
+// the pixel read-back come from the shared test support.
 #pragma once
 
-#define GLFW_INCLUDE_NONE
+#include "capturedStreams.h"
+#include "gl/glTarget.h"
+#include "tempWorkingDirectory.h"
+
 #include <GLES3/gl31.h>
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <sstream>
-#include <string>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace testsupport
 {
-
-// Everything written to std::cout and std::cerr while it lives.
-class CapturedStreams
-{
-public:
-    CapturedStreams() : oldOut(std::cout.rdbuf(out.rdbuf())), oldErr(std::cerr.rdbuf(err.rdbuf())) {}
-    ~CapturedStreams()
-    {
-        std::cout.rdbuf(oldOut);
-        std::cerr.rdbuf(oldErr);
-    }
-    std::string stdoutText() const { return out.str(); }
-    std::string stderrText() const { return err.str(); }
-    void clear()
-    {
-        out.str("");
-        err.str("");
-    }
-
-private:
-    std::ostringstream out;
-    std::ostringstream err;
-    std::streambuf* oldOut;
-    std::streambuf* oldErr;
-};
 
 // One hidden window per test process; each test starts with its context current and must leave no
 // GL error behind (an error nobody reported is a failure that went unnoticed).
@@ -53,13 +27,7 @@ protected:
     {
         if (!glfwInit())
             return;
-        glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        window = glfwCreateWindow(320, 240, "gl test", nullptr, nullptr);
-        if (window != nullptr)
-            glfwMakeContextCurrent(window);
+        window = openHiddenGlesWindow(320, 240, 2, "gl test");
     }
     static void TearDownTestSuite()
     {
@@ -96,35 +64,6 @@ protected:
     static inline GLFWwindow* window = nullptr;
 };
 
-// Runs the test inside a fresh temporary directory and returns to the old one afterwards.
-class TempWorkingDirectory
-{
-public:
-    TempWorkingDirectory() : previous(std::filesystem::current_path())
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velkor-gl-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-        std::filesystem::current_path(dir);
-    }
-    ~TempWorkingDirectory()
-    {
-        std::filesystem::current_path(previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
-    const std::filesystem::path& path() const { return dir; }
-
-    static void write(const std::string& name, const std::string& content)
-    {
-        std::ofstream file(name, std::ios::binary | std::ios::trunc);
-        file << content;
-    }
-
-private:
-    std::filesystem::path previous;
-    std::filesystem::path dir;
-};
-
 // A program that draws attribute 0 as the position and attribute 1 as the colour, compiled with raw GL.
 inline GLuint makeColourProgram()
 {
@@ -159,14 +98,6 @@ inline GLuint makeColourProgram()
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     EXPECT_EQ(linked, GL_TRUE);
     return program;
-}
-
-// The RGBA bytes of one pixel of the bound read framebuffer.
-inline std::vector<unsigned char> readPixel(int x, int y)
-{
-    std::vector<unsigned char> rgba(4, 0);
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return rgba;
 }
 
 // The size of level 0 of a 2D texture, as the driver holds it.
