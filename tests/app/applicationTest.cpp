@@ -3,11 +3,14 @@
 #include "application.h"
 
 #include "appTestSupport.h"
+#include "capturedStreams.h"
 #include "csvRecorder.h"
-#include "glTestSupport.h"
+#include "gl/glTarget.h"
+#include "tempWorkingDirectory.h"
 
 #include <GLFW/glfw3.h>
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 using testsupport::CapturedStreams;

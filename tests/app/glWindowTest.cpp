@@ -3,11 +3,14 @@
 #include "glWindow.h"
 
 #include "appTestSupport.h"
-#include "glTestSupport.h"
+#include "capturedStreams.h"
+#include "gl/glTarget.h"
 #include "sceneView.h"
+#include "tempWorkingDirectory.h"
 
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
 
 using nwindow::GLWindow;
 using testsupport::CapturedStreams;

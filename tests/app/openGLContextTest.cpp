@@ -3,10 +3,12 @@
 #include "openGLContext.h"
 
 #include "appTestSupport.h"
-#include "glTestSupport.h"
+#include "capturedStreams.h"
+#include "gl/glTarget.h"
 
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
 
 using apptest::RecordingWindow;
 using nrender::OpenGLContext;

@@ -5,11 +5,13 @@
 #include "uiContext.h"
 
 #include "appTestSupport.h"
+#include "capturedStreams.h"
 #include "dockSpaceId.h"
-#include "glTestSupport.h"
+#include "gl/glTarget.h"
 #include "openGLContext.h"
 
 #include <GLES3/gl3.h>
+#include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
