@@ -1,6 +1,8 @@
 // The headless interface harness (see uiHarness.h).
 #include "uiHarness.h"
 
+#include "headlessImGui.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,20 +44,14 @@ ImVec2 centre(ImVec2 min, ImVec2 max)
 }
 } // namespace
 
-UiHarness::UiHarness(std::function<void()> draw) : m_draw(std::move(draw))
+UiHarness::UiHarness(std::function<void()> draw)
+    : m_draw(std::move(draw)), m_workDir(m_tempDir.path().string())
 {
-    char dir[] = "/tmp/velkor-ui-XXXXXX";
-    if (mkdtemp(dir) == nullptr)
+    if (m_workDir.empty())
         ADD_FAILURE() << "mkdtemp failed";
-    m_workDir = dir;
-    m_previousDir = std::filesystem::current_path().string();
-    std::filesystem::current_path(m_workDir);
 
-    m_context = ImGui::CreateContext();
+    m_context = testsupport::createHeadlessContext(ImVec2(1024, 720));
     ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1024, 720);
-    io.DeltaTime = 1.0f / 60.0f;
     for (int key = 0; key < ImGuiKey_COUNT; ++key)
         io.KeyMap[key] = key;
 
@@ -66,18 +62,13 @@ UiHarness::UiHarness(std::function<void()> draw) : m_draw(std::move(draw))
         config.MergeMode = true;
         io.Fonts->AddFontFromFileTTF(kIconFont, 13.0f, &config, kIconRange);
     }
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    io.Fonts->SetTexID((ImTextureID)1);
+    testsupport::buildHeadlessFontAtlas();
 }
 
+// The working directory goes back and is removed after this, with the members.
 UiHarness::~UiHarness()
 {
     ImGui::DestroyContext(m_context);
-    std::filesystem::current_path(m_previousDir);
-    std::error_code ignored;
-    std::filesystem::remove_all(m_workDir, ignored);
 }
 
 void UiHarness::frame()

@@ -10,6 +10,8 @@
 // whatever the panels write lands there.
 #pragma once
 
+#include "tempWorkingDirectory.h"
+
 #include <imgui.h>
 
 #include <functional>
@@ -79,11 +81,11 @@ public:
 private:
     void readScreen();
 
+    testsupport::TempWorkingDirectory m_tempDir{"velkor-ui"}; // first in, last out: outlives the context
     std::function<void()> m_draw;
+    std::string m_workDir;
     ImGuiContext* m_context = nullptr;
     std::vector<Run> m_runs;
-    std::string m_workDir;
-    std::string m_previousDir;
 };
 
 // A section drawn the way the settings screen draws it: in a large window of its own, inside the
