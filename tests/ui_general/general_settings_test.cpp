@@ -1,6 +1,7 @@
 // The General Settings section, clicked through the interface's input like a user would, headless.
 // Each test runs in its own process, so the theme flag starts as the program starts it.
 #include "generalSettings.h"
+#include "headlessImGui.h"
 #include "themes.h"
 
 #include <imgui.h>
@@ -21,15 +22,8 @@ protected:
 
     void SetUp() override
     {
-        ctx = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1024, 720);
-        io.DeltaTime = 1.0f / 60.0f;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        io.Fonts->SetTexID((ImTextureID)1);
+        ctx = testsupport::createHeadlessContext(ImVec2(1024, 720));
+        testsupport::buildHeadlessFontAtlas();
         SetImGuiStyleVelkorDark(ImGui::GetStyle()); // as the UI context does at start
     }
     void TearDown() override { ImGui::DestroyContext(ctx); }
