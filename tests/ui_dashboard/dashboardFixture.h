@@ -12,6 +12,7 @@
 #include "dashboard.h"
 #include "dataReceptionSettings.h"
 #include "generalSettings.h"
+#include "headlessImGui.h"
 #include "viewerSettings.h"
 
 #include <imgui.h>
@@ -82,18 +83,12 @@ class DashboardTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        imgui_ = ImGui::CreateContext();
+        imgui_ = testsupport::createHeadlessContext(ImVec2(2000, 1100));
         ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(2000, 1100);
-        io.DeltaTime = 1.0f / 60.0f;
         static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0370, 0x03FF, 0};
         font_ = io.Fonts->AddFontFromFileTTF(kFontFile, 16.0f, nullptr, ranges);
         ASSERT_NE(font_, nullptr);
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        io.Fonts->SetTexID((ImTextureID)1);
+        testsupport::buildHeadlessFontAtlas();
         implot_ = ImPlot::CreateContext();
         for (const ImFontGlyph& g : font_->Glyphs)
             if (g.Visible)

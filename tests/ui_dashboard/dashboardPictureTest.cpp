@@ -5,6 +5,8 @@
 #include "channelStore.h"
 #include "dashboard.h"
 #include "dataReceptionSettings.h"
+#include "gl/glTarget.h"
+#include "headlessImGui.h"
 #include "viewerSettings.h"
 
 #include <imgui.h>
@@ -16,10 +18,10 @@
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -30,21 +32,7 @@ const int kWidth = 800;
 const int kHeight = 600;
 const char* const kLiveView = "\xef\x88\x81 Live View";
 
-struct Rgba
-{
-    unsigned char r, g, b, a;
-};
-
-// Top-down RGBA pixels of the bound framebuffer.
-std::vector<Rgba> ReadPixels()
-{
-    std::vector<Rgba> bottomUp(kWidth * kHeight), topDown(kWidth * kHeight);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            topDown[y * kWidth + x] = bottomUp[(kHeight - 1 - y) * kWidth + x];
-    return topDown;
-}
+using testsupport::Rgba;
 
 // The three channels: well apart, so that each probe finds one line only.
 float Value(int channel, double t)
@@ -66,27 +54,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(glfwInit());
-        glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        window_ = glfwCreateWindow(kWidth, kHeight, "dashboard picture", nullptr, nullptr);
+        window_ = testsupport::openHiddenGlesWindow(kWidth, kHeight, 3, "dashboard picture");
         ASSERT_NE(window_, nullptr);
-        glfwMakeContextCurrent(window_);
         // An off-screen target of our own: a hidden window's framebuffer contents are not defined.
-        glGenFramebuffers(1, &fbo_);
-        glGenRenderbuffers(1, &rbo_);
-        glBindRenderbuffer(GL_RENDERBUFFER, rbo_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rbo_);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), (GLenum)GL_FRAMEBUFFER_COMPLETE);
+        target_ = std::make_unique<testsupport::OffscreenTarget>(kWidth, kHeight);
+        ASSERT_EQ(target_->status(), (GLenum)GL_FRAMEBUFFER_COMPLETE);
 
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2((float)kWidth, (float)kHeight);
-        io.DeltaTime = 1.0f / 60.0f;
+        // No renderer yet: the ES backend below builds the font atlas itself.
+        testsupport::createHeadlessContext(ImVec2((float)kWidth, (float)kHeight));
         ImGui::StyleColorsDark();
         ImPlot::CreateContext();
         ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 300 es"));
@@ -100,17 +75,14 @@ protected:
         if (ImGui::GetCurrentContext())
             ImGui::DestroyContext();
         ImPlot::DestroyContext();
-        if (fbo_)
-            glDeleteFramebuffers(1, &fbo_);
-        if (rbo_)
-            glDeleteRenderbuffers(1, &rbo_);
+        target_.reset();
         if (window_)
             glfwDestroyWindow(window_);
         glfwTerminate();
     }
 
     GLFWwindow* window_ = nullptr;
-    GLuint fbo_ = 0, rbo_ = 0;
+    std::unique_ptr<testsupport::OffscreenTarget> target_;
     bool backend_ = false;
 };
 
@@ -155,7 +127,7 @@ TEST_F(DashboardPicture, EachChannelsColourRunsAlongItsLine)
         }
         plot();
         ImGui::Render();
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        target_->bind();
         glViewport(0, 0, kWidth, kHeight);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -163,8 +135,8 @@ TEST_F(DashboardPicture, EachChannelsColourRunsAlongItsLine)
     }
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 
-    const std::vector<Rgba> px = ReadPixels();
-    ASSERT_TRUE(stbi_write_png("dashboard_picture.png", kWidth, kHeight, 4, px.data(), kWidth * 4));
+    const std::vector<Rgba> px = testsupport::readPixelsTopDown(kWidth, kHeight);
+    ASSERT_TRUE(testsupport::savePng("dashboard_picture.png", kWidth, kHeight, px));
 
     ImGuiWindow* live = ImGui::FindWindowByName(kLiveView);
     ASSERT_NE(live, nullptr);
