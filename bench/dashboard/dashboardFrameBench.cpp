@@ -8,6 +8,7 @@
 #include "channelStore.h"
 #include "dashboard.h"
 #include "dataReceptionSettings.h"
+#include "headlessImGui.h"
 #include "viewerSettings.h"
 
 #include <imgui.h>
@@ -132,15 +133,8 @@ void Click(ImVec2 at)
 static void BM_DashboardFrame(benchmark::State& state)
 {
     const int rows = (int)state.range(0);
-    ImGuiContext* imgui = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1920, 1080);
-    io.DeltaTime = 1.0f / 60.0f;
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    io.Fonts->SetTexID((ImTextureID)1);
+    ImGuiContext* imgui = testsupport::createHeadlessContext(ImVec2(1920, 1080));
+    testsupport::buildHeadlessFontAtlas();
     ImPlotContext* implot = ImPlot::CreateContext();
 
     // Rows 10 ms apart, three noisy channels, as the reader stores them.

@@ -2,6 +2,7 @@
 // lines of N points (auto-fitted, pushed colours and weights), a legend and the two cursor lines. Run for N =
 // 1,000, 10,000 (the program's history length) and 100,000, with anti-aliasing off (the live view) and on
 // (the individual plot windows). The frame includes Dear ImGui's own NewFrame and Render.
+#include "headlessImGui.h"
 #include "implot.h"
 
 #include <benchmark/benchmark.h>
@@ -13,15 +14,9 @@ static void BM_PlotFrame(benchmark::State& state)
     const int n = (int)state.range(0);
     const bool antiAliased = state.range(1) != 0;
 
-    ImGuiContext* imgui = ImGui::CreateContext();
+    ImGuiContext* imgui = testsupport::createHeadlessContext(ImVec2(1024, 720));
+    testsupport::buildHeadlessFontAtlas();
     ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1024, 720);
-    io.DeltaTime = 1.0f / 60.0f;
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    io.Fonts->SetTexID((ImTextureID)1);
     ImPlotContext* implot = ImPlot::CreateContext();
 
     // Time stamps 10 ms apart, three noisy channels.
