@@ -9,6 +9,7 @@
 #include "dockSpaceId.h"
 #include "gl/glTarget.h"
 #include "openGLContext.h"
+#include "tempWorkingDirectory.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
@@ -32,11 +33,9 @@ class UIContextTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "velkor-ui-XXXXXX").string();
-        base = mkdtemp(pattern.data());
+        base = tempBase.path();
         workDir = base / "a" / "b" / "c";
         fs::create_directories(workDir);
-        previous = fs::current_path();
         fs::current_path(workDir);
         ASSERT_EQ(gl.init(&window), 1) << "needs an X display with OpenGL ES (run under Xvfb)";
     }
@@ -45,8 +44,6 @@ protected:
         if (uiStarted)
             ui.end();
         gl.end();
-        fs::current_path(previous);
-        fs::remove_all(base);
     }
 
     int startUi()
@@ -67,11 +64,12 @@ protected:
 
     fs::path base;
     fs::path workDir;
-    fs::path previous;
     RecordingWindow window{1024, 720, "Velkor"};
     nrender::OpenGLContext gl;
     nrender::UIContext ui;
     bool uiStarted = false;
+    // Last, so the old working directory comes back (and the base goes) before the contexts are destroyed.
+    testsupport::TempWorkingDirectory tempBase{"velkor-ui"};
 };
 
 TEST_F(UIContextTest, LoadsTheFontsFromTheFirstFontsDirectoryAbove)
