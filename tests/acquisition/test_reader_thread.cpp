@@ -141,6 +141,9 @@ TEST_F(ReaderThread, PauseDiscardsInputAndKeepsPausedTimeOutOfTheAxis)
     EXPECT_TRUE(device.waitConsumed()); // flushed by the paused reader
     std::this_thread::sleep_until(pauseStart + std::chrono::milliseconds(1200));
     pauseIncomingData.store(false);
+    // A paused turn that read the flag just before it cleared still flushes once: let it end, as a
+    // device's next row would after a person presses Play.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_GT(inputFlushes.load(), 0);
     EXPECT_EQ(otherFlushes.load(), 0);
     const double paused = secondsBetween(pauseStart, Clock::now());
