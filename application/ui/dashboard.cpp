@@ -12,6 +12,7 @@
 #include "dockSpaceId.h"
 #include "dualCursors.h"
 #include "generalSettings.h"
+#include "iconGlyphs.h"
 #include "individualPlots.h"
 #include "serialTerminal.h"
 #include "viewerSettings.h"
@@ -26,7 +27,7 @@
 
 std::mutex dataMutex;
 
-static const char* const kLiveViewTitle = "\xef\x88\x81 Live View"; // U+F201, the line-chart icon
+static const char* const kLiveViewTitle = ICON_FA_LINE_CHART " Live View";
 
 //-----------------------------------------------------------------------------
 // [SECTION] Single cursor
@@ -124,7 +125,7 @@ static void prv_liveView(const std::vector<float>& times, const std::vector<std:
 {
     ImGui::SetNextWindowDockID(getDockSpaceId(), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(600, 400), ImGuiCond_FirstUseEver);
-    // Not tested: the plot refuses to begin in a collapsed or hidden window by itself.
+    // Begin's result needs no test here: the plot itself refuses to begin in a collapsed or hidden window.
     ImGui::Begin(kLiveViewTitle);
 
     // Roomier spacing for this window's contents only: written back before the window ends.

@@ -9,3 +9,4 @@
 #define ICON_FA_PAPER_PLANE "\xef\x87\x98" // U+F1D8
 #define ICON_FA_TRASH "\xef\x87\xb8"       // U+F1F8
 #define ICON_FA_FLOPPY_O "\xef\x83\x87"    // U+F0C7
+#define ICON_FA_LINE_CHART "\xef\x88\x81"  // U+F201
