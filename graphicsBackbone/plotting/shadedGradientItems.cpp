@@ -97,23 +97,61 @@ static inline void WriteSegment(ImDrawList& dl, const ImVec2 (&pos)[5], const Im
     dl._VtxCurrentIdx += 5;
 }
 
-// Global gradient: each vertex's opacity follows its value within the range of both series.
-template <class TGetter1, class TGetter2> struct RendererShadedGradient : RendererBase
+// The walk both fill renderers share: one segment of the two series per primitive, culled where it is off the
+// plot area or not finite, with the crossing point where the series swap places. TShader::Shade places and
+// colours the segment's five vertices.
+template <class TShader, class TGetter1, class TGetter2> struct RendererShadedSegments : RendererBase
 {
-    RendererShadedGradient(const TGetter1& getter1, const TGetter2& getter2, ImU32 col)
+    RendererShadedSegments(const TGetter1& getter1, const TGetter2& getter2, ImU32 col)
         : RendererBase(ImMin(getter1.Count, getter2.Count) - 1, 6, 5), Getter1(getter1), Getter2(getter2),
           Col(col)
     {
         const int count = ImMin(getter1.Count, getter2.Count);
         P11 = count > 0 ? this->Transformer(Getter1(0)) : ImVec2(0, 0);
         P12 = count > 0 ? this->Transformer(Getter2(0)) : ImVec2(0, 0);
+    }
+    void Init(ImDrawList& dl) const { UV = dl._Data->TexUvWhitePixel; }
+    bool Render(ImDrawList& dl, const ImRect& cull_rect, int prim) const
+    {
+        const ImVec2 P21 = this->Transformer(Getter1(prim + 1));
+        const ImVec2 P22 = this->Transformer(Getter2(prim + 1));
+        const bool visible = SegmentVisible(cull_rect, P11, P12, P21, P22);
+        if (visible)
+        {
+            const int cross = SegmentCrosses(P11, P12, P21, P22);
+            const ImVec2 X = cross ? SegmentCrossing(P11, P12, P21, P22) : ImVec2(0, 0);
+            ImVec2 pos[5];
+            ImU32 col[5];
+            static_cast<const TShader&>(*this).Shade(prim, P21, P22, X, pos, col);
+            WriteSegment(dl, pos, col, UV, cross);
+        }
+        P11 = P21;
+        P12 = P22;
+        return visible;
+    }
+    const TGetter1& Getter1;
+    const TGetter2& Getter2;
+    const ImU32 Col;
+    mutable ImVec2 P11, P12;
+    mutable ImVec2 UV;
+};
+
+// Global gradient: each vertex's opacity follows its value within the range of both series.
+template <class TGetter1, class TGetter2>
+struct RendererShadedGradient
+    : RendererShadedSegments<RendererShadedGradient<TGetter1, TGetter2>, TGetter1, TGetter2>
+{
+    RendererShadedGradient(const TGetter1& getter1, const TGetter2& getter2, ImU32 col)
+        : RendererShadedSegments<RendererShadedGradient, TGetter1, TGetter2>(getter1, getter2, col)
+    {
         // The value range of both series. Non-finite values draw nothing, so they do not stretch the range of
         // the values that are drawn.
+        const int count = ImMin(getter1.Count, getter2.Count);
         MinY = DBL_MAX;
         MaxY = -DBL_MAX;
         for (int i = 0; i < count; ++i)
         {
-            for (const double y : {Getter1(i).y, Getter2(i).y})
+            for (const double y : {getter1(i).y, getter2(i).y})
             {
                 if (!IsFinite(y))
                     continue;
@@ -127,96 +165,69 @@ template <class TGetter1, class TGetter2> struct RendererShadedGradient : Render
             MaxY = 1;
         }
     }
-    void Init(ImDrawList& dl) const { UV = dl._Data->TexUvWhitePixel; }
-    bool Render(ImDrawList& dl, const ImRect& cull_rect, int prim) const
+    void Shade(int prim, const ImVec2& P21, const ImVec2& P22, const ImVec2& X, ImVec2 (&pos)[5],
+               ImU32 (&col)[5]) const
     {
-        const ImVec2 P21 = this->Transformer(Getter1(prim + 1));
-        const ImVec2 P22 = this->Transformer(Getter2(prim + 1));
-        if (!SegmentVisible(cull_rect, P11, P12, P21, P22))
-        {
-            P11 = P21;
-            P12 = P22;
-            return false;
-        }
-        const int cross = SegmentCrosses(P11, P12, P21, P22);
-        const ImVec2 X = cross ? SegmentCrossing(P11, P12, P21, P22) : ImVec2(0, 0);
-        const ImVec2 pos[5] = {P11, P21, X, P12, P22};
-        const ImU32 col[5] = {
-            GlobalOpacityColor(Col, Getter1(prim).y, MinY, MaxY),
-            GlobalOpacityColor(Col, Getter1(prim + 1).y, MinY, MaxY),
-            GlobalOpacityColor(Col, 0.0, MinY, MaxY),
-            GlobalOpacityColor(Col, Getter2(prim).y, MinY, MaxY),
-            GlobalOpacityColor(Col, Getter2(prim + 1).y, MinY, MaxY),
-        };
-        WriteSegment(dl, pos, col, UV, cross);
-        P11 = P21;
-        P12 = P22;
-        return true;
+        pos[0] = this->P11;
+        pos[1] = P21;
+        pos[2] = X;
+        pos[3] = this->P12;
+        pos[4] = P22;
+        col[0] = GlobalOpacityColor(this->Col, this->Getter1(prim).y, MinY, MaxY);
+        col[1] = GlobalOpacityColor(this->Col, this->Getter1(prim + 1).y, MinY, MaxY);
+        col[2] = GlobalOpacityColor(this->Col, 0.0, MinY, MaxY);
+        col[3] = GlobalOpacityColor(this->Col, this->Getter2(prim).y, MinY, MaxY);
+        col[4] = GlobalOpacityColor(this->Col, this->Getter2(prim + 1).y, MinY, MaxY);
     }
-    const TGetter1& Getter1;
-    const TGetter2& Getter2;
-    const ImU32 Col;
-    mutable ImVec2 P11, P12;
-    mutable ImVec2 UV;
     double MinY, MaxY;
 };
 
 // Local gradient: every segment fades from the full colour along its upper edge to transparent along its
 // lower edge, whichever series is on top; reversed where series 1 is negative at either end.
-template <class TGetter1, class TGetter2> struct RendererShadedGradientLocal : RendererBase
+template <class TGetter1, class TGetter2>
+struct RendererShadedGradientLocal
+    : RendererShadedSegments<RendererShadedGradientLocal<TGetter1, TGetter2>, TGetter1, TGetter2>
 {
     RendererShadedGradientLocal(const TGetter1& getter1, const TGetter2& getter2, ImU32 col)
-        : RendererBase(ImMin(getter1.Count, getter2.Count) - 1, 6, 5), Getter1(getter1), Getter2(getter2),
-          Col(col)
+        : RendererShadedSegments<RendererShadedGradientLocal, TGetter1, TGetter2>(getter1, getter2, col)
     {
-        const int count = ImMin(getter1.Count, getter2.Count);
-        P11 = count > 0 ? this->Transformer(Getter1(0)) : ImVec2(0, 0);
-        P12 = count > 0 ? this->Transformer(Getter2(0)) : ImVec2(0, 0);
     }
-    void Init(ImDrawList& dl) const { UV = dl._Data->TexUvWhitePixel; }
-    bool Render(ImDrawList& dl, const ImRect& cull_rect, int prim) const
+    void Shade(int prim, const ImVec2& P21, const ImVec2& P22, const ImVec2& X, ImVec2 (&pos)[5],
+               ImU32 (&col)[5]) const
     {
-        const ImVec2 P21 = this->Transformer(Getter1(prim + 1));
-        const ImVec2 P22 = this->Transformer(Getter2(prim + 1));
-        if (!SegmentVisible(cull_rect, P11, P12, P21, P22))
-        {
-            P11 = P21;
-            P12 = P22;
-            return false;
-        }
-        const int cross = SegmentCrosses(P11, P12, P21, P22);
-        const ImVec2 X = cross ? SegmentCrossing(P11, P12, P21, P22) : ImVec2(0, 0);
-        ImU32 upper = Col;
-        ImU32 lower = WithAlpha(Col, 0);
-        if (!(Getter1(prim).y >= 0 && Getter1(prim + 1).y >= 0))
+        const ImVec2& P11 = this->P11;
+        const ImVec2& P12 = this->P12;
+        ImU32 upper = this->Col;
+        ImU32 lower = WithAlpha(this->Col, 0);
+        if (!(this->Getter1(prim).y >= 0 && this->Getter1(prim + 1).y >= 0))
             ImSwap(upper, lower);
         // A smaller pixel y is higher on screen; on equal heights series 2 counts as the upper one.
-        const ImVec2& upper0 = P11.y < P12.y ? P11 : P12;
-        const ImVec2& lower0 = P11.y >= P12.y ? P11 : P12;
-        const ImVec2& upper1 = P21.y < P22.y ? P21 : P22;
-        const ImVec2& lower1 = P21.y >= P22.y ? P21 : P22;
-        const ImVec2 pos[5] = {upper0, upper1, X, lower0, lower1};
-        const ImU32 col[5] = {upper, upper, upper, lower, lower};
-        WriteSegment(dl, pos, col, UV, cross);
-        P11 = P21;
-        P12 = P22;
-        return true;
+        pos[0] = P11.y < P12.y ? P11 : P12;
+        pos[1] = P21.y < P22.y ? P21 : P22;
+        pos[2] = X;
+        pos[3] = P11.y >= P12.y ? P11 : P12;
+        pos[4] = P21.y >= P22.y ? P21 : P22;
+        col[0] = col[1] = col[2] = upper;
+        col[3] = col[4] = lower;
     }
-    const TGetter1& Getter1;
-    const TGetter2& Getter2;
-    const ImU32 Col;
-    mutable ImVec2 P11, P12;
-    mutable ImVec2 UV;
 };
 
 //-----------------------------------------------------------------------------
 // [SECTION] Item templates
 //-----------------------------------------------------------------------------
 
-// Global and local items differ only in their fill renderer.
+// The items differ in their fill renderer and in the finish: the global and local items fill at 0.3 of the
+// fill colour's opacity and draw a brightened outline along series 1, the pure one fills at the full colour
+// and draws no outline.
+enum class GradientFinish
+{
+    FadedWithOutline,
+    Pure,
+};
+
 template <template <class, class> class TRenderer, typename TGetter1, typename TGetter2>
 static void PlotShadedGradientItem(const char* label_id, const TGetter1& getter1, const TGetter2& getter2,
-                                   int flags)
+                                   int flags, GradientFinish finish)
 {
     if (!BeginItemEx(label_id, Fitter2<TGetter1, TGetter2>(getter1, getter2), flags, ImPlotCol_Fill))
         return;
@@ -225,51 +236,22 @@ static void PlotShadedGradientItem(const char* label_id, const TGetter1& getter1
         EndItem();
         return;
     }
+    const bool pure = finish == GradientFinish::Pure;
     const ImPlotNextItemData& s = GetItemData();
     if (s.RenderFill)
     {
         ImVec4 fill = s.Colors[ImPlotCol_Fill];
-        fill.w *= 0.3f;
+        if (!pure)
+            fill.w *= 0.3f;
         RenderPrimitives2<TRenderer>(getter1, getter2, ImGui::GetColorU32(fill));
     }
-    if (s.RenderLine)
+    if (s.RenderLine && !pure)
     {
         const ImVec4 line = s.Colors[ImPlotCol_Line];
         const ImVec4 outline(ImMin(line.x * 1.3f, 1.0f), ImMin(line.y * 1.3f, 1.0f),
                              ImMin(line.z * 1.3f, 1.0f), 1.0f);
         RenderPrimitives1<RendererLineStrip>(getter1, ImGui::GetColorU32(outline), s.LineWeight);
     }
-    EndItem();
-}
-
-template <typename TGetter1, typename TGetter2>
-void PlotShadedGradientEx(const char* label_id, const TGetter1& getter1, const TGetter2& getter2, int flags)
-{
-    PlotShadedGradientItem<RendererShadedGradient>(label_id, getter1, getter2, flags);
-}
-
-template <typename TGetter1, typename TGetter2>
-void PlotShadedGradientLocalEx(const char* label_id, const TGetter1& getter1, const TGetter2& getter2,
-                               int flags)
-{
-    PlotShadedGradientItem<RendererShadedGradientLocal>(label_id, getter1, getter2, flags);
-}
-
-template <typename TGetter1, typename TGetter2>
-void PlotShadedGradientLocalPureEx(const char* label_id, const TGetter1& getter1, const TGetter2& getter2,
-                                   int flags)
-{
-    if (!BeginItemEx(label_id, Fitter2<TGetter1, TGetter2>(getter1, getter2), flags, ImPlotCol_Fill))
-        return;
-    if (getter1.Count <= 0 || getter2.Count <= 0)
-    {
-        EndItem();
-        return;
-    }
-    const ImPlotNextItemData& s = GetItemData();
-    if (s.RenderFill)
-        RenderPrimitives2<RendererShadedGradientLocal>(getter1, getter2,
-                                                       ImGui::GetColorU32(s.Colors[ImPlotCol_Fill]));
     EndItem();
 }
 
@@ -282,7 +264,7 @@ void PlotShadedGradient(const char* label_id, ImPlotGetter getter1, void* data1,
 {
     const GetterFuncPtr g1(getter1, data1, count);
     const GetterFuncPtr g2(getter2, data2, count);
-    PlotShadedGradientEx(label_id, g1, g2, flags);
+    PlotShadedGradientItem<RendererShadedGradient>(label_id, g1, g2, flags, GradientFinish::FadedWithOutline);
 }
 
 void PlotShadedGradientLocal(const char* label_id, ImPlotGetter getter1, void* data1, ImPlotGetter getter2,
@@ -290,7 +272,8 @@ void PlotShadedGradientLocal(const char* label_id, ImPlotGetter getter1, void* d
 {
     const GetterFuncPtr g1(getter1, data1, count);
     const GetterFuncPtr g2(getter2, data2, count);
-    PlotShadedGradientLocalEx(label_id, g1, g2, flags);
+    PlotShadedGradientItem<RendererShadedGradientLocal>(label_id, g1, g2, flags,
+                                                        GradientFinish::FadedWithOutline);
 }
 
 void PlotShadedGradientLocalPure(const char* label_id, ImPlotGetter getter1, void* data1,
@@ -298,7 +281,7 @@ void PlotShadedGradientLocalPure(const char* label_id, ImPlotGetter getter1, voi
 {
     const GetterFuncPtr g1(getter1, data1, count);
     const GetterFuncPtr g2(getter2, data2, count);
-    PlotShadedGradientLocalPureEx(label_id, g1, g2, flags);
+    PlotShadedGradientItem<RendererShadedGradientLocal>(label_id, g1, g2, flags, GradientFinish::Pure);
 }
 
 } // namespace ImPlot

@@ -6,9 +6,8 @@
 //                                negative ones toward the bottom; fill at 0.3 of the item's fill opacity and
 //                                a brightened outline along series 1.
 //   PlotShadedGradientLocal      each segment fades from full colour along its upper edge to transparent
-//   along its
-//                                lower edge (reversed where series 1 is negative); same fill factor and
-//                                outline.
+//                                along its lower edge (reversed where series 1 is negative); same fill
+//                                factor and outline.
 //   PlotShadedGradientLocalPure  the local fade at the item's full fill colour, without outline.
 //
 // Called between BeginPlot and EndPlot like any item: they take part in the legend, colouring (a pushed
