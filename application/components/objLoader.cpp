@@ -15,11 +15,12 @@ namespace ncomponents
 namespace
 {
 
-// The decoder leaves its reason unset on some failures (an image with no frame at all, for one).
+// The decoder may fail without a reason: null (nothing has failed on this thread before) or empty (a GIF
+// that ends before its first frame). Streaming a null pointer would also silence the error stream.
 const char* prv_failureReason()
 {
     const char* reason = stbi_failure_reason();
-    return reason != nullptr ? reason : "unknown";
+    return reason != nullptr && reason[0] != '\0' ? reason : "unknown";
 }
 
 GLenum prv_pixelFormat(int channels)
