@@ -83,6 +83,16 @@ TEST_F(ObjLoaderTextureTest, ImagesOfEveryChannelCountUploadTexelForTexel)
     }
 }
 
+TEST_F(ObjLoaderTextureTest, ImagesLargerThanGlTakesAreRefusedBeforeDecoding)
+{
+    const int side = getInt(GL_MAX_TEXTURE_SIZE) + 1;
+    writePng("wide.png", side, 1, 1, std::vector<unsigned char>(static_cast<std::size_t>(side), 128));
+    EXPECT_EQ(loader.loadTexture("wide.png"), 0u);
+    EXPECT_EQ(streams.stderrText(), "STB failed to load texture: wide.png\nSTB error: image larger than " +
+                                        std::to_string(side - 1) + " pixels a side\n");
+    // The fixture fails the test on a GL error left behind.
+}
+
 TEST_F(ObjLoaderTextureTest, TexturesLiveUntilTheirMaterialsGo)
 {
     writePng("a.png", 1, 1, 3, {255, 0, 0});
@@ -112,25 +122,25 @@ TEST_F(ObjLoaderTextureTest, ASecondImageForOneMaterialReleasesTheFirst)
 {
     writePng("a.png", 1, 1, 3, {255, 0, 0});
     writePng("b.png", 1, 1, 3, {0, 255, 0});
-    TempWorkingDirectory::write("model.mtl", "newmtl only\nmap_Kd a.png\n");
-    ASSERT_TRUE(loader.loadMTL("model.mtl"));
-    const unsigned int replaced = loader.getMaterials().at(0).diffuseTextureId;
-    ASSERT_NE(replaced, 0u);
+    TempWorkingDirectory::write("first.mtl", "newmtl only\nmap_Kd a.png\n");
+    ASSERT_TRUE(loader.loadMTL("first.mtl"));
+    const unsigned int earlier = loader.getMaterials().at(0).diffuseTextureId;
+    ASSERT_NE(earlier, 0u);
 
-    TempWorkingDirectory::write("model.mtl", "newmtl other\nmap_Kd a.png\nmap_Kd b.png\n");
-    ASSERT_TRUE(loader.loadMTL("model.mtl"));
+    TempWorkingDirectory::write("second.mtl", "newmtl other\nmap_Kd a.png\nmap_Kd b.png\n");
+    ASSERT_TRUE(loader.loadMTL("second.mtl"));
     const unsigned int kept = loader.getMaterials().at(1).diffuseTextureId;
-    // The image that no material names any more is gone; the ones still named are not.
-    EXPECT_TRUE(glIsTexture(replaced));
-    EXPECT_TRUE(glIsTexture(kept));
     EXPECT_EQ(texels(kept, 1, 1), (std::vector<Rgba>{{0, 255, 0, 255}}));
-    GLint liveTextures = 0;
+    // The image that no material names any more is gone; the two still named are not.
+    EXPECT_TRUE(glIsTexture(earlier));
+    EXPECT_TRUE(glIsTexture(kept));
+    int liveTextures = 0;
     for (unsigned int name = 1; name < kept + 4; ++name)
         liveTextures += glIsTexture(name) ? 1 : 0;
     EXPECT_EQ(liveTextures, 2);
 
     loader.clear();
-    EXPECT_FALSE(glIsTexture(replaced));
+    EXPECT_FALSE(glIsTexture(earlier));
     EXPECT_FALSE(glIsTexture(kept));
 }
 
