@@ -53,7 +53,7 @@ if [ -f fuzz/CMakeLists.txt ]; then
   echo "== fuzz: row parser"
   CC=clang CXX=clang++ configure_and_build build/fuzz -DVELKOR_FUZZ=ON -DVELKOR_BUILD_TESTS=OFF -DVELKOR_BUILD_BENCHMARKS=OFF \
     || { echo "fuzz build failed"; exit 1; }
-  for target in build/fuzz/fuzz/fuzz_*; do
+  for target in build/fuzz/fuzz/*Fuzz; do
     [ -x "$target" ] || continue
     if "$target" -runs=200000 -max_len=4096 -seed=1 >"$target.log" 2>&1; then
       echo "$(basename "$target"): $(grep -m1 -o 'Done [0-9]* runs' "$target.log")"
