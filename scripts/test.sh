@@ -3,6 +3,7 @@
 #   - the unit tests again with AddressSanitizer + UndefinedBehaviorSanitizer,
 #   - the reader-thread tests again with ThreadSanitizer,
 #   - the row-parser fuzz target for a fixed number of runs,
+#   - each headless test program (unit, reader) whole in one process, its cases shuffled with a fresh seed,
 #   - then the whole suite of the plain build (its CTest summary closes the output).
 # Quick when nothing changed: the build folders under build/ are reused.
 set -uo pipefail
@@ -67,6 +68,26 @@ echo "== tests: address + undefined sanitizers (unit)"
 (cd build/asan && ctest -L unit --output-on-failure -j "$jobs" 2>&1 | tail -n 25) || failed=1
 echo "== tests: thread sanitizer (reader)"
 (cd build/tsan && ctest -L reader --output-on-failure -j "$jobs" 2>&1 | tail -n 25) || failed=1
+
+# CTest runs one case per process; a test program run by hand runs all its cases in one, in any order.
+# Each headless program once that way, shuffled; the seed repeats a failing order (--gtest_random_seed=N).
+seed=$(( (RANDOM * 32768 + RANDOM) % 99999 + 1 ))
+echo "== tests: each headless test program in one process, shuffled (--gtest_shuffle --gtest_random_seed=$seed)"
+programs="$(cd build/main && ctest -L 'unit|reader' --show-only=json-v1 | python3 -c '
+import json, sys
+seen = []
+for test in json.load(sys.stdin)["tests"]:
+    program = test["command"][0]
+    if program not in seen:
+        seen.append(program)
+print("\n".join(seen))')"
+for program in $programs; do
+  if ! (cd build/main && "$program" --gtest_shuffle --gtest_random_seed="$seed" >"$program.shuffled.log" 2>&1); then
+    grep -E '^\[  FAILED  \]|Failure' "$program.shuffled.log" | head -20
+    echo "$(basename "$program"): FAILED with --gtest_shuffle --gtest_random_seed=$seed"; failed=1
+  fi
+done
+echo "shuffled: $(echo "$programs" | wc -l) programs, seed $seed"
 
 echo "== tests: all"
 (cd build/main && ctest --output-on-failure -j "$jobs") || failed=1

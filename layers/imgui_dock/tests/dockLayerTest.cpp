@@ -1,6 +1,7 @@
 // Docking stand-in, driven headless: a host window of the test's own holds the dock space, as the UI
 // context's host window does, and the views ask to dock into it on first use.
 #include "imgui_dock.h"
+#include "tempDirectory.h"
 
 #include <imgui_internal.h>
 
@@ -334,19 +335,12 @@ INSTANTIATE_TEST_SUITE_P(
 class DockIniTest : public DockTest
 {
 protected:
-    std::string iniPath;
+    const testsupport::TempDirectory dir{"velkor-dock-ini"};
+    const std::string iniPath = dir / "imgui.ini";
 
-    void SetUp() override
-    {
-        char dir[] = "/tmp/dockiniXXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        iniPath = std::string(dir) + "/imgui.ini";
-    }
-    void TearDown() override
-    {
-        destroyContext();
-        std::filesystem::remove_all(std::filesystem::path(iniPath).parent_path());
-    }
+    void SetUp() override { ASSERT_FALSE(dir.path().empty()); }
+    // The context writes its layout file as it goes; the directory is removed after this, with the members.
+    void TearDown() override { destroyContext(); }
 
     std::string fileText()
     {

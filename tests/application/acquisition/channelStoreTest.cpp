@@ -1,5 +1,6 @@
 // The channel store: the history length, the reset and its line, the snapshot, and the channel count
 // change that must keep every vector the same length.
+#include "acquisitionState.h"
 #include "channelStore.h"
 #include "outputCapture.h"
 #include "viewerSettings.h"
@@ -13,6 +14,13 @@ using testsupport::OutputCapture;
 class ChannelStore : public testing::Test
 {
 protected:
+    // Every case starts from the default history length and an empty store, then holds the store's lock.
+    void SetUp() override
+    {
+        testsupport::resetAcquisitionState();
+        lock = std::unique_lock<std::mutex>(bufferMutex);
+    }
+
     // Appends `count` rows numbered from `first`: row k holds k in every channel and k as its time.
     static void addRows(int first, int count)
     {
@@ -41,7 +49,7 @@ protected:
         }
     }
 
-    std::lock_guard<std::mutex> lock{bufferMutex};
+    std::unique_lock<std::mutex> lock;
 };
 
 TEST_F(ChannelStore, KeepsTheNewestRowsOfTheHistoryLength)
@@ -142,6 +150,7 @@ TEST_F(ChannelStore, ResetEmptiesTheStoreAndRestartsTheTimeBase)
 
 TEST(ChannelStoreSnapshot, CopiesTheWholeStore)
 {
+    testsupport::resetAcquisitionState();
     std::vector<float> times{9};
     std::vector<std::vector<float>> channels{{9}};
     {

@@ -1,6 +1,7 @@
 // One reader pass at a time (readSerialData on the test thread) against a pseudo-terminal: the wire format
 // as stored, every row of a burst in one pass, padding from the store, the channel count change, the
 // resets on close and open, read failures and recording.
+#include "acquisitionState.h"
 #include "channelStore.h"
 #include "csvRecorder.h"
 #include "dataReceptionSettings.h"
@@ -11,6 +12,7 @@
 #include "portControl.h"
 #include "ptyDevice.h"
 #include "storeContents.h"
+#include "tempDirectory.h"
 #include "viewerSettings.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +27,11 @@ using testsupport::OutputCapture;
 class ReaderPass : public testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_EQ(openPortLikePanel(device.path()), CODE_SUCCESS); }
+    void SetUp() override
+    {
+        testsupport::resetAcquisitionState();
+        ASSERT_EQ(openPortLikePanel(device.path()), CODE_SUCCESS);
+    }
     void TearDown() override { closePortLikePanel(); }
 
     // Sends the bytes, waits until the device side holds them all, and runs one pass.
@@ -215,9 +221,9 @@ TEST_F(ReaderPass, ReadFailureIsReportedOnceAndStopsReadingThatPort)
 
 TEST_F(ReaderPass, RecordsEveryStoredRow)
 {
-    char directory[] = "/tmp/velkor-pass-XXXXXX";
-    ASSERT_NE(mkdtemp(directory), nullptr);
-    const std::string file = std::string(directory) + "/rows.csv";
+    const testsupport::TempDirectory directory("velkor-pass");
+    ASSERT_FALSE(directory.path().empty());
+    const std::string file = directory / "rows.csv";
     setNumberOfChannels(2);
     ASSERT_TRUE(startCSVRecording(file, {"a", "b"}));
     sendAndPass("\n1.5,-2\r\n3,4\r\n5\r");
@@ -238,15 +244,13 @@ TEST_F(ReaderPass, RecordsEveryStoredRow)
         EXPECT_NEAR(time, xValues[r], 1e-3);
         EXPECT_EQ(lines[r + 1].substr(lines[r + 1].find(',')), values[r]);
     }
-    std::remove(file.c_str());
-    rmdir(directory);
 }
 
 TEST_F(ReaderPass, RecordingWithoutChannelsReportsEachRow)
 {
-    char directory[] = "/tmp/velkor-pass-XXXXXX";
-    ASSERT_NE(mkdtemp(directory), nullptr);
-    const std::string file = std::string(directory) + "/rows.csv";
+    const testsupport::TempDirectory directory("velkor-pass");
+    ASSERT_FALSE(directory.path().empty());
+    const std::string file = directory / "rows.csv";
     setNumberOfChannels(0);
     ASSERT_TRUE(startCSVRecording(file, {"a"}));
     OutputCapture err(2);
@@ -256,6 +260,4 @@ TEST_F(ReaderPass, RecordingWithoutChannelsReportsEachRow)
     EXPECT_EQ(err.lines(), std::vector<std::string>(2, "Error: Cannot write empty data vector to CSV"));
     EXPECT_EQ(getCSVRecordedDataPoints(), 0u);
     EXPECT_EQ(storedCount(), 2u);
-    std::remove(file.c_str());
-    rmdir(directory);
 }

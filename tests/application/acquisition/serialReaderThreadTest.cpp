@@ -1,6 +1,7 @@
 // The real reader thread (startSerialThread) against a pseudo-terminal: a fast device, the pause, closing
 // and reopening, a device that disappears, and floods that never end a row. The store is polled with a
 // generous deadline; nothing here measures speed.
+#include "acquisitionState.h"
 #include "channelStore.h"
 #include "csvRecorder.h"
 #include "dataReceptionSettings.h"
@@ -11,6 +12,7 @@
 #include "portControl.h"
 #include "ptyDevice.h"
 #include "storeContents.h"
+#include "tempDirectory.h"
 #include "viewerSettings.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,7 @@ class ReaderThread : public testing::Test
 protected:
     void SetUp() override
     {
+        testsupport::resetAcquisitionState();
         threadRunning.store(true);
         reader = std::thread(startSerialThread);
         ASSERT_EQ(openPortLikePanel(device.path()), CODE_SUCCESS);
@@ -75,9 +78,9 @@ protected:
 // and none joined to another.
 TEST_F(ReaderThread, StoresAndRecordsEveryRowOfAFastDevice)
 {
-    char directory[] = "/tmp/velkor-reader-XXXXXX";
-    ASSERT_NE(mkdtemp(directory), nullptr);
-    const std::string file = std::string(directory) + "/rows.csv";
+    const testsupport::TempDirectory directory("velkor-reader");
+    ASSERT_FALSE(directory.path().empty());
+    const std::string file = directory / "rows.csv";
     const int rowCount = 20000;
     setNumberOfChannels(3);
     setViewerDataSize(10000);
@@ -119,8 +122,6 @@ TEST_F(ReaderThread, StoresAndRecordsEveryRowOfAFastDevice)
     ASSERT_EQ(rows.size(), 10000u);
     for (size_t r = 0; r < rows.size(); ++r)
         ASSERT_EQ(rows[r], (std::vector<float>{float(10000 + r), float(2 * (10000 + r)), -float(10000 + r)}));
-    std::remove(file.c_str());
-    rmdir(directory);
 }
 
 // While paused, what arrives is thrown away (and only that: what the program sent but the device has not

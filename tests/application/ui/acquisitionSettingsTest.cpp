@@ -1,5 +1,6 @@
 // The acquisition settings: start values and the channel count's clamp.
 #include "dataReceptionSettings.h"
+#include "ownProcess.h"
 #include "serialSettings.h"
 #include "serialTerminal.h"
 
@@ -7,6 +8,8 @@
 
 TEST(AcquisitionSettings, StartWithNoChannelsPortClosedAndReceptionRunning)
 {
+    if (!testsupport::runsAlone())
+        return; // checked in a process of its own, where nothing ran before
     EXPECT_EQ(getNumberOfChannels(), 0);
     EXPECT_FALSE(isSerialPortOpened());
     EXPECT_FALSE(isDataReceptionPaused());

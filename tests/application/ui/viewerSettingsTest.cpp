@@ -1,4 +1,5 @@
 // The viewer settings store: defaults, the history length's clamp and the label resolution.
+#include "ownProcess.h"
 #include "viewerSettings.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@ using Names = std::vector<std::string>;
 
 TEST(ViewerSettings, StartsFromTheDefaults)
 {
+    if (!testsupport::runsAlone())
+        return; // checked in a process of its own, where nothing ran before
     EXPECT_EQ(viewerDataSize(), 1000);
 
     Names labels{"stale"};

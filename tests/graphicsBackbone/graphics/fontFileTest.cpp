@@ -2,6 +2,7 @@
 // would choke on (and end the process over) is refused here, without reading outside the file's bytes.
 #include "fontFile.h"
 
+#include "tempDirectory.h"
 #include "windowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -43,18 +44,6 @@ std::size_t entryOf(const std::vector<unsigned char>& font, const char* tag)
     return 0;
 }
 
-class TempDirectory
-{
-public:
-    TempDirectory()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velkor-font-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDirectory() { std::filesystem::remove_all(path); }
-    std::filesystem::path path;
-};
-
 TEST(FontFile, ReadsTheProgramsFontsWhole)
 {
     for (const auto& path : {kTextFont, kIconFont})
@@ -67,17 +56,18 @@ TEST(FontFile, ReadsTheProgramsFontsWhole)
 
 TEST(FontFile, RefusesFilesItCannotReadWhole)
 {
-    TempDirectory dir;
-    apptest::writeFile(dir.path / "empty.ttf", "");
-    std::filesystem::create_directory(dir.path / "directory.ttf");
-    apptest::writeFile(dir.path / "unreadable.ttf", apptest::readFile(kTextFont));
-    std::filesystem::permissions(dir.path / "unreadable.ttf", std::filesystem::perms::none);
+    const testsupport::TempDirectory dir("velkor-font");
+    ASSERT_FALSE(dir.path().empty());
+    apptest::writeFile(dir / "empty.ttf", "");
+    std::filesystem::create_directory(dir / "directory.ttf");
+    apptest::writeFile(dir / "unreadable.ttf", apptest::readFile(kTextFont));
+    std::filesystem::permissions(dir / "unreadable.ttf", std::filesystem::perms::none);
 
-    std::vector<std::filesystem::path> refused = {dir.path / "missing.ttf", dir.path / "empty.ttf",
-                                                  dir.path / "directory.ttf"};
+    std::vector<std::filesystem::path> refused = {dir / "missing.ttf", dir / "empty.ttf",
+                                                  dir / "directory.ttf"};
     // Root reads files whatever their permissions say.
     if (geteuid() != 0)
-        refused.push_back(dir.path / "unreadable.ttf");
+        refused.push_back(dir / "unreadable.ttf");
     for (const auto& path : refused)
     {
         std::vector<unsigned char> data{1, 2, 3};
@@ -143,10 +133,11 @@ TEST(FontFile, RefusesDamagedFontsWithoutReadingPastThem)
         EXPECT_FALSE(isUsableFontData(exact.data(), exact.size())) << c.what;
     }
 
-    TempDirectory dir;
-    apptest::writeFile(dir.path / "cut.ttf", std::string(font.begin(), font.begin() + 2048));
+    const testsupport::TempDirectory dir("velkor-font");
+    ASSERT_FALSE(dir.path().empty());
+    apptest::writeFile(dir / "cut.ttf", std::string(font.begin(), font.begin() + 2048));
     std::vector<unsigned char> data;
-    EXPECT_FALSE(readFontFile(dir.path / "cut.ttf", data));
+    EXPECT_FALSE(readFontFile(dir / "cut.ttf", data));
     EXPECT_TRUE(data.empty());
 }
 
