@@ -3,11 +3,16 @@
 
 #include "headlessImGui.h"
 
+#include <imgui_internal.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <limits>
 #include <map>
 #include <tuple>
 #include <unistd.h>
@@ -44,19 +49,29 @@ ImVec2 centre(ImVec2 min, ImVec2 max)
 }
 } // namespace
 
-UiHarness::UiHarness(std::function<void()> draw)
+UiHarness::UiHarness(std::function<void()> draw) : UiHarness(std::move(draw), Options())
+{
+}
+
+UiHarness::UiHarness(std::function<void()> draw, const Options& options)
     : m_draw(std::move(draw)), m_workDir(m_tempDir.path().string())
 {
     if (m_workDir.empty())
         ADD_FAILURE() << "mkdtemp failed";
 
-    m_context = testsupport::createHeadlessContext(ImVec2(1024, 720));
+    m_context = testsupport::createHeadlessContext(options.displaySize);
     ImGuiIO& io = ImGui::GetIO();
     for (int key = 0; key < ImGuiKey_COUNT; ++key)
         io.KeyMap[key] = key;
 
-    io.Fonts->AddFontDefault();
-    if (std::filesystem::exists(kIconFont))
+    if (options.fontFile.empty())
+        m_font = io.Fonts->AddFontDefault();
+    else
+        m_font = io.Fonts->AddFontFromFileTTF(options.fontFile.c_str(), options.fontSize, nullptr,
+                                              options.glyphRanges);
+    if (m_font == nullptr)
+        ADD_FAILURE() << "cannot load the font " << options.fontFile;
+    if (options.iconFont && std::filesystem::exists(kIconFont))
     {
         ImFontConfig config;
         config.MergeMode = true;
@@ -85,73 +100,100 @@ void UiHarness::frames(int count)
         frame();
 }
 
-// Walks every draw list's vertices: four vertices whose texture coordinates are the corners of one glyph,
-// in the order the font emits them, are that glyph.
-void UiHarness::readScreen()
+// Walks the list's vertices: four vertices whose texture coordinates are the corners of one glyph, in the
+// order the font emits them, are that glyph.
+std::vector<UiHarness::Glyph> UiHarness::glyphsOf(const ImDrawList& list) const
 {
-    m_runs.clear();
-    const ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+    std::vector<Glyph> found;
+    if (m_font == nullptr)
+        return found;
     std::map<std::tuple<float, float, float, float>, const ImFontGlyph*> glyphs;
-    for (const ImFontGlyph& glyph : font->Glyphs)
+    for (const ImFontGlyph& glyph : m_font->Glyphs)
     {
         if (glyph.Visible)
             glyphs[{glyph.U0, glyph.V0, glyph.U1, glyph.V1}] = &glyph;
     }
-    const float spaceAdvance = font->FindGlyph(' ')->AdvanceX;
+    const ImVector<ImDrawVert>& vertices = list.VtxBuffer;
+    for (int v = 0; v + 3 < vertices.Size;)
+    {
+        const ImDrawVert& a = vertices[v];
+        const ImDrawVert& b = vertices[v + 1];
+        const ImDrawVert& c = vertices[v + 2];
+        const ImDrawVert& d = vertices[v + 3];
+        const auto glyph = glyphs.find({a.uv.x, a.uv.y, c.uv.x, c.uv.y});
+        const bool isGlyph = glyph != glyphs.end() && b.uv.x == c.uv.x && b.uv.y == a.uv.y &&
+                             d.uv.x == a.uv.x && d.uv.y == c.uv.y && a.pos.x < c.pos.x;
+        if (!isGlyph)
+        {
+            ++v;
+            continue;
+        }
+        const ImFontGlyph& g = *glyph->second;
+        found.push_back({g.Codepoint, a.pos.x - g.X0, a.pos.y - g.Y0, g.AdvanceX, a.pos, c.pos});
+        v += 4;
+    }
+    return found;
+}
 
+std::vector<UiHarness::Run> UiHarness::runsOf(const std::vector<Glyph>& glyphs, float maxGapInSpaces) const
+{
+    std::vector<Run> runs;
+    if (m_font == nullptr)
+        return runs;
+    const float spaceAdvance = m_font->FindGlyph(' ')->AdvanceX;
+    float penEnd = 0.0f, baseline = 0.0f;
+    for (const Glyph& glyph : glyphs)
+    {
+        const float gap = glyph.pen - penEnd;
+        const bool sameRun = !runs.empty() && std::fabs(glyph.baseline - baseline) < 0.5f && gap > -0.5f &&
+                             gap < maxGapInSpaces * spaceAdvance;
+        if (!sameRun)
+        {
+            runs.emplace_back();
+            runs.back().min = glyph.min;
+            runs.back().max = glyph.max;
+            runs.back().baseline = glyph.baseline;
+        }
+        Run& run = runs.back();
+        if (sameRun)
+            run.text.append(static_cast<size_t>(std::lround(gap / spaceAdvance)), ' ');
+        run.glyphOffsets.push_back(run.text.size());
+        run.glyphMin.push_back(glyph.min);
+        run.glyphMax.push_back(glyph.max);
+        appendUtf8(run.text, glyph.codepoint);
+        run.min = ImVec2(std::min(run.min.x, glyph.min.x), std::min(run.min.y, glyph.min.y));
+        run.max = ImVec2(std::max(run.max.x, glyph.max.x), std::max(run.max.y, glyph.max.y));
+        penEnd = glyph.pen + glyph.advance;
+        baseline = glyph.baseline;
+    }
+    return runs;
+}
+
+std::vector<UiHarness::Run> UiHarness::textOf(const ImGuiWindow& window, bool splitAtWideGaps) const
+{
+    std::vector<Glyph> glyphs = glyphsOf(*window.DrawList);
+    std::sort(glyphs.begin(), glyphs.end(),
+              [](const Glyph& a, const Glyph& b)
+              { return std::fabs(a.baseline - b.baseline) > 1.0f ? a.baseline < b.baseline : a.pen < b.pen; });
+    // Two spaces or more: the gap rounds to two space widths from one and a half on.
+    return runsOf(glyphs, splitAtWideGaps ? 1.5f : std::numeric_limits<float>::infinity());
+}
+
+std::vector<UiHarness::Run> UiHarness::textOf(const char* name, bool splitAtWideGaps) const
+{
+    const ImGuiWindow* window = ImGui::FindWindowByName(name);
+    return window != nullptr && window->Active ? textOf(*window, splitAtWideGaps) : std::vector<Run>{};
+}
+
+// Every draw list's glyphs in drawing order: a run ends where the next glyph is not next to it.
+void UiHarness::readScreen()
+{
+    m_runs.clear();
     const ImDrawData* data = ImGui::GetDrawData();
     for (int l = 0; l < data->CmdListsCount; ++l)
     {
-        const ImVector<ImDrawVert>& vertices = data->CmdLists[l]->VtxBuffer;
-        Run run;
-        float penEnd = 0.0f, baseline = 0.0f;
-        auto finish = [&]
-        {
-            if (!run.text.empty())
-                m_runs.push_back(run);
-            run = Run();
-        };
-        for (int v = 0; v + 3 < vertices.Size;)
-        {
-            const ImDrawVert& a = vertices[v];
-            const ImDrawVert& b = vertices[v + 1];
-            const ImDrawVert& c = vertices[v + 2];
-            const ImDrawVert& d = vertices[v + 3];
-            const auto found = glyphs.find({a.uv.x, a.uv.y, c.uv.x, c.uv.y});
-            const bool isGlyph = found != glyphs.end() && b.uv.x == c.uv.x && b.uv.y == a.uv.y &&
-                                 d.uv.x == a.uv.x && d.uv.y == c.uv.y && a.pos.x < c.pos.x;
-            if (!isGlyph)
-            {
-                ++v;
-                continue;
-            }
-            const ImFontGlyph& glyph = *found->second;
-            const float pen = a.pos.x - glyph.X0;
-            const float base = a.pos.y - glyph.Y0;
-            const float gap = pen - penEnd;
-            const bool sameRun = !run.text.empty() && std::fabs(base - baseline) < 0.5f && gap > -0.5f &&
-                                 gap < 2.5f * spaceAdvance;
-            if (!sameRun)
-                finish();
-            else
-                run.text.append(static_cast<size_t>(std::lround(gap / spaceAdvance)), ' ');
-            if (run.text.empty())
-            {
-                run.min = a.pos;
-                run.max = c.pos;
-                run.baseline = base;
-            }
-            run.glyphOffsets.push_back(run.text.size());
-            run.glyphMin.push_back(a.pos);
-            run.glyphMax.push_back(c.pos);
-            appendUtf8(run.text, glyph.Codepoint);
-            run.min = ImVec2(std::min(run.min.x, a.pos.x), std::min(run.min.y, a.pos.y));
-            run.max = ImVec2(std::max(run.max.x, c.pos.x), std::max(run.max.y, c.pos.y));
-            penEnd = pen + glyph.AdvanceX;
-            baseline = base;
-            v += 4;
-        }
-        finish();
+        std::vector<Run> runs = runsOf(glyphsOf(*data->CmdLists[l]), 2.5f);
+        m_runs.insert(m_runs.end(), std::make_move_iterator(runs.begin()), std::make_move_iterator(runs.end()));
     }
 }
 
@@ -258,6 +300,20 @@ void UiHarness::clickLeftOf(const std::string& label, float dx, int n)
         return;
     }
     clickAt(ImVec2(min.x - dx, (min.y + max.y) * 0.5f));
+}
+
+ImGuiID UiHarness::itemId(const char* window, const std::string& label)
+{
+    const ImGuiWindow* found = ImGui::FindWindowByName(window);
+    return found != nullptr ? ImHashStr(label.c_str(), label.size(), found->ID) : 0;
+}
+
+void UiHarness::activate(ImGuiID id)
+{
+    if (id == 0)
+        ADD_FAILURE() << "no item to activate";
+    ImGui::ActivateItem(id);
+    frame();
 }
 
 void UiHarness::hover(const std::string& text, int n)

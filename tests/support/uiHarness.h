@@ -6,6 +6,10 @@
 // "##" are not, clipped lines are not, popups and tooltips are). Consecutive glyphs on one baseline form
 // a run; gaps of a space's width become spaces and wider gaps start a new run.
 //
+// A test that lays out windows of its own (the dashboard's) reads one window's text the same way
+// (textOf), grouped into lines or into entries a wide gap apart, and reaches an item that is not on screen
+// by its identifier, hashed from its label as Dear ImGui hashes it (itemId, activate).
+//
 // Every harness also gives the test a fresh temporary working directory and removes it afterwards, so
 // whatever the panels write lands there.
 #pragma once
@@ -18,11 +22,27 @@
 #include <string>
 #include <vector>
 
+struct ImGuiWindow;
+
 class UiHarness
 {
 public:
+    // The context the harness makes: its display size and the font the screen is drawn (and read) in.
+    struct Options
+    {
+        ImVec2 displaySize = ImVec2(1024, 720);
+        // Empty: Dear ImGui's default font. Otherwise a TrueType file at `fontSize` pixels with `glyphRanges`
+        // (null: the default ranges).
+        std::string fontFile;
+        float fontSize = 13.0f;
+        const ImWchar* glyphRanges = nullptr;
+        // The icon font merged in, as the program does, so icon labels read back as their code points.
+        bool iconFont = true;
+    };
+
     // `draw` submits the interface of one frame (between NewFrame and Render).
     explicit UiHarness(std::function<void()> draw);
+    UiHarness(std::function<void()> draw, const Options& options);
     ~UiHarness();
     UiHarness(const UiHarness&) = delete;
     UiHarness& operator=(const UiHarness&) = delete;
@@ -39,6 +59,23 @@ public:
 
     void frame();
     void frames(int count);
+
+    // One glyph quad of a draw list: the character, where the pen stood and the line it sits on.
+    struct Glyph
+    {
+        unsigned int codepoint = 0;
+        float pen = 0.0f, baseline = 0.0f, advance = 0.0f;
+        ImVec2 min, max;
+    };
+    // The glyphs of `list` in drawing order (in the harness's font).
+    std::vector<Glyph> glyphsOf(const ImDrawList& list) const;
+    // Glyphs joined into runs: each glyph continues the run before it when it sits on the same line, at most
+    // `maxGapInSpaces` space widths after it (the gap becomes spaces).
+    std::vector<Run> runsOf(const std::vector<Glyph>& glyphs, float maxGapInSpaces) const;
+    // The text of the window `name` this frame (none when it is not shown): one run per line, top to
+    // bottom, left to right; with `splitAtWideGaps`, stretches two spaces or more apart are runs of their own.
+    std::vector<Run> textOf(const char* name, bool splitAtWideGaps = false) const;
+    std::vector<Run> textOf(const ImGuiWindow& window, bool splitAtWideGaps = false) const;
 
     // The last frame's runs in drawing order, one per line.
     std::string screen() const;
@@ -63,6 +100,11 @@ public:
     // right: the label starts ItemInnerSpacing.x after the field).
     void clickLeftOf(const std::string& label, float dx, int n = 0);
     void hover(const std::string& text, int n = 0);
+    // The identifier of the item `label` submitted straight into the window `window` (no ID scope in
+    // between): how Dear ImGui names it, whether it is on screen or not. 0 when there is no such window.
+    static ImGuiID itemId(const char* window, const std::string& label);
+    // Activates an item as a click or Enter would (a checkbox toggles, a combo opens), one frame.
+    void activate(ImGuiID id);
     // The text a field labelled on its right shows: the run on the label's line that ends before the run
     // holding the label (which also holds a numeric field's "-" and "+"). Empty when there is none.
     std::string fieldLeftOf(const std::string& label) const;
@@ -80,6 +122,8 @@ public:
 
 private:
     void readScreen();
+
+    const ImFont* m_font = nullptr;
 
     testsupport::TempWorkingDirectory m_tempDir{"velkor-ui"}; // first in, last out: outlives the context
     std::function<void()> m_draw;

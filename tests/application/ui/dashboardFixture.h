@@ -3,16 +3,17 @@
 // Settings section beside the dashboard, so the tests change the viewer settings the way a user does: by
 // activating the section's checkboxes and combo items.
 //
-// What is on screen is read back from the draw lists: text is decoded from the glyph quads of the font
-// (Open Sans with the Greek range, as the program loads it for "ΔT"), lines and dots from vertex colours.
+// What is on screen is read back from the draw lists: text through the interface harness (uiHarness.h), in
+// Open Sans with the Greek range as the program loads it for "ΔT", lines and dots from vertex colours.
 // The plots' own state (rectangles, axes, legend) comes from the plotting layer's internal header.
 #pragma once
 
+#include "acquisitionState.h"
 #include "channelStore.h"
 #include "dashboard.h"
 #include "dataReceptionSettings.h"
 #include "generalSettings.h"
-#include "headlessImGui.h"
+#include "uiHarness.h"
 #include "viewerSettings.h"
 
 #include <imgui.h>
@@ -25,7 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -37,30 +38,8 @@ namespace dashboard_test
 const char* const kLiveView = "\xef\x88\x81 Live View";
 const char* const kFontFile = "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf";
 
-// One line of text on screen: the glyphs that share a baseline in one window, in x order, with the
-// spaces between them restored from their advances.
-struct TextLine
-{
-    std::string text;
-    ImVec2 min, max;
-};
-
-inline void AppendUtf8(std::string& out, unsigned c)
-{
-    if (c < 0x80)
-        out += (char)c;
-    else if (c < 0x800)
-    {
-        out += (char)(0xC0 | (c >> 6));
-        out += (char)(0x80 | (c & 0x3F));
-    }
-    else
-    {
-        out += (char)(0xE0 | (c >> 12));
-        out += (char)(0x80 | ((c >> 6) & 0x3F));
-        out += (char)(0x80 | (c & 0x3F));
-    }
-}
+// One line (or entry) of text on screen and where it was drawn.
+using TextLine = UiHarness::Run;
 
 // Some vertex of the list lies within `radius` pixels of p (in both directions).
 inline bool Near(const std::vector<ImVec2>& vertices, ImVec2 p, float radius = 2.5f)
@@ -73,9 +52,7 @@ inline bool Near(const std::vector<ImVec2>& vertices, ImVec2 p, float radius = 2
 // Replaces the store's contents, as the reader would leave them.
 inline void SetStore(const std::vector<float>& times, const std::vector<std::vector<float>>& channels)
 {
-    std::lock_guard<std::mutex> lock(bufferMutex);
-    xValues = times;
-    channelsData = channels;
+    testsupport::setStore(channels, times);
 }
 
 class DashboardTest : public ::testing::Test
@@ -83,16 +60,15 @@ class DashboardTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        imgui_ = testsupport::createHeadlessContext(ImVec2(2000, 1100));
-        ImGuiIO& io = ImGui::GetIO();
         static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0370, 0x03FF, 0};
-        font_ = io.Fonts->AddFontFromFileTTF(kFontFile, 16.0f, nullptr, ranges);
-        ASSERT_NE(font_, nullptr);
-        testsupport::buildHeadlessFontAtlas();
+        UiHarness::Options options;
+        options.displaySize = ImVec2(2000, 1100);
+        options.fontFile = kFontFile;
+        options.fontSize = 16.0f;
+        options.glyphRanges = ranges;
+        options.iconFont = false;
+        ui_ = std::make_unique<UiHarness>([this] { draw(); }, options);
         implot_ = ImPlot::CreateContext();
-        for (const ImFontGlyph& g : font_->Glyphs)
-            if (g.Visible)
-                glyphs_[{g.U0, g.V0}] = &g;
 
         // Every test starts from the program's start-up settings, whatever ran before it in this process.
         SetStore({}, {});
@@ -109,20 +85,36 @@ protected:
 
     void TearDown() override
     {
-        ImGui::DestroyContext(imgui_);
+        ui_.reset();
         ImPlot::DestroyContext(implot_);
         SetStore({}, {});
         setNumberOfChannels(0);
     }
 
-    // One frame: the settings sections, then the dashboard, each window at a fixed place.
+    // One frame with the mouse as the test left it.
     void frame()
     {
         ImGuiIO& io = ImGui::GetIO();
         io.MousePos = mouse;
         io.MouseDown[0] = leftDown;
         io.MouseDown[1] = rightDown;
-        ImGui::NewFrame();
+        ui_->frame();
+    }
+
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            frame();
+    }
+
+    // ---- viewer settings, through the section's own widgets
+
+    static ImGuiID settingsId(const char* label) { return UiHarness::itemId("Settings", label); }
+    void activate(ImGuiID id) { ui_->activate(id); }
+
+    // What a frame submits: the settings sections, then the dashboard, each window at a fixed place.
+    void draw()
+    {
         ImGui::SetNextWindowPos(ImVec2(1600, 0));
         ImGui::SetNextWindowSize(ImVec2(400, 1000));
         ImGui::Begin("Settings");
@@ -137,27 +129,8 @@ protected:
         place("Channel 2 - Individual View", ImVec2(1200, 0), ImVec2(400, 300));
         place("Channel 3 - Individual View", ImVec2(1200, 300), ImVec2(400, 300));
         plot();
-        ImGui::Render();
     }
 
-    void frames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            frame();
-    }
-
-    // ---- viewer settings, through the section's own widgets
-
-    ImGuiID settingsId(const char* label)
-    {
-        ImGuiWindow* window = ImGui::FindWindowByName("Settings");
-        return ImHashStr(label, 0, window->ID);
-    }
-    void activate(ImGuiID id)
-    {
-        ImGui::ActivateItem(id);
-        frame();
-    }
     void setCheckbox(const char* label, bool current, bool wanted)
     {
         if (current != wanted)
@@ -245,51 +218,9 @@ protected:
     // Lines of text; with `runs`, stretches of a line two spaces or more apart are entries of their own.
     std::vector<TextLine> windowText(ImGuiWindow* window, bool runs = false) const
     {
-        struct Glyph
-        {
-            float pen, top;
-            ImVec2 min, max;
-            const ImFontGlyph* g;
-        };
-        std::vector<Glyph> found;
-        const ImVector<ImDrawVert>& v = window->DrawList->VtxBuffer;
-        for (int i = 0; i + 3 < v.Size; ++i)
-        {
-            auto it = glyphs_.find({v[i].uv.x, v[i].uv.y});
-            if (it == glyphs_.end() || v[i + 2].uv.x != it->second->U1 || v[i + 2].uv.y != it->second->V1)
-                continue;
-            const ImFontGlyph* g = it->second;
-            found.push_back({v[i].pos.x - g->X0, v[i].pos.y - g->Y0, v[i].pos, v[i + 2].pos, g});
-            i += 3;
-        }
-        std::sort(found.begin(), found.end(),
-                  [](const Glyph& a, const Glyph& b)
-                  { return std::fabs(a.top - b.top) > 1.0f ? a.top < b.top : a.pen < b.pen; });
-        const float space = font_->FindGlyph(' ')->AdvanceX;
-        std::vector<TextLine> lines;
-        float nextPen = 0, top = -1e9f;
-        for (const Glyph& g : found)
-        {
-            const int spaces = (int)std::lround((g.pen - nextPen) / space);
-            if (lines.empty() || std::fabs(g.top - top) > 1.0f || (runs && spaces >= 2))
-            {
-                lines.push_back({"", g.min, g.max});
-                top = g.top;
-            }
-            else
-                lines.back().text.append((size_t)std::max(spaces, 0), ' ');
-            AppendUtf8(lines.back().text, g.g->Codepoint);
-            lines.back().min = ImMin(lines.back().min, g.min);
-            lines.back().max = ImMax(lines.back().max, g.max);
-            nextPen = g.pen + g.g->AdvanceX;
-        }
-        return lines;
+        return ui_->textOf(*window, runs);
     }
-    std::vector<TextLine> windowText(const char* name, bool runs = false) const
-    {
-        ImGuiWindow* w = ImGui::FindWindowByName(name);
-        return w != nullptr && w->Active ? windowText(w, runs) : std::vector<TextLine>{};
-    }
+    std::vector<TextLine> windowText(const char* name, bool runs = false) const { return ui_->textOf(name, runs); }
     static std::string joined(const std::vector<TextLine>& lines)
     {
         std::string s;
@@ -346,10 +277,8 @@ private:
         }
     }
 
-    ImGuiContext* imgui_ = nullptr;
+    std::unique_ptr<UiHarness> ui_;
     ImPlotContext* implot_ = nullptr;
-    ImFont* font_ = nullptr;
-    std::map<std::pair<float, float>, const ImFontGlyph*> glyphs_;
 };
 
 } // namespace dashboard_test

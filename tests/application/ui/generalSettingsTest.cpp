@@ -1,11 +1,11 @@
 // The General Settings section, clicked through the interface's input like a user would, headless.
-// Each test runs in its own process, so the theme flag starts as the program starts it.
+// The theme flag is the program's: the case that checks its start value runs in a process of its own.
 #include "generalSettings.h"
-#include "headlessImGui.h"
+#include "ownProcess.h"
 #include "themes.h"
+#include "uiHarness.h"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <gtest/gtest.h>
 
@@ -13,70 +13,41 @@
 
 namespace
 {
+const char* const kLightTheme = "\xef\x86\x85 Light Theme";
+const char* const kDarkTheme = "\xef\x86\x86 Dark Theme";
+
 class GeneralSettingsTest : public ::testing::Test
 {
 protected:
-    ImGuiContext* ctx = nullptr;
-    ImVec2 lastItemMin, lastItemMax; // the section's last item in the last frame
-    std::string text;                // what the section wrote in the last frame
+    // The section in a window of its own, in the identifier scope the settings screen gives it; the
+    // section's last item (the theme buttons' group) is kept for its size.
+    UiHarness ui{[this]
+                 {
+                     ImGui::SetNextWindowPos(ImVec2(0, 0));
+                     ImGui::SetNextWindowSize(ImVec2(600, 400));
+                     ImGui::Begin("Settings", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove);
+                     ImGui::PushID("NavigationBarGeneral");
+                     generalSettings();
+                     ImGui::PopID();
+                     lastItemMin = ImGui::GetItemRectMin();
+                     lastItemMax = ImGui::GetItemRectMax();
+                     ImGui::End();
+                 }};
+    ImVec2 lastItemMin, lastItemMax;
 
-    void SetUp() override
-    {
-        ctx = testsupport::createHeadlessContext(ImVec2(1024, 720));
-        testsupport::buildHeadlessFontAtlas();
-        SetImGuiStyleVelkorDark(ImGui::GetStyle()); // as the UI context does at start
-    }
-    void TearDown() override { ImGui::DestroyContext(ctx); }
-
-    // One frame with the section in a window of its own, in the identifier scope the settings screen gives
-    // it.
-    void frame()
-    {
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(600, 400));
-        ImGui::Begin("Settings", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove);
-        ImGui::LogToBuffer();
-        ImGui::PushID("NavigationBarGeneral");
-        generalSettings();
-        ImGui::PopID();
-        lastItemMin = ImGui::GetItemRectMin();
-        lastItemMax = ImGui::GetItemRectMax();
-        text = ctx->LogBuffer.c_str();
-        ImGui::LogFinish();
-        ImGui::End();
-        ImGui::Render();
-    }
-
-    void clickAt(ImVec2 pos)
-    {
-        ImGuiIO& io = ImGui::GetIO();
-        io.MousePos = pos;
-        frame();
-        io.MouseDown[0] = true;
-        frame();
-        io.MouseDown[0] = false;
-        frame(); // a button reports its click on the release frame
-    }
-
-    // The buttons are the last item (their group): 120 pixels wide each, 10 apart.
-    ImVec2 lightButton() const { return ImVec2(lastItemMin.x + 60, (lastItemMin.y + lastItemMax.y) / 2); }
-    ImVec2 darkButton() const { return ImVec2(lastItemMin.x + 190, (lastItemMin.y + lastItemMax.y) / 2); }
-
-    static bool contains(const std::string& haystack, const char* needle)
-    {
-        return haystack.find(needle) != std::string::npos;
-    }
+    void SetUp() override { SetImGuiStyleVelkorDark(ImGui::GetStyle()); } // as the UI context does at start
 };
 
 TEST_F(GeneralSettingsTest, StartsDarkAndShowsTheThemeButtonsUnderAnOpenHeader)
 {
+    if (!testsupport::runsAlone())
+        return; // checked in a process of its own, where nothing ran before
     EXPECT_TRUE(isThemeDarkSelected());
-    frame();
-    EXPECT_TRUE(contains(text, "General Settings")) << text;
-    EXPECT_TRUE(contains(text, "Application Theme: ")) << text;
-    EXPECT_TRUE(contains(text, "\xef\x86\x85 Light Theme")) << text;
-    EXPECT_TRUE(contains(text, "\xef\x86\x86 Dark Theme")) << text;
+    ui.frame();
+    EXPECT_TRUE(ui.showsRun("General Settings")) << ui.screen();
+    EXPECT_TRUE(ui.shows("Application Theme:")) << ui.screen();
+    EXPECT_TRUE(ui.showsRun(kLightTheme)) << ui.screen();
+    EXPECT_TRUE(ui.showsRun(kDarkTheme)) << ui.screen();
     EXPECT_FLOAT_EQ(lastItemMax.x - lastItemMin.x, 120 + 10 + 120);
 }
 
@@ -86,8 +57,8 @@ TEST_F(GeneralSettingsTest, TheButtonsSwitchTheLiveStyleAndTheFlagTogether)
     ImGuiStyle light = dark;
     SetImGuiStyleVelkorLight(light);
 
-    frame();
-    clickAt(lightButton());
+    ui.frame();
+    ui.click(kLightTheme);
     EXPECT_FALSE(isThemeDarkSelected());
     EXPECT_EQ(ImGui::GetStyle().WindowRounding, light.WindowRounding);
     for (int i = 0; i < ImGuiCol_COUNT; i++)
@@ -98,31 +69,32 @@ TEST_F(GeneralSettingsTest, TheButtonsSwitchTheLiveStyleAndTheFlagTogether)
     }
     EXPECT_EQ(ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w, 1.0f);
 
-    clickAt(darkButton());
+    ui.click(kDarkTheme);
     EXPECT_TRUE(isThemeDarkSelected());
     EXPECT_EQ(ImGui::GetStyle().WindowRounding, dark.WindowRounding);
     EXPECT_EQ(ImGui::GetStyle().Colors[ImGuiCol_Text].x, dark.Colors[ImGuiCol_Text].x);
 
     // The theme in use is applied again: a field changed in between comes back.
     ImGui::GetStyle().FrameRounding = 0.0f;
-    clickAt(darkButton());
+    ui.click(kDarkTheme);
     EXPECT_TRUE(isThemeDarkSelected());
     EXPECT_EQ(ImGui::GetStyle().FrameRounding, dark.FrameRounding);
 }
 
 TEST_F(GeneralSettingsTest, ACollapsedHeaderShowsOnlyItselfAndChangesNothing)
 {
-    frame();
-    ImVec2 buttonsWereAt = lightButton();
-    ImVec2 header(300, ImGui::GetStyle().WindowPadding.y + ImGui::GetFrameHeight() / 2);
-    clickAt(header);
-    frame();
-    EXPECT_TRUE(contains(text, "General Settings")) << text;
-    EXPECT_FALSE(contains(text, "Application Theme")) << text;
-    EXPECT_FALSE(contains(text, "Light Theme")) << text;
+    ui.frame();
+    ImVec2 min, max;
+    ASSERT_TRUE(ui.find(kLightTheme, &min, &max));
+    const ImVec2 buttonWasAt((min.x + max.x) / 2, (min.y + max.y) / 2);
+    ui.click("General Settings");
+    ui.frame();
+    EXPECT_TRUE(ui.showsRun("General Settings")) << ui.screen();
+    EXPECT_FALSE(ui.shows("Application Theme")) << ui.screen();
+    EXPECT_FALSE(ui.shows("Light Theme")) << ui.screen();
 
     ImGuiStyle before = ImGui::GetStyle();
-    clickAt(buttonsWereAt);
+    ui.clickAt(buttonWasAt);
     EXPECT_TRUE(isThemeDarkSelected());
     EXPECT_EQ(ImGui::GetStyle().WindowRounding, before.WindowRounding);
     EXPECT_EQ(ImGui::GetStyle().Colors[ImGuiCol_Text].x, before.Colors[ImGuiCol_Text].x);

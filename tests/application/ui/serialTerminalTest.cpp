@@ -1,6 +1,7 @@
 // The serial terminal window, headless: its value lines and their ring (read back through Save, which
 // writes the ring's read-out), the ring's limit popup, sends to a pseudo-terminal byte by byte, and Save's
 // messages including a disk that fills up.
+#include "acquisitionState.h"
 #include "channelStore.h"
 #include "dockSpaceId.h"
 #include "imgui_dock.h"
@@ -21,15 +22,7 @@ namespace
 using Channels = std::vector<std::vector<float>>;
 
 // What the reader would have stored: the channel vectors and a time stamp per row.
-void setStore(const Channels& channels)
-{
-    std::lock_guard<std::mutex> lock(bufferMutex);
-    channelsData = channels;
-    size_t rows = 0;
-    for (const std::vector<float>& channel : channels)
-        rows = std::max(rows, channel.size());
-    xValues.assign(rows, 0.0f);
-}
+using testsupport::setStore;
 
 class SerialTerminalWindow : public testing::Test
 {
