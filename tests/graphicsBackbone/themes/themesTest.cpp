@@ -299,6 +299,17 @@ TEST_P(ThemeTest, WritesItsTableAndNothingElse)
         << "DockingEmptyBg";
 }
 
+// The settings screen learns from the mark, not from the colours, that a theme button restyled it.
+TEST_P(ThemeTest, MarksAThemeChangeThatIsReadOnce)
+{
+    takeThemeChange();
+    EXPECT_FALSE(takeThemeChange());
+    ImGuiStyle style;
+    apply[GetParam()](style);
+    EXPECT_TRUE(takeThemeChange());
+    EXPECT_FALSE(takeThemeChange());
+}
+
 std::string themeName(const ::testing::TestParamInfo<Theme>& info)
 {
     const char* const names[] = {"Dark", "Light", "Moonshine", "EmbraceTheDarkness"};
