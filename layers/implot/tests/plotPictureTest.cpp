@@ -1,14 +1,12 @@
 // A plot of known lines rendered by the OpenGL ES 3 backend in a real GLFW context (needs an X display),
 // saved as plot_picture.png in the working directory, and checked pixel by pixel: each line's colour must be
 // found where its data says.
-#include "gl/glTarget.h"
+#include "gl/interfacePicture.h"
 #include "implot.h"
 
 #include <gtest/gtest.h>
-#include <imgui_impl_opengl3.h>
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 using testsupport::Rgba;
@@ -24,47 +22,19 @@ class PlotPicture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(glfwInit());
-        window_ = testsupport::openHiddenGlesWindow(kWidth, kHeight, 3, "plot picture");
-        ASSERT_NE(window_, nullptr);
-        // An off-screen target: a hidden window's framebuffer contents are not defined.
-        target_ = std::make_unique<testsupport::OffscreenTarget>(kWidth, kHeight);
-        ASSERT_EQ(target_->status(), (GLenum)GL_FRAMEBUFFER_COMPLETE);
-
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2((float)kWidth, (float)kHeight);
-        io.DeltaTime = 1.0f / 60.0f;
-        ImGui::StyleColorsDark();
+        ASSERT_EQ(picture.failure(), "");
         ImPlot::CreateContext();
-        ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 300 es"));
-        backend_ = true;
     }
+    void TearDown() override { ImPlot::DestroyContext(); }
 
-    void TearDown() override
-    {
-        if (backend_)
-            ImGui_ImplOpenGL3_Shutdown();
-        if (ImGui::GetCurrentContext())
-            ImGui::DestroyContext();
-        ImPlot::DestroyContext();
-        target_.reset();
-        if (window_)
-            glfwDestroyWindow(window_);
-        glfwTerminate();
-    }
-
-    GLFWwindow* window_ = nullptr;
-    std::unique_ptr<testsupport::OffscreenTarget> target_;
-    bool backend_ = false;
+    testsupport::InterfacePicture picture{kWidth, kHeight, "plot picture"};
 };
 
 } // namespace
 
 // Renders the known lines (anti-aliased or, as the live view draws them, not), saves the picture and checks
 // it.
-static void RenderAndCheck(const testsupport::OffscreenTarget& target, bool antiAliased, const char* file)
+static void RenderAndCheck(testsupport::InterfacePicture& picture, bool antiAliased, const char* file)
 {
     const std::vector<float> flatX = {0.0f, 1.0f};
     const std::vector<float> low = {0.25f, 0.25f}, high = {0.75f, 0.75f};
@@ -80,8 +50,7 @@ static void RenderAndCheck(const testsupport::OffscreenTarget& target, bool anti
 
     for (int frame = 0; frame < 3; ++frame)
     {
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui::NewFrame();
+        picture.newFrame();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2((float)kWidth, (float)kHeight));
         ImGui::Begin("picture", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
@@ -117,16 +86,11 @@ static void RenderAndCheck(const testsupport::OffscreenTarget& target, bool anti
         }
         ImPlot::PopStyleVar();
         ImGui::End();
-        ImGui::Render();
-        target.bind();
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        picture.render();
     }
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 
-    const std::vector<Rgba> px = testsupport::readPixelsTopDown(kWidth, kHeight);
+    const std::vector<Rgba> px = picture.pixels();
     ASSERT_TRUE(testsupport::savePng(file, kWidth, kHeight, px));
 
     auto at = [&](ImVec2 p)
@@ -154,10 +118,10 @@ static void RenderAndCheck(const testsupport::OffscreenTarget& target, bool anti
 
 TEST_F(PlotPicture, LineColoursAppearWhereTheDataSays)
 {
-    RenderAndCheck(*target_, true, "plot_picture.png");
+    RenderAndCheck(picture, true, "plot_picture.png");
 }
 
 TEST_F(PlotPicture, LineColoursAppearWhereTheDataSaysWithoutAntiAliasing)
 {
-    RenderAndCheck(*target_, false, "plot_picture_no_aa.png");
+    RenderAndCheck(picture, false, "plot_picture_no_aa.png");
 }

@@ -1,28 +1,23 @@
 // A dashboard frame with three known channels, rendered by the OpenGL ES 3 backend in a real GLFW context
 // (needs an X display), saved as dashboard_picture.png in the working directory and checked pixel by
 // pixel: each channel's colour must be found along its line in the "Live View" window.
+#include "acquisitionState.h"
 #include "channelLinePlot.h"
-#include "channelStore.h"
 #include "dashboard.h"
 #include "dataReceptionSettings.h"
-#include "gl/glTarget.h"
-#include "headlessImGui.h"
+#include "gl/interfacePicture.h"
 #include "viewerSettings.h"
 
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
 #include <imgui_internal.h>
 #include <implot.h>
 #include <implot_internal.h>
 
 #include <GLES3/gl3.h>
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <memory>
-#include <mutex>
 #include <vector>
 
 namespace
@@ -53,37 +48,12 @@ class DashboardPicture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(glfwInit());
-        window_ = testsupport::openHiddenGlesWindow(kWidth, kHeight, 3, "dashboard picture");
-        ASSERT_NE(window_, nullptr);
-        // An off-screen target of our own: a hidden window's framebuffer contents are not defined.
-        target_ = std::make_unique<testsupport::OffscreenTarget>(kWidth, kHeight);
-        ASSERT_EQ(target_->status(), (GLenum)GL_FRAMEBUFFER_COMPLETE);
-
-        // No renderer yet: the ES backend below builds the font atlas itself.
-        testsupport::createHeadlessContext(ImVec2((float)kWidth, (float)kHeight));
-        ImGui::StyleColorsDark();
+        ASSERT_EQ(picture.failure(), "");
         ImPlot::CreateContext();
-        ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 300 es"));
-        backend_ = true;
     }
+    void TearDown() override { ImPlot::DestroyContext(); }
 
-    void TearDown() override
-    {
-        if (backend_)
-            ImGui_ImplOpenGL3_Shutdown();
-        if (ImGui::GetCurrentContext())
-            ImGui::DestroyContext();
-        ImPlot::DestroyContext();
-        target_.reset();
-        if (window_)
-            glfwDestroyWindow(window_);
-        glfwTerminate();
-    }
-
-    GLFWwindow* window_ = nullptr;
-    std::unique_ptr<testsupport::OffscreenTarget> target_;
-    bool backend_ = false;
+    testsupport::InterfacePicture picture{kWidth, kHeight, "dashboard picture"};
 };
 
 } // namespace
@@ -100,16 +70,11 @@ TEST_F(DashboardPicture, EachChannelsColourRunsAlongItsLine)
             channels[c][i] = Value(c, times[i]);
     }
     setNumberOfChannels(3);
-    {
-        std::lock_guard<std::mutex> lock(bufferMutex);
-        xValues = times;
-        channelsData = channels;
-    }
+    testsupport::setStore(channels, times);
 
     for (int frame = 0; frame < 4; ++frame)
     {
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui::NewFrame();
+        picture.newFrame();
         if (frame == 0)
         {
             // The settings section names the channels ("Channel 1" to "Channel 3") the first time it is
@@ -126,16 +91,11 @@ TEST_F(DashboardPicture, EachChannelsColourRunsAlongItsLine)
             ImGui::SetWindowPos("Serial Terminal", ImVec2(2000, 0)); // out of the picture
         }
         plot();
-        ImGui::Render();
-        target_->bind();
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        picture.render();
     }
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 
-    const std::vector<Rgba> px = testsupport::readPixelsTopDown(kWidth, kHeight);
+    const std::vector<Rgba> px = picture.pixels();
     ASSERT_TRUE(testsupport::savePng("dashboard_picture.png", kWidth, kHeight, px));
 
     ImGuiWindow* live = ImGui::FindWindowByName(kLiveView);
