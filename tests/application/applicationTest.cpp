@@ -25,9 +25,7 @@ class ApplicationTest : public ::testing::Test
 protected:
     void layOutWorkingDirectory()
     {
-        apptest::installFonts(workDir.path() / "fonts");
-        for (const char* name : {"trivs.shader", "trifs.shader"})
-            fs::copy_file(fs::path(VELKOR_RESOURCES_DIR) / name, workDir.path() / name);
+        apptest::layOutProgramDirectory(workDir.path(), VELKOR_RESOURCES_DIR);
     }
 
     TempWorkingDirectory workDir;

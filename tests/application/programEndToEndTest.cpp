@@ -233,9 +233,7 @@ protected:
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 
         workDir = scratch / "work";
-        apptest::installFonts(workDir / "fonts");
-        for (const char* name : {"trivs.shader", "trifs.shader"})
-            fs::copy_file(fs::path(VELKOR_RESOURCES_DIR) / name, workDir / name);
+        apptest::layOutProgramDirectory(workDir, VELKOR_RESOURCES_DIR);
         shots = fs::path(VELKOR_SCREENSHOTS_DIR);
         fs::create_directories(shots);
     }

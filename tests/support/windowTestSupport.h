@@ -1,6 +1,7 @@
 // Shared helpers of the window and application tests: a window that records what the render contexts
-// call on it, the font files the program ships with, and a close request sent the way a window manager
-// sends it.
+// call on it, the font files the program ships with and a working directory laid out as the program's,
+// and a close request sent the way a window manager sends it. Names program types: for tests that link
+// the window.
 #pragma once
 
 #include "iWindow.h"
@@ -86,6 +87,15 @@ inline void installFonts(const std::filesystem::path& directory)
     std::filesystem::create_directories(directory);
     std::filesystem::copy_file(kTextFont, directory / "OpenSans-Regular.ttf");
     std::filesystem::copy_file(kIconFont, directory / "fontawesome-webfont.ttf");
+}
+
+// Lays `directory` out as the program's working directory: fonts/ and the scene view's shader files, the
+// latter copied from `resources` (the repository's resources/ folder).
+inline void layOutProgramDirectory(const std::filesystem::path& directory, const std::filesystem::path& resources)
+{
+    installFonts(directory / "fonts");
+    for (const char* name : {"trivs.shader", "trifs.shader"})
+        std::filesystem::copy_file(resources / name, directory / name);
 }
 
 inline void writeFile(const std::filesystem::path& path, const std::string& content)
