@@ -2,7 +2,7 @@
 # Installs what is missing, builds Velkor and runs every test:
 #   - the unit tests again with AddressSanitizer + UndefinedBehaviorSanitizer,
 #   - the reader-thread tests again with ThreadSanitizer,
-#   - the row-parser fuzz target for a fixed number of runs,
+#   - every fuzz target for a fixed number of runs,
 #   - each headless test program (unit, reader) whole in one process, its cases shuffled with a fresh seed,
 #   - then the whole suite of the plain build (its CTest summary closes the output).
 # Quick when nothing changed: the build folders under build/ are reused.
@@ -51,7 +51,7 @@ echo "== build: thread sanitizer"
 configure_and_build build/tsan -DVELKOR_SANITIZE=thread -DVELKOR_BUILD_BENCHMARKS=OFF || { echo "tsan build failed"; exit 1; }
 
 if [ -f fuzz/CMakeLists.txt ]; then
-  echo "== fuzz: row parser"
+  echo "== fuzz targets"
   CC=clang CXX=clang++ configure_and_build build/fuzz -DVELKOR_FUZZ=ON -DVELKOR_BUILD_TESTS=OFF -DVELKOR_BUILD_BENCHMARKS=OFF \
     || { echo "fuzz build failed"; exit 1; }
   for target in build/fuzz/fuzz/*Fuzz; do
@@ -73,14 +73,8 @@ echo "== tests: thread sanitizer (reader)"
 # Each headless program once that way, shuffled; the seed repeats a failing order (--gtest_random_seed=N).
 seed=$(( (RANDOM * 32768 + RANDOM) % 99999 + 1 ))
 echo "== tests: each headless test program in one process, shuffled (--gtest_shuffle --gtest_random_seed=$seed)"
-programs="$(cd build/main && ctest -L 'unit|reader' --show-only=json-v1 | python3 -c '
-import json, sys
-seen = []
-for test in json.load(sys.stdin)["tests"]:
-    program = test["command"][0]
-    if program not in seen:
-        seen.append(program)
-print("\n".join(seen))')"
+programs="$(cd build/main && ctest -L 'unit|reader' -N -V \
+  | sed -n 's/^[0-9]*: Test command: \([^ ]*\) .*/\1/p' | awk '!seen[$0]++')"
 for program in $programs; do
   if ! (cd build/main && "$program" --gtest_shuffle --gtest_random_seed="$seed" >"$program.shuffled.log" 2>&1); then
     grep -E '^\[  FAILED  \]|Failure' "$program.shuffled.log" | head -20
