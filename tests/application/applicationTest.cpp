@@ -2,11 +2,11 @@
 // manager's close, the recording it stops when it goes, and the program's exit status without a display.
 #include "application.h"
 
-#include "windowTestSupport.h"
 #include "capturedStreams.h"
 #include "csvRecorder.h"
 #include "gl/glTarget.h"
 #include "tempWorkingDirectory.h"
+#include "windowTestSupport.h"
 
 #include <GLFW/glfw3.h>
 
@@ -23,10 +23,7 @@ namespace
 class ApplicationTest : public ::testing::Test
 {
 protected:
-    void layOutWorkingDirectory()
-    {
-        apptest::layOutProgramDirectory(workDir.path(), VELKOR_RESOURCES_DIR);
-    }
+    void layOutWorkingDirectory() { apptest::layOutProgramDirectory(workDir.path(), VELKOR_RESOURCES_DIR); }
 
     TempWorkingDirectory workDir;
 };

@@ -16,8 +16,9 @@
 // given in window coordinates. Each step is checked by what it causes (a file appears, the device receives
 // bytes, pixels in the line colours), so a moved widget fails the step that needed it, with the
 // screenshots left in the build folder (e2e-screenshots/) to show why.
-#include "windowTestSupport.h"
 #include "channelLinePlot.h"
+#include "tempDirectory.h"
+#include "windowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -223,8 +224,9 @@ protected:
     {
         if (geteuid() != 0)
             GTEST_SKIP() << "needs root: the virtual serial device is linked under /dev";
-        std::string pattern = (fs::temp_directory_path() / "velkor-e2e-XXXXXX").string();
-        scratch = mkdtemp(pattern.data());
+        scratchDir = std::make_unique<testsupport::TempDirectory>("velkor-e2e");
+        scratch = scratchDir->path();
+        ASSERT_FALSE(scratch.empty());
         if (!usePrivateDev(scratch))
             GTEST_SKIP() << "this machine allows no private /dev (mount namespace)";
         ASSERT_TRUE(startPrivateDisplay()) << "could not start Xvfb";
@@ -244,8 +246,7 @@ protected:
         if (display != nullptr)
             XCloseDisplay(display);
         server.reset();
-        if (!scratch.empty())
-            fs::remove_all(scratch);
+        scratchDir.reset();
     }
 
     // An X server of the test's own, so that no other test's window lies over the program's (or takes its
@@ -374,6 +375,8 @@ protected:
         return {};
     }
 
+    // Removed with everything in it, however the test ends.
+    std::unique_ptr<testsupport::TempDirectory> scratchDir;
     fs::path scratch;
     fs::path workDir;
     fs::path shots;

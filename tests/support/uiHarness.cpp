@@ -49,9 +49,7 @@ ImVec2 centre(ImVec2 min, ImVec2 max)
 }
 } // namespace
 
-UiHarness::UiHarness(std::function<void()> draw) : UiHarness(std::move(draw), Options())
-{
-}
+UiHarness::UiHarness(std::function<void()> draw) : UiHarness(std::move(draw), Options()) {}
 
 UiHarness::UiHarness(std::function<void()> draw, const Options& options)
     : m_draw(std::move(draw)), m_workDir(m_tempDir.path().string())
@@ -173,8 +171,9 @@ std::vector<UiHarness::Run> UiHarness::textOf(const ImGuiWindow& window, bool sp
 {
     std::vector<Glyph> glyphs = glyphsOf(*window.DrawList);
     std::sort(glyphs.begin(), glyphs.end(),
-              [](const Glyph& a, const Glyph& b)
-              { return std::fabs(a.baseline - b.baseline) > 1.0f ? a.baseline < b.baseline : a.pen < b.pen; });
+              [](const Glyph& a, const Glyph& b) {
+                  return std::fabs(a.baseline - b.baseline) > 1.0f ? a.baseline < b.baseline : a.pen < b.pen;
+              });
     // Two spaces or more: the gap rounds to two space widths from one and a half on.
     return runsOf(glyphs, splitAtWideGaps ? 1.5f : std::numeric_limits<float>::infinity());
 }
@@ -193,7 +192,8 @@ void UiHarness::readScreen()
     for (int l = 0; l < data->CmdListsCount; ++l)
     {
         std::vector<Run> runs = runsOf(glyphsOf(*data->CmdLists[l]), 2.5f);
-        m_runs.insert(m_runs.end(), std::make_move_iterator(runs.begin()), std::make_move_iterator(runs.end()));
+        m_runs.insert(m_runs.end(), std::make_move_iterator(runs.begin()),
+                      std::make_move_iterator(runs.end()));
     }
 }
 

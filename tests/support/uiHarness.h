@@ -73,7 +73,8 @@ public:
     // `maxGapInSpaces` space widths after it (the gap becomes spaces).
     std::vector<Run> runsOf(const std::vector<Glyph>& glyphs, float maxGapInSpaces) const;
     // The text of the window `name` this frame (none when it is not shown): one run per line, top to
-    // bottom, left to right; with `splitAtWideGaps`, stretches two spaces or more apart are runs of their own.
+    // bottom, left to right; with `splitAtWideGaps`, stretches two spaces or more apart are runs of their
+    // own.
     std::vector<Run> textOf(const char* name, bool splitAtWideGaps = false) const;
     std::vector<Run> textOf(const ImGuiWindow& window, bool splitAtWideGaps = false) const;
 

@@ -91,7 +91,8 @@ inline void installFonts(const std::filesystem::path& directory)
 
 // Lays `directory` out as the program's working directory: fonts/ and the scene view's shader files, the
 // latter copied from `resources` (the repository's resources/ folder).
-inline void layOutProgramDirectory(const std::filesystem::path& directory, const std::filesystem::path& resources)
+inline void layOutProgramDirectory(const std::filesystem::path& directory,
+                                   const std::filesystem::path& resources)
 {
     installFonts(directory / "fonts");
     for (const char* name : {"trivs.shader", "trifs.shader"})

@@ -1,7 +1,7 @@
 // The channel store: the history length, the reset and its line, the snapshot, and the channel count
 // change that must keep every vector the same length.
-#include "acquisitionState.h"
 #include "channelStore.h"
+#include "acquisitionState.h"
 #include "outputCapture.h"
 #include "viewerSettings.h"
 

@@ -1,9 +1,9 @@
 // The serial link against a pseudo-terminal: line settings, failed opens, the writes it refuses, and the
 // descriptor 0 that a program started without standard input gets for its port.
-#include "outputCapture.h"
 #include "serialLink.h"
-#include "serialLinkInternal.h"
+#include "outputCapture.h"
 #include "ptyDevice.h"
+#include "serialLinkInternal.h"
 
 #include <gtest/gtest.h>
 

@@ -220,7 +220,10 @@ protected:
     {
         return ui_->textOf(*window, runs);
     }
-    std::vector<TextLine> windowText(const char* name, bool runs = false) const { return ui_->textOf(name, runs); }
+    std::vector<TextLine> windowText(const char* name, bool runs = false) const
+    {
+        return ui_->textOf(name, runs);
+    }
     static std::string joined(const std::vector<TextLine>& lines)
     {
         std::string s;

@@ -1,10 +1,10 @@
 // The navigation bar and the settings screen, headless: the active tab, its accent line measured in the
 // frame's draw data, the settings screen's sections, the style values both leave behind, and a theme
 // chosen on the settings screen.
-#include "generalSettings.h"
 #include "navigationBar.h"
-#include "uiHarness.h"
+#include "generalSettings.h"
 #include "themes.h"
+#include "uiHarness.h"
 
 #include <gtest/gtest.h>
 

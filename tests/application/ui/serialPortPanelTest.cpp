@@ -2,11 +2,11 @@
 // opens a pseudo-terminal with (read back from the terminal itself), failed opens, closing, and the
 // read-error flag.
 #include "channelStore.h"
-#include "serialLink.h"
-#include "serialSettings.h"
 #include "portControl.h"
 #include "privateDev.h"
 #include "ptyDevice.h"
+#include "serialLink.h"
+#include "serialSettings.h"
 #include "uiHarness.h"
 
 #include <gtest/gtest.h>

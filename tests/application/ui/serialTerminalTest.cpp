@@ -1,14 +1,14 @@
 // The serial terminal window, headless: its value lines and their ring (read back through Save, which
 // writes the ring's read-out), the ring's limit popup, sends to a pseudo-terminal byte by byte, and Save's
 // messages including a disk that fills up.
+#include "serialTerminal.h"
 #include "acquisitionState.h"
 #include "channelStore.h"
 #include "dockSpaceId.h"
 #include "imgui_dock.h"
-#include "serialLink.h"
-#include "serialTerminal.h"
 #include "portControl.h"
 #include "ptyDevice.h"
+#include "serialLink.h"
 #include "uiHarness.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // device that keeps sending rows: Stop and Play, and a device that hangs up while the port is open.
 #include "channelStore.h"
 #include "dataReceptionSettings.h"
+#include "portControl.h"
+#include "ptyDevice.h"
 #include "serialReader.h"
 #include "serialSettings.h"
 #include "serialTerminal.h"
-#include "portControl.h"
-#include "ptyDevice.h"
 #include "uiHarness.h"
 #include "viewerSettings.h"
 

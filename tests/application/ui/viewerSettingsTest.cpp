@@ -1,6 +1,6 @@
 // The viewer settings store: defaults, the history length's clamp and the label resolution.
-#include "ownProcess.h"
 #include "viewerSettings.h"
+#include "ownProcess.h"
 
 #include <gtest/gtest.h>
 

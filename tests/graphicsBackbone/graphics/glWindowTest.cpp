@@ -2,11 +2,11 @@
 // close request from the window manager, and the teardown order with what it leaves behind.
 #include "glWindow.h"
 
-#include "windowTestSupport.h"
 #include "capturedStreams.h"
 #include "gl/glTarget.h"
 #include "sceneView.h"
 #include "tempWorkingDirectory.h"
+#include "windowTestSupport.h"
 
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
@@ -24,10 +24,7 @@ namespace
 class GLWindowTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        apptest::layOutProgramDirectory(workDir.path(), VELKOR_RESOURCES_DIR);
-    }
+    void SetUp() override { apptest::layOutProgramDirectory(workDir.path(), VELKOR_RESOURCES_DIR); }
 
     TempWorkingDirectory workDir;
 };

@@ -2,9 +2,9 @@
 // installs and what each forwards, the frame steps, and its failures with their lines.
 #include "openGLContext.h"
 
-#include "windowTestSupport.h"
 #include "capturedStreams.h"
 #include "gl/glTarget.h"
+#include "windowTestSupport.h"
 
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>

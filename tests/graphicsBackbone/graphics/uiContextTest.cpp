@@ -4,12 +4,12 @@
 // the layout file written at the end.
 #include "uiContext.h"
 
-#include "windowTestSupport.h"
 #include "capturedStreams.h"
 #include "dockSpaceId.h"
 #include "gl/glTarget.h"
 #include "openGLContext.h"
 #include "tempWorkingDirectory.h"
+#include "windowTestSupport.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>

@@ -8,7 +8,8 @@
 namespace testsupport
 {
 
-InterfacePicture::InterfacePicture(int width, int height, const char* title) : m_width(width), m_height(height)
+InterfacePicture::InterfacePicture(int width, int height, const char* title)
+    : m_width(width), m_height(height)
 {
     if (!glfwInit())
     {

@@ -1,6 +1,6 @@
 // The off-screen colour target: building, rebuilding, refusing sizes, binding and releasing.
-#include "gl/glTestSupport.h"
 #include "openGLFrameBuffer.h"
+#include "gl/glTestSupport.h"
 
 using nrender::OpenGLFrameBuffer;
 using testsupport::CapturedStreams;

@@ -1,8 +1,8 @@
 // The vertex and index buffer pair: upload limits, the attribute layout that shaders rely on,
 // drawing, and release.
+#include "openGLVertexIndexBuffer.h"
 #include "gl/glTestSupport.h"
 #include "openGLFrameBuffer.h"
-#include "openGLVertexIndexBuffer.h"
 
 #include <cstring>
 
