@@ -73,15 +73,17 @@ static bool prv_readSource(const std::string& path, const prv_StageNames& names,
 // [SECTION] Compiling and linking
 //-----------------------------------------------------------------------------
 
-// Writes `message` followed by the log; an empty log writes nothing.
-static void prv_writeProgramLog(GLuint program, const char* message)
+// Writes `message` followed by the info log of a program or a shader (read with the matching pair of GL
+// queries); an empty log writes nothing.
+static void prv_writeInfoLog(GLuint object, void (*getParameter)(GLuint, GLenum, GLint*),
+                             void (*getLog)(GLuint, GLsizei, GLsizei*, GLchar*), const char* message)
 {
     GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    getParameter(object, GL_INFO_LOG_LENGTH, &length);
     if (length <= 0)
         return;
     std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
-    glGetProgramInfoLog(program, length, nullptr, log.data());
+    getLog(object, length, nullptr, log.data());
     std::cerr << message << log.data() << std::endl;
 }
 
@@ -92,19 +94,8 @@ static bool prv_programStatusSet(GLuint program, GLenum which, const char* failu
     glGetProgramiv(program, which, &status);
     if (status != 0)
         return true;
-    prv_writeProgramLog(program, failure);
+    prv_writeInfoLog(program, glGetProgramiv, glGetProgramInfoLog, failure);
     return false;
-}
-
-static void prv_writeShaderLog(GLuint shader, const char* message)
-{
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 0)
-        return;
-    std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
-    glGetShaderInfoLog(shader, length, nullptr, log.data());
-    std::cerr << message << log.data() << std::endl;
 }
 
 bool Shader::load(const std::string& vertexPath, const std::string& fragmentPath)
@@ -175,7 +166,7 @@ unsigned int Shader::compileShader(unsigned int type, const std::string& source)
         nrender::drainGlErrors("OpenGL error after shader compilation: 0x");
         return shader;
     }
-    prv_writeShaderLog(shader, "Compile error in shader: ");
+    prv_writeInfoLog(shader, glGetShaderiv, glGetShaderInfoLog, "Compile error in shader: ");
     glDeleteShader(shader);
     return 0;
 }
