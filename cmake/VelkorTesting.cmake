@@ -14,7 +14,8 @@ function(velkor_add_test name)
     PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300)
 endfunction()
 
-if(VELKOR_BUILD_TESTS AND NOT VELKOR_FUZZ)
+# The shared test helpers (tests/support) use GoogleTest too, and the benchmarks use those.
+if(NOT VELKOR_FUZZ)
   find_package(GTest REQUIRED)
   include(GoogleTest)
 endif()

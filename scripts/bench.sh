@@ -13,10 +13,10 @@ run() { # <title> <command...>
   if [ -x "$1" ]; then "$@"; else echo "(not built: $1)"; fi
 }
 
-run "Row parser (one core)" build/main/bench/acquisition/bench_row_parser
-run "Reader end to end through a pty (100 KB/s, 12 s)" build/main/bench/acquisition/bench_reader_end_to_end 12 100000
-run "Plot frame (three lines, legend, two cursor lines)" build/main/bench/plotting/bench_plot_frame
-run "Dashboard frame (3 channels, every view on)" build/main/bench/dashboard/bench_dashboard_frame
+run "Row parser (one core)" build/main/bench/application/acquisition/rowParserBench
+run "Reader end to end through a pty (100 KB/s, 12 s)" build/main/bench/application/acquisition/readerEndToEndBench 12 100000
+run "Plot frame (three lines, legend, two cursor lines)" build/main/layers/implot/bench/plotFrameBench
+run "Dashboard frame (3 channels, every view on)" build/main/bench/application/ui/dashboardFrameBench
 run "Model loading (OBJ of 100,000 triangles, two materials)" build/main/bench/application/components/objLoaderBench
 run "Instruments: one call of each artificial horizon and bar style" build/main/bench/application/ui/instrumentsBench
-run "Program: start-up, memory and frame CPU while streaming 4,000 rows/s (60 s)" build/main/bench/app/bench_app 60
+run "Program: start-up, memory and frame CPU while streaming 4,000 rows/s (60 s)" build/main/bench/application/appBench 60

@@ -2,7 +2,8 @@
 # Installs what is missing, builds Velkor and runs every test:
 #   - the unit tests again with AddressSanitizer + UndefinedBehaviorSanitizer,
 #   - the reader-thread tests again with ThreadSanitizer,
-#   - the fuzz targets (fuzz_* and *Fuzz) for a fixed number of runs each,
+#   - every fuzz target for a fixed number of runs,
+#   - each headless test program (unit, reader) whole in one process, its cases shuffled with a fresh seed,
 #   - then the whole suite of the plain build (its CTest summary closes the output).
 # Quick when nothing changed: the build folders under build/ are reused.
 set -uo pipefail
@@ -50,10 +51,10 @@ echo "== build: thread sanitizer"
 configure_and_build build/tsan -DVELKOR_SANITIZE=thread -DVELKOR_BUILD_BENCHMARKS=OFF || { echo "tsan build failed"; exit 1; }
 
 if [ -f fuzz/CMakeLists.txt ]; then
-  echo "== fuzz"
+  echo "== fuzz targets"
   CC=clang CXX=clang++ configure_and_build build/fuzz -DVELKOR_FUZZ=ON -DVELKOR_BUILD_TESTS=OFF -DVELKOR_BUILD_BENCHMARKS=OFF \
     || { echo "fuzz build failed"; exit 1; }
-  for target in build/fuzz/fuzz/fuzz_* build/fuzz/fuzz/*Fuzz; do
+  for target in build/fuzz/fuzz/*Fuzz; do
     [ -x "$target" ] || continue
     # Seeds under fuzz/corpus/<target>/ are read only: what the run finds goes to a fresh folder of the
     # build, so every run starts from the same inputs.
@@ -75,6 +76,20 @@ echo "== tests: address + undefined sanitizers (unit)"
 (cd build/asan && ctest -L unit --output-on-failure -j "$jobs" 2>&1 | tail -n 25) || failed=1
 echo "== tests: thread sanitizer (reader)"
 (cd build/tsan && ctest -L reader --output-on-failure -j "$jobs" 2>&1 | tail -n 25) || failed=1
+
+# CTest runs one case per process; a test program run by hand runs all its cases in one, in any order.
+# Each headless program once that way, shuffled; the seed repeats a failing order (--gtest_random_seed=N).
+seed=$(( (RANDOM * 32768 + RANDOM) % 99999 + 1 ))
+echo "== tests: each headless test program in one process, shuffled (--gtest_shuffle --gtest_random_seed=$seed)"
+programs="$(cd build/main && ctest -L 'unit|reader' -N -V \
+  | sed -n 's/^[0-9]*: Test command: \([^ ]*\) .*/\1/p' | awk '!seen[$0]++')"
+for program in $programs; do
+  if ! (cd build/main && "$program" --gtest_shuffle --gtest_random_seed="$seed" >"$program.shuffled.log" 2>&1); then
+    grep -E '^\[  FAILED  \]|Failure' "$program.shuffled.log" | head -20
+    echo "$(basename "$program"): FAILED with --gtest_shuffle --gtest_random_seed=$seed"; failed=1
+  fi
+done
+echo "shuffled: $(echo "$programs" | wc -l) programs, seed $seed"
 
 echo "== tests: all"
 (cd build/main && ctest --output-on-failure -j "$jobs") || failed=1

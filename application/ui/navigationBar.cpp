@@ -11,6 +11,7 @@
 #include "dataReceptionSettings.h"
 #include "generalSettings.h"
 #include "serialSettings.h"
+#include "themes.h"
 #include "viewerSettings.h"
 
 #include <imgui.h>
@@ -240,7 +241,6 @@ struct Roundings
         style.PopupRounding = popup;
         style.TabRounding = tab;
     }
-    bool allZero() const { return window == 0 && child == 0 && frame == 0 && popup == 0 && tab == 0; }
 };
 } // namespace
 
@@ -271,8 +271,7 @@ void NavigationBar::renderTabContent()
         ImGuiStyle& style = ImGui::GetStyle();
         const Roundings saved = Roundings::of(style);
         Roundings{0, 0, 0, 0, 0}.applyTo(style);
-        const ImVec4 windowBackground = style.Colors[ImGuiCol_WindowBg];
-        const ImVec4 text = style.Colors[ImGuiCol_Text];
+        takeThemeChange(); // a theme applied before this frame's sections is not theirs
 
         for (const Section& section : kSections)
         {
@@ -282,12 +281,7 @@ void NavigationBar::renderTabContent()
             ImGui::PopID();
         }
 
-        // Only a theme writes these fields or colours while the sections run.
-        const ImVec4 nowBackground = style.Colors[ImGuiCol_WindowBg];
-        const ImVec4 nowText = style.Colors[ImGuiCol_Text];
-        themeApplied = !Roundings::of(style).allZero() || nowBackground.x != windowBackground.x ||
-                       nowBackground.y != windowBackground.y || nowBackground.z != windowBackground.z ||
-                       nowText.x != text.x || nowText.y != text.y || nowText.z != text.z;
+        themeApplied = takeThemeChange();
         if (themeApplied)
         {
             themeWindowRounding = style.WindowRounding;

@@ -2,6 +2,7 @@
 // so switching between dark and light never disturbs what neither of them sets.
 //
 // Index of this file:
+// [SECTION] Theme change mark
 // [SECTION] Dark and light (shared sizes, mirrored greys, shared blue accents)
 // [SECTION] Moonshine
 // [SECTION] Embrace the darkness
@@ -9,6 +10,19 @@
 #include "themes.h"
 
 #include "imgui_dock.h"
+
+//-----------------------------------------------------------------------------
+// [SECTION] Theme change mark
+//-----------------------------------------------------------------------------
+
+static bool themeChanged = false;
+
+bool takeThemeChange()
+{
+    const bool changed = themeChanged;
+    themeChanged = false;
+    return changed;
+}
 
 //-----------------------------------------------------------------------------
 // [SECTION] Dark and light (shared sizes, mirrored greys, shared blue accents)
@@ -70,6 +84,7 @@ static void prv_setVelkorAccents(ImVec4* colors)
 
 void SetImGuiStyleVelkorDark(ImGuiStyle& style)
 {
+    themeChanged = true;
     prv_setVelkorSizes(style, 4.5f);
     ImVec4* colors = style.Colors;
     prv_setVelkorAccents(colors);
@@ -116,6 +131,7 @@ void SetImGuiStyleVelkorDark(ImGuiStyle& style)
 
 void SetImGuiStyleVelkorLight(ImGuiStyle& style)
 {
+    themeChanged = true;
     prv_setVelkorSizes(style, 8.0f);
     ImVec4* colors = style.Colors;
     prv_setVelkorAccents(colors);
@@ -167,6 +183,7 @@ void SetImGuiStyleVelkorLight(ImGuiStyle& style)
 // Leaves the docking colour and the touch and slider dead-zone settings as they are.
 void SetImGuiStyleMoonshine(ImGuiStyle& style)
 {
+    themeChanged = true;
     style.Alpha = 1.0f;
     style.DisabledAlpha = 1.0f; // disabled widgets at full opacity
     style.WindowPadding = ImVec2(12.0f, 12.0f);
@@ -261,6 +278,7 @@ void SetImGuiStyleMoonshine(ImGuiStyle& style)
 // position as they are; the only theme that sets the touch padding and the slider dead-zone.
 void SetImGuiStyleEmbraceTheDarkness(ImGuiStyle& style)
 {
+    themeChanged = true;
     style.WindowPadding = ImVec2(8.0f, 8.0f);
     style.WindowRounding = 7.0f;
     style.WindowBorderSize = 1.0f;

@@ -15,3 +15,8 @@ void SetImGuiStyleVelkorDark(ImGuiStyle& style);
 void SetImGuiStyleVelkorLight(ImGuiStyle& style);
 void SetImGuiStyleMoonshine(ImGuiStyle& style);
 void SetImGuiStyleEmbraceTheDarkness(ImGuiStyle& style);
+
+// Every theme function above marks that a theme was applied. True when one was since the last call, which
+// clears the mark: the settings screen learns this way whether a theme button restyled the interface while
+// its sections ran. Main thread only.
+bool takeThemeChange();

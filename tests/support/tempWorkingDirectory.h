@@ -1,9 +1,10 @@
-// A fresh directory under the system's temporary directory that is the working directory while the object
-// lives; the old working directory comes back and the directory is removed with everything in it afterwards.
-// Whatever the code under test writes by a relative name lands there.
+// A fresh temporary directory (tempDirectory.h) that is the working directory while the object lives; the
+// old working directory comes back and the directory is removed with everything in it afterwards. Whatever
+// the code under test writes by a relative name lands there.
 #pragma once
 
-#include <cstdlib>
+#include "tempDirectory.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,27 +18,23 @@ class TempWorkingDirectory
 public:
     // `prefix` names the directory ("<prefix>-XXXXXX"), so a leftover shows which suite left it.
     explicit TempWorkingDirectory(const std::string& prefix = "velkor-test")
-        : previous(std::filesystem::current_path())
+        : previous(std::filesystem::current_path()), dir(prefix)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            return; // path() stays empty and the working directory unchanged
-        dir = pattern;
-        std::filesystem::current_path(dir);
+        if (!dir.path().empty())
+            std::filesystem::current_path(dir.path());
     }
     ~TempWorkingDirectory()
     {
-        if (dir.empty())
-            return;
+        // Back out before the directory goes (the member's destructor removes it after this body).
         std::error_code ignored;
-        std::filesystem::current_path(previous, ignored);
-        std::filesystem::remove_all(dir, ignored);
+        if (!dir.path().empty())
+            std::filesystem::current_path(previous, ignored);
     }
     TempWorkingDirectory(const TempWorkingDirectory&) = delete;
     TempWorkingDirectory& operator=(const TempWorkingDirectory&) = delete;
 
-    // Empty when the directory could not be made.
-    const std::filesystem::path& path() const { return dir; }
+    // Empty when the directory could not be made (the working directory is then unchanged).
+    const std::filesystem::path& path() const { return dir.path(); }
     // The working directory before this one.
     const std::filesystem::path& previousPath() const { return previous; }
 
@@ -49,7 +46,7 @@ public:
 
 private:
     std::filesystem::path previous;
-    std::filesystem::path dir;
+    TempDirectory dir;
 };
 
 } // namespace testsupport

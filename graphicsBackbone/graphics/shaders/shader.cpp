@@ -73,27 +73,29 @@ static bool prv_readSource(const std::string& path, const prv_StageNames& names,
 // [SECTION] Compiling and linking
 //-----------------------------------------------------------------------------
 
-// Writes `message` followed by the log; an empty log writes nothing.
-static void prv_writeProgramLog(GLuint program, const char* message)
+// Writes `message` followed by the info log of a program or a shader (read with the matching pair of GL
+// queries); an empty log writes nothing.
+static void prv_writeInfoLog(GLuint object, void (*getParameter)(GLuint, GLenum, GLint*),
+                             void (*getLog)(GLuint, GLsizei, GLsizei*, GLchar*), const char* message)
 {
     GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    getParameter(object, GL_INFO_LOG_LENGTH, &length);
     if (length <= 0)
         return;
     std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
-    glGetProgramInfoLog(program, length, nullptr, log.data());
+    getLog(object, length, nullptr, log.data());
     std::cerr << message << log.data() << std::endl;
 }
 
-static void prv_writeShaderLog(GLuint shader, const char* message)
+// True when the program's `which` status (link or validation) is set; otherwise writes `failure` and the log.
+static bool prv_programStatusSet(GLuint program, GLenum which, const char* failure)
 {
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 0)
-        return;
-    std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
-    glGetShaderInfoLog(shader, length, nullptr, log.data());
-    std::cerr << message << log.data() << std::endl;
+    GLint status = 0;
+    glGetProgramiv(program, which, &status);
+    if (status != 0)
+        return true;
+    prv_writeInfoLog(program, glGetProgramiv, glGetProgramInfoLog, failure);
+    return false;
 }
 
 bool Shader::load(const std::string& vertexPath, const std::string& fragmentPath)
@@ -118,49 +120,31 @@ bool Shader::load(const std::string& vertexPath, const std::string& fragmentPath
 
     const GLuint vertexShader = compileShader(GL_VERTEX_SHADER, vertexSource);
     const GLuint fragmentShader = compileShader(GL_FRAGMENT_SHADER, fragmentSource);
-    if (vertexShader == 0 || fragmentShader == 0)
+    bool ready = vertexShader != 0 && fragmentShader != 0;
+    if (!ready)
     {
         std::cerr << "Failed to compile shaders" << std::endl;
-        if (vertexShader != 0)
-            glDeleteShader(vertexShader);
-        if (fragmentShader != 0)
-            glDeleteShader(fragmentShader);
-        glDeleteProgram(programId);
-        programId = 0;
-        return false;
     }
-
-    glAttachShader(programId, vertexShader);
-    glAttachShader(programId, fragmentShader);
-    glLinkProgram(programId);
-    GLint status = 0;
-    glGetProgramiv(programId, GL_LINK_STATUS, &status);
-    if (status == 0)
+    else
     {
-        prv_writeProgramLog(programId, "Shader linking failed: ");
-        glDeleteProgram(programId);
-        programId = 0;
-        glDeleteShader(vertexShader);
-        glDeleteShader(fragmentShader);
-        return false;
+        glAttachShader(programId, vertexShader);
+        glAttachShader(programId, fragmentShader);
+        glLinkProgram(programId);
+        ready = prv_programStatusSet(programId, GL_LINK_STATUS, "Shader linking failed: ");
+        if (ready)
+        {
+            glValidateProgram(programId);
+            ready = prv_programStatusSet(programId, GL_VALIDATE_STATUS, "Program validation failed: ");
+        }
     }
 
-    glValidateProgram(programId);
-    glGetProgramiv(programId, GL_VALIDATE_STATUS, &status);
-    if (status == 0)
-    {
-        prv_writeProgramLog(programId, "Program validation failed: ");
-        glDeleteProgram(programId);
-        programId = 0;
-        glDeleteShader(vertexShader);
-        glDeleteShader(fragmentShader);
-        return false;
-    }
-
-    // The linked program keeps what it needs; the shader objects go with it when it is deleted.
+    // A linked program keeps what it needs: the shader objects go either way (deleting name 0 does
+    // nothing), and a program that failed goes too.
     glDeleteShader(vertexShader);
     glDeleteShader(fragmentShader);
-    return true;
+    if (!ready)
+        unload();
+    return ready;
 }
 
 unsigned int Shader::compileShader(unsigned int type, const std::string& source)
@@ -182,7 +166,7 @@ unsigned int Shader::compileShader(unsigned int type, const std::string& source)
         nrender::drainGlErrors("OpenGL error after shader compilation: 0x");
         return shader;
     }
-    prv_writeShaderLog(shader, "Compile error in shader: ");
+    prv_writeInfoLog(shader, glGetShaderiv, glGetShaderInfoLog, "Compile error in shader: ");
     glDeleteShader(shader);
     return 0;
 }
@@ -223,44 +207,42 @@ bool Shader::validateUniformLocation(int location, const std::string& name)
 // Locations are looked up on every call: the programs are small and the calls few per frame, and a
 // missing uniform is reported each time it is set.
 
+// The location of `name` in the loaded program, for the setter `operation`; -1 after writing why there is
+// none (no program loaded, or no such uniform).
+static GLint prv_uniformLocation(Shader& shader, const char* operation, const std::string& name)
+{
+    if (!shader.validateProgramLoaded(operation))
+        return -1;
+    const GLint location = glGetUniformLocation(shader.getProgramId(), name.c_str());
+    return shader.validateUniformLocation(location, name) ? location : -1;
+}
+
 void Shader::setMat4(const glm::mat4& value, const std::string& name)
 {
-    if (!validateProgramLoaded("setMat4"))
-        return;
-    const GLint location = glGetUniformLocation(programId, name.c_str());
-    if (!validateUniformLocation(location, name))
-        return;
-    glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));
+    const GLint location = prv_uniformLocation(*this, "setMat4", name);
+    if (location != -1)
+        glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));
 }
 
 void Shader::setVec3(const glm::vec3& value, const std::string& name)
 {
-    if (!validateProgramLoaded("setVec3"))
-        return;
-    const GLint location = glGetUniformLocation(programId, name.c_str());
-    if (!validateUniformLocation(location, name))
-        return;
-    glUniform3fv(location, 1, glm::value_ptr(value));
+    const GLint location = prv_uniformLocation(*this, "setVec3", name);
+    if (location != -1)
+        glUniform3fv(location, 1, glm::value_ptr(value));
 }
 
 void Shader::setBool(bool value, const std::string& name)
 {
-    if (!validateProgramLoaded("setBool"))
-        return;
-    const GLint location = glGetUniformLocation(programId, name.c_str());
-    if (!validateUniformLocation(location, name))
-        return;
-    glUniform1i(location, value ? 1 : 0);
+    const GLint location = prv_uniformLocation(*this, "setBool", name);
+    if (location != -1)
+        glUniform1i(location, value ? 1 : 0);
 }
 
 void Shader::setInt(int value, const std::string& name)
 {
-    if (!validateProgramLoaded("setInt"))
-        return;
-    const GLint location = glGetUniformLocation(programId, name.c_str());
-    if (!validateUniformLocation(location, name))
-        return;
-    glUniform1i(location, value);
+    const GLint location = prv_uniformLocation(*this, "setInt", name);
+    if (location != -1)
+        glUniform1i(location, value);
 }
 
 void Shader::setFloatArray(const std::string& name, const unsigned int& count, const float* values)
@@ -277,10 +259,9 @@ void Shader::setFloatArray(const std::string& name, const unsigned int& count, c
         std::cerr << "Warning: Setting uniform '" << name << "' with zero count" << std::endl;
         return;
     }
-    const GLint location = glGetUniformLocation(programId, name.c_str());
-    if (!validateUniformLocation(location, name))
-        return;
-    glUniform1fv(location, static_cast<GLsizei>(count), values);
+    const GLint location = prv_uniformLocation(*this, "setFloatArray", name);
+    if (location != -1)
+        glUniform1fv(location, static_cast<GLsizei>(count), values);
 }
 
 } // namespace nshaders

@@ -1,15 +1,15 @@
 // A plot of known lines rendered by the OpenGL ES 3 backend in a real GLFW context (needs an X display),
 // saved as plot_picture.png in the working directory, and checked pixel by pixel: each line's colour must be
 // found where its data says.
+#include "gl/interfacePicture.h"
 #include "implot.h"
 
-#include <GLES3/gl3.h>
-#include <GLFW/glfw3.h>
-#include <cmath>
 #include <gtest/gtest.h>
-#include <imgui_impl_opengl3.h>
-#include <stb/stb_image_write.h>
+
+#include <cmath>
 #include <vector>
+
+using testsupport::Rgba;
 
 namespace
 {
@@ -17,81 +17,24 @@ namespace
 const int kWidth = 800;
 const int kHeight = 600;
 
-struct Rgba
-{
-    unsigned char r, g, b, a;
-};
-
-// Top-down RGBA pixels of the bound framebuffer.
-std::vector<Rgba> ReadPixels()
-{
-    std::vector<Rgba> bottomUp(kWidth * kHeight), topDown(kWidth * kHeight);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            topDown[y * kWidth + x] = bottomUp[(kHeight - 1 - y) * kWidth + x];
-    return topDown;
-}
-
 class PlotPicture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(glfwInit());
-        glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        window_ = glfwCreateWindow(kWidth, kHeight, "plot picture", nullptr, nullptr);
-        ASSERT_NE(window_, nullptr);
-        glfwMakeContextCurrent(window_);
-        // An off-screen target of our own: a hidden window's framebuffer contents are not defined.
-        glGenFramebuffers(1, &fbo_);
-        glGenRenderbuffers(1, &rbo_);
-        glBindRenderbuffer(GL_RENDERBUFFER, rbo_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rbo_);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), (GLenum)GL_FRAMEBUFFER_COMPLETE);
-
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2((float)kWidth, (float)kHeight);
-        io.DeltaTime = 1.0f / 60.0f;
-        ImGui::StyleColorsDark();
+        ASSERT_EQ(picture.failure(), "");
         ImPlot::CreateContext();
-        ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 300 es"));
-        backend_ = true;
     }
+    void TearDown() override { ImPlot::DestroyContext(); }
 
-    void TearDown() override
-    {
-        if (backend_)
-            ImGui_ImplOpenGL3_Shutdown();
-        if (ImGui::GetCurrentContext())
-            ImGui::DestroyContext();
-        ImPlot::DestroyContext();
-        if (fbo_)
-            glDeleteFramebuffers(1, &fbo_);
-        if (rbo_)
-            glDeleteRenderbuffers(1, &rbo_);
-        if (window_)
-            glfwDestroyWindow(window_);
-        glfwTerminate();
-    }
-
-    GLFWwindow* window_ = nullptr;
-    GLuint fbo_ = 0, rbo_ = 0;
-    bool backend_ = false;
+    testsupport::InterfacePicture picture{kWidth, kHeight, "plot picture"};
 };
 
 } // namespace
 
 // Renders the known lines (anti-aliased or, as the live view draws them, not), saves the picture and checks
 // it.
-static void RenderAndCheck(GLuint fbo, bool antiAliased, const char* file)
+static void RenderAndCheck(testsupport::InterfacePicture& picture, bool antiAliased, const char* file)
 {
     const std::vector<float> flatX = {0.0f, 1.0f};
     const std::vector<float> low = {0.25f, 0.25f}, high = {0.75f, 0.75f};
@@ -107,8 +50,7 @@ static void RenderAndCheck(GLuint fbo, bool antiAliased, const char* file)
 
     for (int frame = 0; frame < 3; ++frame)
     {
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui::NewFrame();
+        picture.newFrame();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2((float)kWidth, (float)kHeight));
         ImGui::Begin("picture", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
@@ -144,17 +86,12 @@ static void RenderAndCheck(GLuint fbo, bool antiAliased, const char* file)
         }
         ImPlot::PopStyleVar();
         ImGui::End();
-        ImGui::Render();
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        picture.render();
     }
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 
-    const std::vector<Rgba> px = ReadPixels();
-    ASSERT_TRUE(stbi_write_png(file, kWidth, kHeight, 4, px.data(), kWidth * 4));
+    const std::vector<Rgba> px = picture.pixels();
+    ASSERT_TRUE(testsupport::savePng(file, kWidth, kHeight, px));
 
     auto at = [&](ImVec2 p)
     {
@@ -181,10 +118,10 @@ static void RenderAndCheck(GLuint fbo, bool antiAliased, const char* file)
 
 TEST_F(PlotPicture, LineColoursAppearWhereTheDataSays)
 {
-    RenderAndCheck(fbo_, true, "plot_picture.png");
+    RenderAndCheck(picture, true, "plot_picture.png");
 }
 
 TEST_F(PlotPicture, LineColoursAppearWhereTheDataSaysWithoutAntiAliasing)
 {
-    RenderAndCheck(fbo_, false, "plot_picture_no_aa.png");
+    RenderAndCheck(picture, false, "plot_picture_no_aa.png");
 }

@@ -2,7 +2,7 @@
 // channel store; what they paint is read back from the window's draw list.
 #include "artificialHorizons.h"
 #include "instrumentTestSupport.h"
-#include "support/uiHarness.h"
+#include "uiHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "barGaugeWindows.h"
 #include "dataReceptionSettings.h"
 #include "instrumentTestSupport.h"
-#include "support/uiHarness.h"
+#include "uiHarness.h"
 #include "viewerSettings.h"
 
 #include <gtest/gtest.h>

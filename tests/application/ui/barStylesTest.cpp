@@ -2,7 +2,7 @@
 // window's draw list (the bar's place from the item each style reserves) and the text from the screen.
 #include "barStyles.h"
 #include "instrumentTestSupport.h"
-#include "support/uiHarness.h"
+#include "uiHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // hands its identifier over, as the UI context does.
 #include "dockedSettingsWindow.h"
 #include "dockSpaceId.h"
-#include "support/uiHarness.h"
+#include "uiHarness.h"
 
 #include <imgui.h>
 #include <imgui_dock.h>

@@ -1,0 +1,387 @@
+// Docking stand-in, driven headless: a host window of the test's own holds the dock space, as the UI
+// context's host window does, and the views ask to dock into it on first use.
+#include "imgui_dock.h"
+#include "tempDirectory.h"
+
+#include <imgui_internal.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+namespace
+{
+constexpr float menuBarHeight = 20.0f;
+
+class DockTest : public ::testing::Test
+{
+protected:
+    ImGuiContext* ctx = nullptr;
+    ImGuiID dockId = 0;
+    ImGuiDockNodeFlags dockFlags = ImGuiDockNodeFlags_PassthruCentralNode;
+    ImVec2 dockSize = ImVec2(0, 0);
+
+    void SetUp() override { createContext(nullptr, ImVec2(800, 600)); }
+    void TearDown() override { destroyContext(); }
+
+    void createContext(const char* iniFile, ImVec2 displaySize)
+    {
+        ctx = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = iniFile;
+        io.DisplaySize = displaySize;
+        io.DeltaTime = 1.0f / 60.0f;
+        io.ConfigFlags |= ImGuiConfigFlags_DockingEnable;
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        io.Fonts->SetTexID((ImTextureID)1);
+    }
+
+    void destroyContext()
+    {
+        if (ctx)
+            ImGui::DestroyContext(ctx);
+        ctx = nullptr;
+    }
+
+    // One frame: the host window below a menu bar's height, covering the rest of the display, then the views.
+    void frame(const std::function<void()>& views)
+    {
+        ImGui::NewFrame();
+        ImGuiIO& io = ImGui::GetIO();
+        ImGui::SetNextWindowPos(ImVec2(0, menuBarHeight));
+        ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x, io.DisplaySize.y - menuBarHeight));
+        ImGui::SetNextWindowDockID(0, ImGuiCond_Always);
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+        ImGui::Begin("Host", nullptr,
+                     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground |
+                         ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavFocus |
+                         ImGuiWindowFlags_NoDocking);
+        ImGui::PopStyleVar(3);
+        dockId = ImGui::GetID("HostDockSpace");
+        ImGui::DockSpace(dockId, dockSize, dockFlags);
+        ImGui::End();
+        views();
+        ImGui::Render();
+    }
+
+    void frames(int n, const std::function<void()>& views)
+    {
+        for (int i = 0; i < n; i++)
+            frame(views);
+    }
+
+    // A view as the program draws one: ask to dock on first use, then begin the window.
+    std::function<void()> view(const char* name, bool dock = true)
+    {
+        return [this, name, dock]
+        {
+            ImGui::SetNextWindowDockID(dock ? dockId : 0, ImGuiCond_FirstUseEver);
+            ImGui::Begin(name);
+            ImGui::Text("%s", name);
+            ImGui::End();
+        };
+    }
+
+    // Press at `from`, move to `to` in steps, release.
+    void drag(ImVec2 from, ImVec2 to, const std::function<void()>& views)
+    {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = from;
+        frame(views);
+        io.MouseDown[0] = true;
+        frame(views);
+        for (int step = 1; step <= 4; step++)
+        {
+            io.MousePos = ImVec2(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
+            frame(views);
+        }
+        io.MouseDown[0] = false;
+        frames(2, views);
+    }
+
+    void click(ImVec2 at, const std::function<void()>& views) { drag(at, at, views); }
+
+    void resizeDisplay(ImVec2 size) { ImGui::GetIO().DisplaySize = size; }
+
+    static ImGuiWindow* window(const char* name) { return ImGui::FindWindowByName(name); }
+
+    static std::string ini() { return ImGui::SaveIniSettingsToMemory(); }
+
+    ImGuiWindow* hoveredAt(ImVec2 pos, const std::function<void()>& views)
+    {
+        ImGui::GetIO().MousePos = pos;
+        frame(views);
+        return ImGui::GetCurrentContext()->HoveredWindow;
+    }
+};
+
+void expectRect(ImGuiWindow* w, ImVec2 pos, ImVec2 size)
+{
+    ASSERT_NE(w, nullptr);
+    EXPECT_FLOAT_EQ(w->Pos.x, pos.x);
+    EXPECT_FLOAT_EQ(w->Pos.y, pos.y);
+    EXPECT_FLOAT_EQ(w->SizeFull.x, size.x);
+    EXPECT_FLOAT_EQ(w->SizeFull.y, size.y);
+}
+
+TEST_F(DockTest, FirstUseFillsTheDockRectangleFromTheFirstFrame)
+{
+    auto views = view("Terminal");
+    frame(views);
+    expectRect(window("Terminal"), ImVec2(0, 20), ImVec2(800, 580));
+    frames(3, views);
+    expectRect(window("Terminal"), ImVec2(0, 20), ImVec2(800, 580));
+}
+
+TEST_F(DockTest, AFirstUseSizeGivenAfterTheRequestDoesNotKeepTheWindowOutOfTheDock)
+{
+    // The docked settings window asks to dock, then gives its floating size, both on first use.
+    auto views = [this]
+    {
+        ImGui::SetNextWindowDockID(dockId, ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize(ImVec2(400, 700), ImGuiCond_FirstUseEver);
+        ImGui::Begin("Settings");
+        ImGui::End();
+    };
+    frames(2, views);
+    expectRect(window("Settings"), ImVec2(0, 20), ImVec2(800, 580));
+    resizeDisplay(ImVec2(1000, 700));
+    frame(views);
+    expectRect(window("Settings"), ImVec2(0, 20), ImVec2(1000, 680));
+}
+
+TEST_F(DockTest, ASavedPlaceWinsOverTheFirstUseRequest)
+{
+    const char* saved = "[Window][Terminal]\nPos=100,120\nSize=300,200\nCollapsed=0\n";
+    ImGui::LoadIniSettingsFromMemory(saved);
+    auto views = view("Terminal");
+    frames(2, views);
+    expectRect(window("Terminal"), ImVec2(100, 120), ImVec2(300, 200));
+    resizeDisplay(ImVec2(1000, 700));
+    frames(2, views);
+    expectRect(window("Terminal"), ImVec2(100, 120), ImVec2(300, 200));
+    EXPECT_EQ(ini().find("[DockedWindow]"), std::string::npos);
+}
+
+TEST_F(DockTest, ADockedWindowFollowsAResizeInTheSameFrame)
+{
+    auto views = view("Terminal");
+    frames(2, views);
+    resizeDisplay(ImVec2(1024, 720));
+    frame(views);
+    expectRect(window("Terminal"), ImVec2(0, 20), ImVec2(1024, 700));
+    resizeDisplay(ImVec2(640, 480));
+    frame(views);
+    expectRect(window("Terminal"), ImVec2(0, 20), ImVec2(640, 460));
+
+    // A dock space smaller than a window may be: the library keeps its minimum size, and the window
+    // stays docked.
+    dockSize = ImVec2(300, 10);
+    frames(2, views);
+    EXPECT_GT(window("Terminal")->SizeFull.y, 10);
+    dockSize = ImVec2(0, 0);
+    resizeDisplay(ImVec2(900, 650));
+    frame(views);
+    expectRect(window("Terminal"), ImVec2(0, 20), ImVec2(900, 630));
+}
+
+TEST_F(DockTest, DockIdZeroFloatsAtItsFirstUseSize)
+{
+    auto views = []
+    {
+        ImGui::SetNextWindowDockID(0, ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize(ImVec2(400, 300), ImGuiCond_FirstUseEver);
+        ImGui::Begin("Settings");
+        ImGui::End();
+    };
+    frames(2, views);
+    ImGuiWindow* w = window("Settings");
+    ASSERT_NE(w, nullptr);
+    EXPECT_FLOAT_EQ(w->SizeFull.x, 400);
+    EXPECT_FLOAT_EQ(w->SizeFull.y, 300);
+    ImVec2 pos = w->Pos;
+    resizeDisplay(ImVec2(1000, 700));
+    frames(2, views);
+    expectRect(w, pos, ImVec2(400, 300));
+}
+
+// What the user does with the mouse on a docked window, and whether it is still docked afterwards.
+struct Gesture
+{
+    const char* what;
+    ImVec2 from;  // offset from the window's top-left corner, or (when negative) from its bottom-right
+    ImVec2 delta; // mouse movement while the button is held
+    bool staysDocked;
+};
+
+class DockGestureTest : public DockTest, public ::testing::WithParamInterface<Gesture>
+{
+};
+
+TEST_P(DockGestureTest, MovingOrResizingUndocksAndAClickDoesNot)
+{
+    const Gesture& g = GetParam();
+    auto views = view("Terminal");
+    frames(2, views);
+    ImGuiWindow* w = window("Terminal");
+    ImVec2 from(g.from.x >= 0 ? w->Pos.x + g.from.x : w->Pos.x + w->SizeFull.x + g.from.x,
+                g.from.y >= 0 ? w->Pos.y + g.from.y : w->Pos.y + w->SizeFull.y + g.from.y);
+    drag(from, ImVec2(from.x + g.delta.x, from.y + g.delta.y), views);
+    ImVec2 pos = w->Pos, size = w->SizeFull;
+    if (!g.staysDocked)
+    {
+        EXPECT_TRUE(pos.x != 0 || pos.y != 20 || size.x != 800 || size.y != 580) << "the gesture did nothing";
+    }
+    resizeDisplay(ImVec2(1000, 700));
+    frames(2, views);
+    if (g.staysDocked)
+    {
+        expectRect(w, ImVec2(0, 20), ImVec2(1000, 680));
+        EXPECT_NE(ini().find("[DockedWindow][Terminal]"), std::string::npos);
+    }
+    else
+    {
+        expectRect(w, pos, size); // floats where the user left it
+        EXPECT_EQ(ini().find("[DockedWindow][Terminal]"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, DockGestureTest,
+                         ::testing::Values(Gesture{"DragByTheTitleBar", {60, 5}, {120, 90}, false},
+                                           Gesture{"DragTheResizeGrip", {-3, -3}, {-200, -150}, false},
+                                           Gesture{"ClickOnTheTitleBar", {60, 5}, {0, 0}, true},
+                                           Gesture{"ClickInTheContent", {60, 80}, {0, 0}, true}),
+                         [](const ::testing::TestParamInfo<Gesture>& info) { return info.param.what; });
+
+TEST_F(DockTest, TwoDockedWindowsBecomeTabsAndTheChosenTabComesToTheFront)
+{
+    auto views = [this]
+    {
+        view("Alpha")();
+        view("Beta")();
+    };
+    frames(3, views);
+    float strip = ImGui::GetFrameHeight();
+    expectRect(window("Alpha"), ImVec2(0, 20 + strip), ImVec2(800, 580 - strip));
+    expectRect(window("Beta"), ImVec2(0, 20 + strip), ImVec2(800, 580 - strip));
+    ImVec2 inside(400, 300);
+    EXPECT_EQ(hoveredAt(inside, views), window("Beta")); // begun last, in front
+
+    click(ImVec2(5, 20 + strip / 2), views); // the first tab
+    EXPECT_EQ(hoveredAt(inside, views), window("Alpha"));
+    EXPECT_EQ(ImGui::GetCurrentContext()->NavWindow, window("Alpha"));
+
+    float alphaTab = ImGui::CalcTextSize("Alpha").x + ImGui::GetStyle().FramePadding.x * 2;
+    click(ImVec2(alphaTab + 5, 20 + strip / 2), views); // the second tab
+    EXPECT_EQ(hoveredAt(inside, views), window("Beta"));
+
+    // Dragging one away leaves the other alone in the dock space, without a tab strip.
+    ImGuiWindow* beta = window("Beta");
+    drag(ImVec2(beta->Pos.x + 60, beta->Pos.y + 5), ImVec2(beta->Pos.x + 160, beta->Pos.y + 105), views);
+    frames(2, views);
+    expectRect(window("Alpha"), ImVec2(0, 20), ImVec2(800, 580));
+    EXPECT_GT(window("Beta")->Pos.y, 100);
+}
+
+struct PassthroughCase
+{
+    const char* what;
+    ImGuiDockNodeFlags flags;
+    bool captured;
+    bool filled;
+};
+
+class DockPassthroughTest : public DockTest, public ::testing::WithParamInterface<PassthroughCase>
+{
+};
+
+TEST_P(DockPassthroughTest, TheEmptyDockSpaceLetsTheMouseThroughOnlyWithPassthrough)
+{
+    dockFlags = GetParam().flags;
+    ImGui::GetStyle().Colors[ImGuiCol_WindowBg] = ImVec4(0, 0, 1, 1);
+    ImGui::GetDockStyle().DockingEmptyBg = ImVec4(1, 0, 0, 1);
+    auto nothing = [] {};
+    ImGui::GetIO().MousePos = ImVec2(400, 300);
+    frames(3, nothing);
+    EXPECT_EQ(ImGui::GetIO().WantCaptureMouse, GetParam().captured);
+
+    bool filled = false;
+    ImDrawList* hostList = window("Host")->DrawList;
+    for (const ImDrawVert& v : hostList->VtxBuffer)
+        filled |= v.col == IM_COL32(255, 0, 0, 255);
+    EXPECT_EQ(filled, GetParam().filled);
+
+    // A docked window over the same spot takes the mouse either way.
+    frames(3, view("Terminal"));
+    EXPECT_TRUE(ImGui::GetIO().WantCaptureMouse);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, DockPassthroughTest,
+    ::testing::Values(PassthroughCase{"Passthrough", ImGuiDockNodeFlags_PassthruCentralNode, false, false},
+                      PassthroughCase{"Opaque", ImGuiDockNodeFlags_None, true, true}),
+    [](const ::testing::TestParamInfo<PassthroughCase>& info) { return info.param.what; });
+
+class DockIniTest : public DockTest
+{
+protected:
+    const testsupport::TempDirectory dir{"velkor-dock-ini"};
+    const std::string iniPath = dir / "imgui.ini";
+
+    void SetUp() override { ASSERT_FALSE(dir.path().empty()); }
+    // The context writes its layout file as it goes; the directory is removed after this, with the members.
+    void TearDown() override { destroyContext(); }
+
+    std::string fileText()
+    {
+        std::ifstream in(iniPath);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+};
+
+TEST_F(DockIniTest, TheDockedStateSurvivesARestartThroughImguiIni)
+{
+    auto views = [this]
+    {
+        view("Terminal")();
+        view("Scope", false)();
+    };
+    createContext(iniPath.c_str(), ImVec2(800, 600));
+    frames(3, views);
+    ImVec2 scopePos = window("Scope")->Pos;
+    destroyContext(); // writes imgui.ini
+    EXPECT_NE(fileText().find("[DockedWindow][Terminal]\nDockSpace=0x"), std::string::npos) << fileText();
+    EXPECT_EQ(fileText().find("[DockedWindow][Scope]"), std::string::npos);
+
+    // Started again in a larger window: the terminal is docked (fills the new dock space, not its saved
+    // rectangle); the floating window keeps its saved place.
+    createContext(iniPath.c_str(), ImVec2(1000, 700));
+    frames(2, views);
+    expectRect(window("Terminal"), ImVec2(0, 20), ImVec2(1000, 680));
+    EXPECT_FLOAT_EQ(window("Scope")->Pos.x, scopePos.x);
+    EXPECT_FLOAT_EQ(window("Scope")->Pos.y, scopePos.y);
+
+    // Undocked by the user, it stays floating across the next restart.
+    ImGuiWindow* w = window("Terminal");
+    drag(ImVec2(w->Pos.x + 60, w->Pos.y + 5), ImVec2(w->Pos.x + 160, w->Pos.y + 65), views);
+    ImVec2 floated = w->Pos;
+    destroyContext();
+    EXPECT_EQ(fileText().find("[DockedWindow][Terminal]"), std::string::npos);
+    createContext(iniPath.c_str(), ImVec2(1000, 700));
+    frames(2, views);
+    EXPECT_FLOAT_EQ(window("Terminal")->Pos.x, floated.x);
+    EXPECT_FLOAT_EQ(window("Terminal")->Pos.y, floated.y);
+}
+} // namespace

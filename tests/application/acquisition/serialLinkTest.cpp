@@ -1,0 +1,222 @@
+// The serial link against a pseudo-terminal: line settings, failed opens, the writes it refuses, and the
+// descriptor 0 that a program started without standard input gets for its port.
+#include "serialLink.h"
+#include "outputCapture.h"
+#include "ptyDevice.h"
+#include "serialLinkInternal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fcntl.h>
+
+using testsupport::OutputCapture;
+
+struct ParityCase
+{
+    uint8_t parity;
+    uint8_t stopBits;
+    bool parityOn;
+    bool oddParity;
+    bool twoStopBits;
+};
+
+static void PrintTo(const ParityCase& c, std::ostream* os)
+{
+    *os << "parity " << int(c.parity) << ", stop bits " << int(c.stopBits);
+}
+
+class LineSettings : public testing::TestWithParam<ParityCase>
+{
+};
+
+TEST_P(LineSettings, MapsParityAndStopBitCodes)
+{
+    const ParityCase& c = GetParam();
+    termios tty;
+    std::memset(&tty, 0xff, sizeof tty); // whatever the device had before must not survive
+    ASSERT_TRUE(buildLineSettings(tty, 9600, c.stopBits, c.parity));
+    EXPECT_EQ((tty.c_cflag & PARENB) != 0, c.parityOn);
+    EXPECT_EQ((tty.c_cflag & PARODD) != 0, c.oddParity);
+    EXPECT_EQ((tty.c_cflag & CSTOPB) != 0, c.twoStopBits);
+    EXPECT_EQ(tty.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(tty.c_cflag & (CLOCAL | CREAD), static_cast<tcflag_t>(CLOCAL | CREAD));
+    EXPECT_EQ(tty.c_cflag & CRTSCTS, 0u);
+    EXPECT_EQ(tty.c_iflag, 0u);
+    EXPECT_EQ(tty.c_oflag, 0u);
+    EXPECT_EQ(tty.c_lflag, 0u);
+    EXPECT_EQ(tty.c_cc[VMIN], 0);
+    EXPECT_EQ(tty.c_cc[VTIME], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, LineSettings,
+                         testing::Values(ParityCase{0, 0, false, false, false}, // None, "1"
+                                         ParityCase{1, 1, true, false, false},  // Even, "1.5"
+                                         ParityCase{2, 2, true, true, true},    // Odd, "2"
+                                         ParityCase{7, 9, false, false, false}  // unknown codes
+                                         ));
+
+TEST(LineSettings, AcceptsOnlyTheFiveBaudRates)
+{
+    const std::pair<uint32_t, speed_t> accepted[] = {
+        {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}};
+    for (const auto& [rate, speed] : accepted)
+    {
+        termios tty;
+        ASSERT_TRUE(buildLineSettings(tty, rate, 0, 0)) << rate;
+        EXPECT_EQ(cfgetospeed(&tty), speed) << rate;
+        EXPECT_EQ(cfgetispeed(&tty), speed) << rate;
+    }
+    for (uint32_t rate : {0u, 4800u, 9601u, 230400u})
+    {
+        termios tty;
+        EXPECT_FALSE(buildLineSettings(tty, rate, 0, 0)) << rate;
+    }
+}
+
+TEST(SerialLink, OpenConfiguresTheDevice)
+{
+    PtyDevice device;
+    ASSERT_EQ(openCOMPort(device.path(), 57600, 2, 2), CODE_SUCCESS);
+    const int fd = hSerial.load();
+    ASSERT_GE(fd, 0);
+
+    // A pseudo-terminal keeps everything but the parity-enable bit (it forces no parity).
+    termios tty;
+    ASSERT_EQ(tcgetattr(device.slave(), &tty), 0);
+    EXPECT_EQ(cfgetispeed(&tty), static_cast<speed_t>(B57600));
+    EXPECT_NE(tty.c_cflag & CSTOPB, 0u);
+    EXPECT_NE(tty.c_cflag & PARODD, 0u);
+    EXPECT_EQ(tty.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(tty.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    EXPECT_EQ(tty.c_cc[VMIN], 0);
+    EXPECT_EQ(tty.c_cc[VTIME], 0);
+
+    // Opened non-blocking only for the open itself; reads still return at once with nothing there.
+    EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    char byte;
+    EXPECT_EQ(read(fd, &byte, 1), 0);
+
+    EXPECT_EQ(closeCOMPort(), 0);
+    EXPECT_EQ(hSerial.load(), -1);
+    EXPECT_EQ(closeCOMPort(), -1);
+}
+
+TEST(SerialLink, PrefixesBareNamesWithDev)
+{
+    PtyDevice device;
+    const std::string bare = device.path().substr(std::strlen("/dev/")); // "pts/N"
+    ASSERT_EQ(openCOMPort(bare, 9600, 0, 0), CODE_SUCCESS);
+    EXPECT_EQ(writeSerialString("x"), CODE_SUCCESS);
+    closeCOMPort();
+}
+
+struct FailedOpenCase
+{
+    std::string name;
+    uint32_t baudRate;
+    BrelmCode_t code;
+    std::string line;
+};
+
+static void PrintTo(const FailedOpenCase& c, std::ostream* os)
+{
+    *os << "name '" << c.name << "'";
+}
+
+class SerialLinkFailedOpen : public testing::TestWithParam<FailedOpenCase>
+{
+};
+
+TEST_P(SerialLinkFailedOpen, ReportsOnceAndLeavesNoPortOpen)
+{
+    const FailedOpenCase& c = GetParam();
+    OutputCapture err(2);
+    EXPECT_EQ(openCOMPort(c.name, c.baudRate, 0, 0), c.code);
+    err.restore();
+    EXPECT_EQ(err.lines(), std::vector<std::string>{c.line});
+    EXPECT_EQ(hSerial.load(), -1);
+    EXPECT_EQ(writeSerialString("AT"), CODE_WRITE_REFUSED);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SerialLinkFailedOpen,
+                         testing::Values(
+                             // The empty name opens "/dev/" itself.
+                             FailedOpenCase{"", 9600, CODE_OPEN_FAILED,
+                                            std::string("Error opening serial port: ") + strerror(EISDIR)},
+                             FailedOpenCase{"ttyVelkorMissing", 9600, CODE_OPEN_FAILED,
+                                            std::string("Error opening serial port: ") + strerror(ENOENT)},
+                             FailedOpenCase{"null", 9600, CODE_CONFIG_FAILED,
+                                            std::string("Error getting serial port attributes: ") +
+                                                strerror(ENOTTY)}));
+
+TEST(SerialLink, UnsupportedBaudRateClosesTheDeviceAgain)
+{
+    PtyDevice device;
+    OutputCapture err(2);
+    EXPECT_EQ(openCOMPort(device.path(), 4800, 0, 0), CODE_OPEN_FAILED);
+    err.restore();
+    EXPECT_EQ(err.lines(), std::vector<std::string>{"Unsupported baud rate: 4800"});
+    EXPECT_EQ(hSerial.load(), -1);
+    EXPECT_EQ(writeSerialString("AT"), CODE_WRITE_REFUSED);
+}
+
+TEST(SerialLink, RefusesWritesItCannotMake)
+{
+    const unsigned char bytes[] = {'A', 'T'};
+    EXPECT_EQ(writeSerialData(bytes, 2), CODE_WRITE_REFUSED); // before any open
+
+    PtyDevice device;
+    ASSERT_EQ(openCOMPort(device.path(), 9600, 0, 0), CODE_SUCCESS);
+    EXPECT_EQ(writeSerialData(bytes, 0), CODE_WRITE_REFUSED);
+    EXPECT_EQ(writeSerialData(nullptr, 2), CODE_WRITE_REFUSED);
+    EXPECT_EQ(writeSerialString(""), CODE_WRITE_REFUSED);
+    closeCOMPort();
+    EXPECT_EQ(writeSerialData(bytes, 2), CODE_WRITE_REFUSED);
+    EXPECT_EQ(device.receivedByDevice(), "");
+}
+
+TEST(SerialLink, WritesTheFourBytesAsGiven)
+{
+    PtyDevice device;
+    ASSERT_EQ(openCOMPort(device.path(), 9600, 0, 0), CODE_SUCCESS);
+    EXPECT_EQ(writeSerialString("AT\r\n"), CODE_SUCCESS);
+    std::string received;
+    ASSERT_TRUE(PtyDevice::waitFor(
+        [&]
+        {
+            received += device.receivedByDevice();
+            return received.size() >= 4;
+        }));
+    EXPECT_EQ(received, "AT\r\n");
+    closeCOMPort();
+}
+
+TEST(SerialLink, WriteToAVanishedDeviceFails)
+{
+    PtyDevice device;
+    ASSERT_EQ(openCOMPort(device.path(), 9600, 0, 0), CODE_SUCCESS);
+    device.closeMaster();
+    EXPECT_EQ(writeSerialString("AT"), CODE_WRITE_FAILED);
+    closeCOMPort();
+}
+
+// Without standard input the first free descriptor is 0; it is a port like any other.
+TEST(SerialLink, DescriptorZeroIsAnOpenPort)
+{
+    PtyDevice device;
+    close(0);
+    ASSERT_EQ(openCOMPort(device.path(), 9600, 0, 0), CODE_SUCCESS);
+    EXPECT_EQ(hSerial.load(), 0);
+    EXPECT_EQ(writeSerialString("ok"), CODE_SUCCESS);
+    std::string received;
+    ASSERT_TRUE(PtyDevice::waitFor(
+        [&]
+        {
+            received += device.receivedByDevice();
+            return received.size() >= 2;
+        }));
+    EXPECT_EQ(received, "ok");
+    EXPECT_EQ(closeCOMPort(), 0);
+    EXPECT_EQ(writeSerialString("ok"), CODE_WRITE_REFUSED);
+}

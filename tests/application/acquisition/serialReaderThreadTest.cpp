@@ -1,0 +1,231 @@
+// The real reader thread (startSerialThread) against a pseudo-terminal: a fast device, the pause, closing
+// and reopening, a device that disappears, and floods that never end a row. The store is polled with a
+// generous deadline; nothing here measures speed.
+#include "acquisitionState.h"
+#include "channelStore.h"
+#include "csvRecorder.h"
+#include "dataReceptionSettings.h"
+#include "outputCapture.h"
+#include "portControl.h"
+#include "ptyDevice.h"
+#include "serialReader.h"
+#include "serialSettings.h"
+#include "serialTerminal.h"
+#include "storeContents.h"
+#include "tempDirectory.h"
+#include "viewerSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <termios.h>
+#include <thread>
+
+// The queues the reader flushes, seen through the linker (-Wl,--wrap=tcflush): a pseudo-terminal hands
+// output to the other side at once, so only the call itself shows whether output would be thrown away.
+extern "C" int __real_tcflush(int fd, int queue);
+static std::atomic<int> inputFlushes{0};
+static std::atomic<int> otherFlushes{0};
+extern "C" int __wrap_tcflush(int fd, int queue)
+{
+    (queue == TCIFLUSH ? inputFlushes : otherFlushes).fetch_add(1);
+    return __real_tcflush(fd, queue);
+}
+
+using Clock = std::chrono::steady_clock;
+using testsupport::OutputCapture;
+
+static std::vector<float> storedTimes()
+{
+    std::lock_guard<std::mutex> lock(bufferMutex);
+    return xValues;
+}
+
+static bool waitStored(size_t count, std::chrono::seconds limit = std::chrono::seconds(30))
+{
+    return PtyDevice::waitFor([&] { return storedCount() == count; }, limit);
+}
+
+static double secondsBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+class ReaderThread : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testsupport::resetAcquisitionState();
+        threadRunning.store(true);
+        reader = std::thread(startSerialThread);
+        ASSERT_EQ(openPortLikePanel(device.path()), CODE_SUCCESS);
+    }
+    void TearDown() override
+    {
+        endSerialThread();
+        reader.join();
+        closePortLikePanel();
+    }
+
+    PtyDevice device;
+    std::thread reader;
+};
+
+// Every row of a device far faster than one row per pass is stored and recorded, in order, none lost
+// and none joined to another.
+TEST_F(ReaderThread, StoresAndRecordsEveryRowOfAFastDevice)
+{
+    const testsupport::TempDirectory directory("velkor-reader");
+    ASSERT_FALSE(directory.path().empty());
+    const std::string file = directory / "rows.csv";
+    const int rowCount = 20000;
+    setNumberOfChannels(3);
+    setViewerDataSize(10000);
+    ASSERT_TRUE(startCSVRecording(file, {"n", "twice", "negative"}));
+
+    // The pty blocks this writer whenever the reader falls behind.
+    for (int k = 0; k < rowCount; k += 100)
+    {
+        std::string chunk;
+        for (int i = k; i < k + 100; ++i)
+            chunk += "\n" + std::to_string(i) + "," + std::to_string(2 * i) + "," + std::to_string(-i) + "\r";
+        device.send(chunk);
+    }
+    EXPECT_TRUE(PtyDevice::waitFor([&] { return getCSVRecordedDataPoints() == rowCount; }));
+    stopCSVRecording();
+
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "Timestamp,n,twice,negative");
+    double previousTime = 0;
+    int k = 0;
+    for (; std::getline(in, line); ++k)
+    {
+        double time;
+        int n, twice, negative;
+        ASSERT_EQ(
+            std::sscanf(line.c_str(), "%lf,%d.000000,%d.000000,%d.000000", &time, &n, &twice, &negative), 4)
+            << line;
+        ASSERT_EQ(n, k);
+        ASSERT_EQ(twice, 2 * k);
+        ASSERT_EQ(negative, -k);
+        ASSERT_GE(time, previousTime);
+        previousTime = time;
+    }
+    EXPECT_EQ(k, rowCount);
+
+    const Rows rows = storedRows();
+    ASSERT_EQ(rows.size(), 10000u);
+    for (size_t r = 0; r < rows.size(); ++r)
+        ASSERT_EQ(rows[r], (std::vector<float>{float(10000 + r), float(2 * (10000 + r)), -float(10000 + r)}));
+}
+
+// While paused, what arrives is thrown away (and only that: what the program sent but the device has not
+// taken yet is kept), the time axis stands still, and a row cut off by the pause is not continued.
+TEST_F(ReaderThread, PauseDiscardsInputAndKeepsPausedTimeOutOfTheAxis)
+{
+    setNumberOfChannels(2);
+    device.send("\n1,1\r");
+    ASSERT_TRUE(waitStored(1));
+    const Clock::time_point firstSeen = Clock::now();
+    device.send("\n2,2");
+    ASSERT_TRUE(device.waitConsumed());
+
+    pauseIncomingData.store(true);
+    const Clock::time_point pauseStart = Clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // a pass under way has ended
+    device.send("\n9,9\r");
+    EXPECT_TRUE(device.waitConsumed()); // flushed by the paused reader
+    std::this_thread::sleep_until(pauseStart + std::chrono::milliseconds(1200));
+    pauseIncomingData.store(false);
+    // A paused turn that read the flag just before it cleared still flushes once: let it end, as a
+    // device's next row would after a person presses Play.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_GT(inputFlushes.load(), 0);
+    EXPECT_EQ(otherFlushes.load(), 0);
+    const double paused = secondsBetween(pauseStart, Clock::now());
+
+    device.send("3\r\n4,4\r");
+    ASSERT_TRUE(waitStored(2));
+    const double elapsed = secondsBetween(firstSeen, Clock::now());
+
+    EXPECT_EQ(storedRows(), (Rows{{1, 1}, {4, 4}}));
+    const std::vector<float> times = storedTimes();
+    const double step = times[1] - times[0];
+    EXPECT_GE(step, 0.0);
+    EXPECT_LT(step, elapsed - paused / 2) << "the pause was counted on the time axis";
+}
+
+TEST_F(ReaderThread, CloseAndReopenRestartTheStoreAndTheTimeAxis)
+{
+    setNumberOfChannels(1);
+    std::string rows;
+    for (int k = 0; k < 1000; ++k)
+        rows += "\n" + std::to_string(k) + "\r";
+    device.send(rows);
+    ASSERT_TRUE(waitStored(1000));
+    device.send("\n5");
+    ASSERT_TRUE(device.waitConsumed());
+
+    OutputCapture out(1);
+    closePortLikePanel();
+    ASSERT_TRUE(waitStored(0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+    PtyDevice next;
+    ASSERT_EQ(openPortLikePanel(next.path()), CODE_SUCCESS);
+    next.send("7\r\n8\r");
+    ASSERT_TRUE(waitStored(1));
+    out.restore();
+    EXPECT_EQ(out.lines(), std::vector<std::string>{"[RESET WARNING] Clearing data with 1000 data points"});
+    EXPECT_EQ(storedRows(), (Rows{{8}}));
+    EXPECT_LT(storedTimes()[0], 1.0f);
+}
+
+// A device that disappears: one line, the read-error flag for the port panel, no line after it, and the
+// reader reads the next port the user opens.
+TEST_F(ReaderThread, VanishedDeviceIsReportedOnceAndTheReaderGoesOn)
+{
+    setNumberOfChannels(1);
+    device.send("\n1\r");
+    ASSERT_TRUE(waitStored(1));
+
+    OutputCapture err(2);
+    device.closeMaster();
+    ASSERT_TRUE(PtyDevice::waitFor([] { return errorInSerialReadings.load(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // some thirty passes
+    err.restore();
+    EXPECT_EQ(err.lines(), std::vector<std::string>{std::string("Serial read error: ") + strerror(EIO)});
+
+    closePortLikePanel(); // what the port panel does on the flag
+    PtyDevice next;
+    ASSERT_EQ(openPortLikePanel(next.path()), CODE_SUCCESS);
+    EXPECT_FALSE(errorInSerialReadings.load());
+    next.send("\n2\r");
+    EXPECT_TRUE(PtyDevice::waitFor(
+        []
+        {
+            const Rows rows = storedRows();
+            return !rows.empty() && rows.back() == std::vector<float>{2};
+        }));
+}
+
+// Megabytes without a carriage return: an endless number, endless values, endless commas. The reader
+// keeps going and stores the rows that follow each flood.
+TEST_F(ReaderThread, FloodsWithoutCarriageReturnDoNotStopTheReader)
+{
+    setNumberOfChannels(2);
+    const size_t floodBytes = 2 * 1024 * 1024;
+    device.send("\n" + std::string(floodBytes, '7') + "\n5,6\r");
+    std::string values = "\n";
+    for (size_t i = 0; i < floodBytes / 2; ++i)
+        values += "1,";
+    device.send(values + "\r");
+    device.send("\n" + std::string(floodBytes, ',') + "\r\n8,9\r");
+    EXPECT_TRUE(waitStored(4, std::chrono::seconds(120)));
+    EXPECT_EQ(storedRows(), (Rows{{5, 6}, {1, 1}, {1, 1}, {8, 9}}));
+}

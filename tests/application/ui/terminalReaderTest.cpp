@@ -1,0 +1,138 @@
+// The terminal's and the port panel's controls against the real reader thread and a pseudo-terminal
+// device that keeps sending rows: Stop and Play, and a device that hangs up while the port is open.
+#include "channelStore.h"
+#include "dataReceptionSettings.h"
+#include "portControl.h"
+#include "ptyDevice.h"
+#include "serialReader.h"
+#include "serialSettings.h"
+#include "serialTerminal.h"
+#include "uiHarness.h"
+#include "viewerSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+struct Store
+{
+    std::vector<float> times;
+    std::vector<float> values;
+};
+
+Store storedNow()
+{
+    std::lock_guard<std::mutex> lock(bufferMutex);
+    return {xValues, channelsData.empty() ? std::vector<float>() : channelsData[0]};
+}
+
+class TerminalWithReader : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setNumberOfChannels(1);
+        setViewerDataSize(10000);
+        pauseIncomingData.store(false);
+        threadRunning.store(true);
+        reader = std::thread(startSerialThread);
+        ASSERT_EQ(openPortLikePanel(device.path()), CODE_SUCCESS);
+    }
+    void TearDown() override
+    {
+        stopFeeding();
+        closePortLikePanel();
+        endSerialThread();
+        reader.join();
+        pauseIncomingData.store(false);
+        errorInSerialReadings.store(false);
+        setNumberOfChannels(0);
+        setViewerDataSize(kDefaultBufferSize);
+    }
+
+    // The device sends the rows 1, 2, 3, ... (a line feed opens a row, a carriage return closes it), one
+    // every 5 ms until stopped.
+    void startFeeding()
+    {
+        feeding.store(true);
+        feeder = std::thread(
+            [this]
+            {
+                for (int row = 1; feeding.load(); ++row)
+                {
+                    device.send("\n" + std::to_string(row) + "\r");
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            });
+    }
+    void stopFeeding()
+    {
+        feeding.store(false);
+        if (feeder.joinable())
+            feeder.join();
+    }
+
+    std::function<void()> draw;
+    PtyDevice device;
+    std::thread reader, feeder;
+    std::atomic<bool> feeding{false};
+    UiHarness ui{[this] { draw(); }};
+};
+
+TEST_F(TerminalWithReader, StopHoldsTheStoreAndPlayResumesWithoutAGapInTheTimeAxis)
+{
+    draw = [] { serialTerminal(); };
+    startFeeding();
+    ASSERT_TRUE(PtyDevice::waitFor([] { return storedNow().times.size() >= 20; }));
+
+    ui.frame();
+    ui.click("Stop");
+    ASSERT_TRUE(isDataReceptionPaused());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // a pass in progress ends
+    const Store paused = storedNow();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the device keeps sending
+    const Store later = storedNow();
+    EXPECT_EQ(later.times, paused.times);
+    EXPECT_EQ(later.values, paused.values);
+
+    // Every frame still adds a line: the same newest value.
+    ui.frames(3);
+    const std::string newest = std::to_string(static_cast<int>(paused.values.back())) + ".0000";
+    EXPECT_TRUE(ui.showsRun(newest)) << ui.screen();
+
+    ui.click("Play");
+    ASSERT_FALSE(isDataReceptionPaused());
+    ASSERT_TRUE(PtyDevice::waitFor([&] { return storedNow().times.size() > paused.times.size(); }));
+    const Store resumed = storedNow();
+    const float before = paused.times.back();
+    const float after = resumed.times[paused.times.size()];
+    // The 1.5 s paused are not on the time axis: the next row follows about a row interval later.
+    EXPECT_GT(after, before);
+    EXPECT_LT(after - before, 0.5f);
+    // What arrived while paused was dropped: the rows go on from what the device sent after Play.
+    EXPECT_GT(resumed.values[paused.times.size()], paused.values.back() + 50.0f);
+}
+
+// The reader reports a device that went away through the read-error flag; the port panel closes the port
+// in its next frame and says why.
+TEST_F(TerminalWithReader, ADeviceThatHangsUpClosesThePortThroughThePanel)
+{
+    draw = inSettingsWindow({{"NavigationBarSerial", serialComSettings}});
+    ui.frame();
+    EXPECT_TRUE(ui.shows("Close COM Port")) << ui.screen();
+
+    device.closeMaster();
+    ASSERT_TRUE(PtyDevice::waitFor([] { return errorInSerialReadings.load(); }));
+    ui.frame();
+    EXPECT_FALSE(isSerialPortOpened());
+    ui.frame();
+    EXPECT_FALSE(ui.shows("Close COM Port")) << ui.screen();
+    if (!ui.shows("No COM ports available.")) // the text shows above the open button
+    {
+        EXPECT_TRUE(ui.showsRun("Error while trying to read.")) << ui.screen();
+    }
+}
+} // namespace

@@ -1,0 +1,241 @@
+// The UI context on a real window (Xvfb): where it finds its fonts, what it does with font files that are
+// missing or damaged (it must never let the atlas end the process), the host window and dock space it
+// submits every frame, a frame that leaves no GL error behind (the ES renderer, not the desktop one), and
+// the layout file written at the end.
+#include "uiContext.h"
+
+#include "capturedStreams.h"
+#include "dockSpaceId.h"
+#include "gl/glTarget.h"
+#include "openGLContext.h"
+#include "tempWorkingDirectory.h"
+#include "windowTestSupport.h"
+
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+using apptest::RecordingWindow;
+using testsupport::CapturedStreams;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+constexpr ImWchar kGreekDelta = 0x0394;
+constexpr ImWchar kPlayIcon = 0xF04B;
+
+// A working directory three levels below a private base, so that every fonts directory the context may
+// look in ("..", "../..", "bin", "velkor") lies inside the base.
+class UIContextTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        base = tempBase.path();
+        workDir = base / "a" / "b" / "c";
+        fs::create_directories(workDir);
+        fs::current_path(workDir);
+        ASSERT_EQ(gl.init(&window), 1) << "needs an X display with OpenGL ES (run under Xvfb)";
+    }
+    void TearDown() override
+    {
+        if (uiStarted)
+            ui.end();
+        gl.end();
+    }
+
+    int startUi()
+    {
+        uiStarted = true;
+        return ui.init(&window);
+    }
+
+    void frame()
+    {
+        gl.preRender();
+        ui.preRender();
+        ui.postRender();
+        gl.postRender();
+    }
+
+    static ImFont* font() { return ImGui::GetIO().Fonts->Fonts[0]; }
+
+    fs::path base;
+    fs::path workDir;
+    RecordingWindow window{1024, 720, "Velkor"};
+    nrender::OpenGLContext gl;
+    nrender::UIContext ui;
+    bool uiStarted = false;
+    // Last, so the old working directory comes back (and the base goes) before the contexts are destroyed.
+    testsupport::TempWorkingDirectory tempBase{"velkor-ui"};
+};
+
+TEST_F(UIContextTest, LoadsTheFontsFromTheFirstFontsDirectoryAbove)
+{
+    apptest::installFonts(base / "a" / "b" / "fonts");
+    apptest::installFonts(base / "a" / "fonts"); // further up: not used
+    CapturedStreams streams;
+    ASSERT_EQ(startUi(), 1);
+
+    const std::string dir = (workDir / ".." / "fonts/").string();
+    EXPECT_EQ(streams.stdoutText(),
+              "Found fonts directory: " + dir + "\n" + "Attempting to load font: " + dir +
+                  "OpenSans-Regular.ttf\n" + "Successfully loaded font: " + dir + "OpenSans-Regular.ttf\n" +
+                  "Attempting to load FontAwesome font: " + dir + "fontawesome-webfont.ttf\n" +
+                  "Successfully loaded FontAwesome font: " + dir + "fontawesome-webfont.ttf\n" +
+                  "UI context initialized successfully\n");
+    EXPECT_EQ(streams.stderrText(), "");
+    ASSERT_EQ(ImGui::GetIO().Fonts->Fonts.Size, 1) << "the icons are merged into the text font";
+    EXPECT_EQ(font()->FontSize, 17.0f);
+    // The cursors print "ΔT": the Greek letters are baked along with Latin.
+    EXPECT_NE(font()->FindGlyphNoFallback(kGreekDelta), nullptr);
+    EXPECT_NE(font()->FindGlyphNoFallback(static_cast<ImWchar>(0x00B0)), nullptr); // degree sign
+    EXPECT_NE(font()->FindGlyphNoFallback(kPlayIcon), nullptr);
+}
+
+// Every way a font can be unusable, and what start-up makes of it: the warning lines, the built-in font in
+// place of the text font, no icons without the icon font, and a frame drawn either way.
+struct FontCase
+{
+    const char* name;
+    const char* textFont; // "ok", "missing", "garbage", "cut"
+    const char* iconFont;
+};
+
+class UIContextFontTest : public UIContextTest, public ::testing::WithParamInterface<FontCase>
+{
+protected:
+    static void place(const fs::path& path, const fs::path& source, const std::string& how)
+    {
+        if (how == "ok")
+            fs::copy_file(source, path);
+        else if (how == "garbage")
+            apptest::writeFile(path, std::string(20000, '\x5a'));
+        else if (how == "cut")
+            apptest::writeFile(path, apptest::readFile(source).substr(0, 3000));
+    }
+};
+
+TEST_P(UIContextFontTest, FallsBackWithTheWarningLines)
+{
+    const FontCase& c = GetParam();
+    const fs::path dir = workDir / "fonts/";
+    fs::create_directories(dir);
+    place(dir / "OpenSans-Regular.ttf", apptest::kTextFont, c.textFont);
+    place(dir / "fontawesome-webfont.ttf", apptest::kIconFont, c.iconFont);
+    const bool textOk = std::string(c.textFont) == "ok";
+    const bool iconsOk = std::string(c.iconFont) == "ok";
+
+    CapturedStreams streams;
+    ASSERT_EQ(startUi(), 1);
+
+    const std::string text = (dir / "OpenSans-Regular.ttf").string();
+    const std::string icons = (dir / "fontawesome-webfont.ttf").string();
+    auto exists = [](const char* how) { return std::string(how) == "missing" ? "No" : "Yes"; };
+    std::string expected =
+        "Found fonts directory: " + dir.string() + "\nAttempting to load font: " + text + "\n";
+    expected += textOk
+                    ? "Successfully loaded font: " + text + "\n"
+                    : "Warning: Failed to load font: " + text + "\nFile exists: " + exists(c.textFont) + "\n";
+    expected += "Attempting to load FontAwesome font: " + icons + "\n";
+    expected += iconsOk ? "Successfully loaded FontAwesome font: " + icons + "\n"
+                        : "Warning: Failed to load FontAwesome font: " + icons +
+                              "\nFile exists: " + exists(c.iconFont) + "\n";
+    expected += "UI context initialized successfully\n";
+    EXPECT_EQ(streams.stdoutText(), expected);
+
+    ASSERT_EQ(ImGui::GetIO().Fonts->Fonts.Size, 1);
+    EXPECT_EQ(font()->FontSize, textOk ? 17.0f : 13.0f) << "the built-in font is 13 pixels";
+    EXPECT_EQ(font()->FindGlyphNoFallback(kGreekDelta) != nullptr, textOk);
+    EXPECT_EQ(font()->FindGlyphNoFallback(kPlayIcon) != nullptr, iconsOk);
+    EXPECT_NE(font()->FindGlyphNoFallback('A'), nullptr);
+
+    frame();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, UIContextFontTest,
+                         ::testing::Values(FontCase{"BothMissing", "missing", "missing"},
+                                           FontCase{"TextFontGarbage", "garbage", "ok"},
+                                           FontCase{"TextFontCutShort", "cut", "ok"},
+                                           FontCase{"IconFontCutShort", "ok", "cut"},
+                                           FontCase{"IconFontMissing", "ok", "missing"},
+                                           FontCase{"BothGarbage", "garbage", "garbage"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UIContextTest, NoFontsDirectoryAnywhere)
+{
+    CapturedStreams streams;
+    ASSERT_EQ(startUi(), 1);
+    const std::string dir = (workDir / "fonts/").string();
+    EXPECT_EQ(streams.stdoutText().substr(0, streams.stdoutText().find('\n') + 1),
+              "Warning: No fonts directory found, using current path\n");
+    EXPECT_NE(streams.stdoutText().find("Warning: Failed to load font: " + dir +
+                                        "OpenSans-Regular.ttf\n"
+                                        "File exists: No\n"),
+              std::string::npos);
+}
+
+// Each frame submits the host window over the area below the menu bar and hands out the identifier of its
+// dock space before any view is drawn; the renderer leaves no GL error; the layout file is written at
+// the end, in the working directory.
+TEST_F(UIContextTest, FramesSubmitTheHostWindowAndTheEndWritesTheLayout)
+{
+    apptest::installFonts(workDir / "fonts");
+    ASSERT_EQ(startUi(), 1);
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the interface renderer must be the ES one";
+
+    ImGuiWindow* host = ImGui::FindWindowByName("InvisibleWindow");
+    ASSERT_NE(host, nullptr);
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    EXPECT_EQ(host->Pos.x, viewport->WorkPos.x);
+    EXPECT_EQ(host->Pos.y, viewport->WorkPos.y);
+    EXPECT_GT(viewport->WorkPos.y, 0.0f) << "the menu bar takes the top of the window";
+    EXPECT_EQ(host->Size.x, viewport->WorkSize.x);
+    EXPECT_EQ(host->Size.y, viewport->WorkSize.y);
+    const ImGuiID dockSpace = getDockSpaceId();
+    EXPECT_EQ(dockSpace, host->GetID("InvisibleWindowDockSpace"));
+    frame();
+    EXPECT_EQ(getDockSpaceId(), dockSpace);
+
+    // The window grows: from the next frame the host covers the new work area.
+    window.width = 1200;
+    window.height = 800;
+    glfwSetWindowSize(static_cast<GLFWwindow*>(window.nativeWindow), 1200, 800);
+    for (int i = 0; i < 100 && ImGui::GetMainViewport()->WorkSize.x != 1200.0f; ++i)
+        frame();
+    EXPECT_EQ(host->Size.x, 1200.0f);
+    EXPECT_EQ(host->Size.y, ImGui::GetMainViewport()->WorkSize.y);
+
+    CapturedStreams streams;
+    uiStarted = false;
+    ui.end();
+    EXPECT_EQ(streams.stdoutText(), "UI context terminated successfully\n");
+    EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
+    const std::string layout = apptest::readFile(workDir / "imgui.ini");
+    EXPECT_NE(layout.find("[Window][InvisibleWindow]"), std::string::npos) << layout;
+}
+
+TEST_F(UIContextTest, RefusesANullWindowAndFrameStepsWithoutOne)
+{
+    CapturedStreams streams;
+    EXPECT_EQ(ui.init(nullptr), 5);
+    ui.preRender();
+    ui.postRender();
+    ui.end();
+    EXPECT_EQ(streams.stderrText(), "Error: Cannot initialize UI context - null window pointer\n"
+                                    "Error: Cannot pre-render UI - window not initialized\n"
+                                    "Error: Cannot post-render UI - window not initialized\n"
+                                    "Warning: Cannot end UI context - window not initialized\n");
+    EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
+}
+
+} // namespace
