@@ -30,40 +30,35 @@ namespace ImPlot
 namespace
 {
 
-// The points of a line that fall into one pixel column: how many, the first and the last, where the lowest
-// and the highest value first and last occur, and how far the line travels up and down inside the column.
+// The points of a line that fall into one pixel column: the first and the last, where the lowest and the
+// highest value first occur, and how far the line travels up and down inside the column.
 // Values are compared in plot units (the pixel mapping is monotonic), and only kept points are converted to
 // pixels.
 struct ColumnRun
 {
     int Col = 0;
-    int Count = 0;
     int IFirst = 0, ILast = 0;
-    int IMinFirst = 0, IMinLast = 0, IMaxFirst = 0, IMaxLast = 0; // indices into the series
+    int IMin = 0, IMax = 0; // indices into the series
     double YMin = 0, YMax = 0, YLast = 0;
     double Travel = 0; // sum of |dy| from the first point to the last
 
     void Start(int col, int i, double y)
     {
         Col = col;
-        Count = 1;
-        IFirst = ILast = IMinFirst = IMinLast = IMaxFirst = IMaxLast = i;
+        IFirst = ILast = IMin = IMax = i;
         YMin = YMax = YLast = y;
         Travel = 0;
     }
     // Written as selects: on noisy data these comparisons are a coin toss, and a branch would mispredict.
     void Add(int i, double y)
     {
-        ++Count;
         ILast = i;
         Travel += fabs(y - YLast);
         YLast = y;
         const bool lower = y < YMin, higher = y > YMax;
-        IMinFirst = lower ? i : IMinFirst;
-        IMinLast = y <= YMin ? i : IMinLast;
+        IMin = lower ? i : IMin;
         YMin = lower ? y : YMin;
-        IMaxFirst = higher ? i : IMaxFirst;
-        IMaxLast = y >= YMax ? i : IMaxLast;
+        IMax = higher ? i : IMax;
         YMax = higher ? y : YMax;
     }
 };
@@ -106,6 +101,8 @@ struct LineQuads
     void Break() { HasPrev = false; }
     void Segment(const ImVec2& a, const ImVec2& b) { Out.push_back(ImPlotLineQuad{a, b, 0.0f}); }
 
+    // Only the points a column's piece needs are converted to pixels: the first and the last, and for a run
+    // the two ends of its segment; the extremes' heights come from their values.
     template <class TGetter>
     void Flush(const ColumnRun& run, const TGetter& getter, const Transformer2& transform)
     {
@@ -115,7 +112,7 @@ struct LineQuads
             Break();
             return;
         }
-        if (run.Count == 1)
+        if (run.IFirst == run.ILast)
         {
             if (HasPrev)
                 Segment(Prev, first);
@@ -124,85 +121,58 @@ struct LineQuads
             return;
         }
         const ImVec2 last = transform(getter(run.ILast));
-        const ImVec2 low_first = transform(getter(run.IMinFirst)), low_last = transform(getter(run.IMinLast));
-        const ImVec2 high_first = transform(getter(run.IMaxFirst)), high_last = transform(getter(run.IMaxLast));
-        if (!IsFinite(last) || !IsFinite(low_first) || !IsFinite(high_first) || !IsFinite(low_last) ||
-            !IsFinite(high_last))
+        const float y_low = transform.Ty(run.YMin), y_high = transform.Ty(run.YMax);
+        if (!IsFinite(last) || !IsFinite(ImVec2(y_low, y_high)))
         {
             Break();
             return;
         }
         // Where the line enters this column: the previous column's last point when it is a neighbour; one
         // farther away gets a segment of its own, with its true slope.
-        bool joined = false;
-        ImVec2 joint;
-        if (HasPrev)
-        {
-            if (first.x - Prev.x > 1.5f)
-                Segment(Prev, first);
-            else
-            {
-                joined = true;
-                joint = Prev;
-            }
-        }
+        const bool joined = HasPrev && first.x - Prev.x <= 1.5f;
+        if (HasPrev && !joined)
+            Segment(Prev, first);
+        const ImVec2 joint = Prev;
         Prev = last;
         HasPrev = true;
 
-        // The extremes in pixels, the joint counting as a point before the column's first (index -1). v()
-        // grows with the value whichever way the axis runs.
-        const float dir = high_first.y < low_first.y ? -1.0f : 1.0f;
-        auto v = [dir](const ImVec2& p) { return p.y * dir; };
-        ImVec2 lo_first = low_first, lo_last = low_last, hi_first = high_first, hi_last = high_last;
-        int lo_first_i = run.IMinFirst, lo_last_i = run.IMinLast;
-        int hi_first_i = run.IMaxFirst, hi_last_i = run.IMaxLast;
+        // The extremes, the joint counting as a point before the column's first (index -1). v() grows with
+        // the value whichever way the axis runs.
+        const float dir = y_high < y_low ? -1.0f : 1.0f;
+        float v_lo = y_low * dir, v_hi = y_high * dir;
+        int lo = run.IMin, hi = run.IMax;
         float travel = (float)(run.Travel * PixelsPerUnitY);
         if (joined)
         {
+            const float v = joint.y * dir;
             travel += fabsf(first.y - joint.y);
-            if (v(joint) <= v(lo_first))
+            if (v <= v_lo)
             {
-                if (v(joint) < v(lo_first))
-                {
-                    lo_last = joint;
-                    lo_last_i = -1;
-                }
-                lo_first = joint;
-                lo_first_i = -1;
+                lo = -1;
+                v_lo = v;
             }
-            if (v(joint) >= v(hi_first))
+            if (v >= v_hi)
             {
-                if (v(joint) > v(hi_first))
-                {
-                    hi_last = joint;
-                    hi_last_i = -1;
-                }
-                hi_first = joint;
-                hi_first_i = -1;
+                hi = -1;
+                v_hi = v;
             }
         }
-        const float range = v(hi_first) - v(lo_first);
+        const float range = v_hi - v_lo;
 
-        // One run from one extreme to the other, with little travel besides: its segment.
+        // One run from one extreme to the other, with little travel besides: the segment between them.
         const float kWiggle = 2.0f;
-        if (travel - range <= range * 0.25f + kWiggle)
+        if (lo != hi && travel - range <= range * 0.25f + kWiggle)
         {
-            if (hi_last_i < lo_first_i)
-            {
-                Segment(hi_last, lo_first);
-                return;
-            }
-            if (lo_last_i < hi_first_i)
-            {
-                Segment(lo_last, hi_first);
-                return;
-            }
+            auto at = [&](int i)
+            { return i < 0 ? joint : i == run.IFirst ? first : i == run.ILast ? last : transform(getter(i)); };
+            Segment(at(ImMin(lo, hi)), at(ImMax(lo, hi)));
+            return;
         }
         // Turns (or a flat stretch): the whole extent, as wide as the points lie apart.
         const ImVec2 start = joined ? joint : first;
         const float x0 = ImMin(start.x, last.x), x1 = ImMax(start.x, last.x);
         const float x = (x0 + x1) * 0.5f;
-        const float top = ImMin(lo_first.y, hi_first.y), bottom = ImMax(lo_first.y, hi_first.y);
+        const float top = ImMin(v_lo * dir, v_hi * dir), bottom = ImMax(v_lo * dir, v_hi * dir);
         Out.push_back(ImPlotLineQuad{ImVec2(x, top - HalfWeight), ImVec2(x, bottom + HalfWeight), x1 - x0});
     }
 };
@@ -231,6 +201,18 @@ void ReduceLine(const TGetter& getter, bool skip_nan, LineExtent& extent, LineQu
     double x_min = HUGE_VAL, x_max = -HUGE_VAL, y_min = HUGE_VAL, y_max = -HUGE_VAL;
     ColumnRun run;
     bool open = false;
+    // The values' extent is gathered per column: every finite point belongs to one. Flush takes a copy, so
+    // that the running column never has its address taken and stays in registers through the loop.
+    auto flush = [&]
+    {
+        if (kFit)
+        {
+            y_min = run.YMin < y_min ? run.YMin : y_min;
+            y_max = run.YMax > y_max ? run.YMax : y_max;
+        }
+        const ColumnRun done = run;
+        quads.Flush(done, getter, transform);
+    };
     for (int i = 0; i < getter.Count; ++i)
     {
         const ImPlotPoint p = getter(i);
@@ -239,7 +221,7 @@ void ReduceLine(const TGetter& getter, bool skip_nan, LineExtent& extent, LineQu
             if (!skip_nan)
             {
                 if (open)
-                    quads.Flush(run, getter, transform);
+                    flush();
                 open = false;
                 quads.Break();
             }
@@ -249,8 +231,6 @@ void ReduceLine(const TGetter& getter, bool skip_nan, LineExtent& extent, LineQu
         {
             x_min = p.x < x_min ? p.x : x_min;
             x_max = p.x > x_max ? p.x : x_max;
-            y_min = p.y < y_min ? p.y : y_min;
-            y_max = p.y > y_max ? p.y : y_max;
         }
         const double rel = offset + scale * p.x;
         const int col = rel < 0 ? -1 : rel >= width ? width : (int)rel;
@@ -259,13 +239,13 @@ void ReduceLine(const TGetter& getter, bool skip_nan, LineExtent& extent, LineQu
         else
         {
             if (open)
-                quads.Flush(run, getter, transform);
+                flush();
             run.Start(col, i, p.y);
             open = true;
         }
     }
     if (open)
-        quads.Flush(run, getter, transform);
+        flush();
     if (kFit)
     {
         extent.XMin = x_min;
