@@ -60,8 +60,8 @@ void Frame(bool settings)
     ImGui::NewFrame();
     if (settings)
     {
-        ImGui::SetNextWindowPos(ImVec2(1520, 0));
-        ImGui::SetNextWindowSize(ImVec2(400, 1080));
+        ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 400, 0));
+        ImGui::SetNextWindowSize(ImVec2(400, io.DisplaySize.y));
         ImGui::Begin("Settings");
         viewerSettings();
         ImGui::End();
