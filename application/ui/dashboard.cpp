@@ -97,9 +97,9 @@ static void prv_combinedPlot(const std::vector<float>& times, const std::vector<
     for (int i = 0; i < drawn; ++i)
         renderPlotTypeLegendPopup(i, labels[static_cast<size_t>(i)]);
 
-    renderDashboardCursor(
-        [&](bool dots) { renderDualCursors(true, labels, channelCount, dots, times, channels); },
-        [&](bool dots) { prv_singleCursor(labels, channelCount, dots, times, channels); });
+    renderDashboardCursor([&](bool dots)
+                          { renderDualCursors(true, labels, channelCount, dots, times, channels); },
+                          [&](bool dots) { prv_singleCursor(labels, channelCount, dots, times, channels); });
     ImPlot::EndPlot();
 }
 

@@ -33,7 +33,8 @@ static void BM_PlotFrame(benchmark::State& state)
         for (int c = 0; c < 3; ++c)
         {
             seed = seed * 1664525u + 1013904223u;
-            ys[c][i] = noisy ? (float)(seed >> 8) / (float)(1u << 23) - 1.0f : std::sin(xs[i] * (c + 1)) * 10.0f;
+            ys[c][i] =
+                noisy ? (float)(seed >> 8) / (float)(1u << 23) - 1.0f : std::sin(xs[i] * (c + 1)) * 10.0f;
         }
     }
     const ImVec4 colours[3] = {ImVec4(0, 0.4f, 0.8f, 1), ImVec4(0.2f, 0.7f, 0.3f, 1),

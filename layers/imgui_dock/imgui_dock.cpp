@@ -55,9 +55,9 @@ struct DockSpaceRecord
 {
     ImGuiID id = 0;
     ImGuiID hostId = 0;
-    int frame = -1;  // the frame in which DockSpace last submitted it
-    ImRect area;     // where docked windows go: the whole dock rectangle, their title bars under the strip
-    ImRect strip;    // the tab strip along its top, as high as a title bar
+    int frame = -1; // the frame in which DockSpace last submitted it
+    ImRect area;    // where docked windows go: the whole dock rectangle, their title bars under the strip
+    ImRect strip;   // the tab strip along its top, as high as a title bar
     std::vector<Tab> tabs;
     ImGuiID hoveredTab = 0; // the window whose tab is under the mouse this frame
 };
@@ -182,7 +182,8 @@ void handleTabInput(DockContext& dc, DockSpaceRecord& space, ImGuiWindow* host)
         }
         if (hovered)
             space.hoveredTab = tab.windowId;
-        if (held && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && !(window->Flags & ImGuiWindowFlags_NoMove))
+        if (held && ImGui::IsMouseDragging(ImGuiMouseButton_Left) &&
+            !(window->Flags & ImGuiWindowFlags_NoMove))
         {
             undock(*rec, window);
             ImGui::StartMouseMovingWindow(window);
@@ -194,7 +195,8 @@ void handleTabInput(DockContext& dc, DockSpaceRecord& space, ImGuiWindow* host)
 // windows, whose title bars are cut away above it): one tab per docked window begun this frame, left to right
 // in docking order, the window in front being the selected tab. Also cuts each tabbed window's title bar
 // away and lets the mouse through it to the strip.
-void drawTabStrip(DockContext& dc, DockSpaceRecord& space, ImGuiWindow* host, const std::vector<ImGuiWindow*>& tabs)
+void drawTabStrip(DockContext& dc, DockSpaceRecord& space, ImGuiWindow* host,
+                  const std::vector<ImGuiWindow*>& tabs)
 {
     ImGuiContext& g = *GImGui;
     const ImGuiStyle& style = g.Style;
@@ -232,13 +234,17 @@ void drawTabStrip(DockContext& dc, DockSpaceRecord& space, ImGuiWindow* host, co
         const ImRect bb(ImFloor(ImVec2(x, strip.Min.y)), ImFloor(ImVec2(x + widths[i] * scale, strip.Max.y)));
         x += widths[i] * scale;
         const ImGuiCol col = tab == front ? (stripFocused ? ImGuiCol_TabActive : ImGuiCol_TabUnfocusedActive)
-                             : space.hoveredTab == tab->ID ? ImGuiCol_TabHovered
-                                                           : (stripFocused ? ImGuiCol_Tab : ImGuiCol_TabUnfocused);
-        dl->AddRectFilled(bb.Min, bb.Max, ImGui::GetColorU32(col), style.TabRounding, ImDrawFlags_RoundCornersTop);
+                             : space.hoveredTab == tab->ID
+                                 ? ImGuiCol_TabHovered
+                                 : (stripFocused ? ImGuiCol_Tab : ImGuiCol_TabUnfocused);
+        dl->AddRectFilled(bb.Min, bb.Max, ImGui::GetColorU32(col), style.TabRounding,
+                          ImDrawFlags_RoundCornersTop);
         const char* end = ImGui::FindRenderedTextEnd(tab->Name);
         const ImVec2 textSize = ImGui::CalcTextSize(tab->Name, end);
-        const ImVec4 clip(bb.Min.x + style.FramePadding.x, bb.Min.y, bb.Max.x - style.FramePadding.x, bb.Max.y);
-        dl->AddText(g.Font, g.FontSize, ImFloor(ImVec2(clip.x, bb.Min.y + (bb.GetHeight() - textSize.y) * 0.5f)),
+        const ImVec4 clip(bb.Min.x + style.FramePadding.x, bb.Min.y, bb.Max.x - style.FramePadding.x,
+                          bb.Max.y);
+        dl->AddText(g.Font, g.FontSize,
+                    ImFloor(ImVec2(clip.x, bb.Min.y + (bb.GetHeight() - textSize.y) * 0.5f)),
                     ImGui::GetColorU32(ImGuiCol_Text), tab->Name, end, 0.0f, &clip);
         space.tabs.push_back(Tab{tab->ID, bb});
 
@@ -247,7 +253,8 @@ void drawTabStrip(DockContext& dc, DockSpaceRecord& space, ImGuiWindow* host, co
             cmd.ClipRect.y = ImMax(cmd.ClipRect.y, strip.Max.y);
         const ImVec2 offset = ImMax(strip.Min - tab->Pos, ImVec2(0.0f, 0.0f));
         tab->HitTestHoleOffset = ImVec2ih(offset);
-        tab->HitTestHoleSize = ImVec2ih(ImVec2(tab->Size.x, ImMax(0.0f, strip.Max.y - tab->Pos.y - offset.y)));
+        tab->HitTestHoleSize =
+            ImVec2ih(ImVec2(tab->Size.x, ImMax(0.0f, strip.Max.y - tab->Pos.y - offset.y)));
         if (DockedWindow* rec = findWindowRecord(dc, tab->ID))
             rec->holeSet = true;
     }
@@ -546,7 +553,9 @@ ImGuiID ImGui::DockSpace(ImGuiID id, const ImVec2& size, ImGuiDockNodeFlags flag
                 if (ImGuiWindow* window = FindWindowByID(rec.windowId))
                 {
                     shownBefore |= window->LastFrameActive >= g.FrameCount - 1;
-                    place(rec, window, rect);
+                    // A window without a title bar has nothing to hide under the strip: it goes below it.
+                    const bool titled = !(window->Flags & ImGuiWindowFlags_NoTitleBar);
+                    place(rec, window, titled ? rect : ImRect(space->strip.GetBL(), rect.Max));
                 }
 
         if (flags & ImGuiDockNodeFlags_PassthruCentralNode)
@@ -560,7 +569,8 @@ ImGuiID ImGui::DockSpace(ImGuiID id, const ImVec2& size, ImGuiDockNodeFlags flag
         }
         else if (!shownBefore)
         {
-            host->DrawList->AddRectFilled(rect.Min, rect.Max, GetColorU32(dc.colors[ImGuiCol_DockingEmptyBg]));
+            host->DrawList->AddRectFilled(rect.Min, rect.Max,
+                                          GetColorU32(dc.colors[ImGuiCol_DockingEmptyBg]));
         }
     }
 

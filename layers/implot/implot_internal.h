@@ -608,7 +608,8 @@ inline unsigned int GetPrimitiveRoom(const ImDrawList& draw_list, unsigned int v
     if (draw_list.Flags & ImDrawListFlags_AllowVtxOffset)
     {
         const unsigned int used = draw_list._VtxCurrentIdx;
-        return (used + vtx_per <= IMPLOT_DRAWLIST_VTX_MAX ? IMPLOT_DRAWLIST_VTX_MAX - used : IMPLOT_DRAWLIST_VTX_MAX) /
+        return (used + vtx_per <= IMPLOT_DRAWLIST_VTX_MAX ? IMPLOT_DRAWLIST_VTX_MAX - used
+                                                          : IMPLOT_DRAWLIST_VTX_MAX) /
                vtx_per;
     }
     const unsigned int used = draw_list._VtxCurrentIdx;

@@ -55,7 +55,7 @@ struct ColumnRun
         ILast = i;
         Travel += fabs(y - YLast);
         YLast = y;
-        const bool lower = y < YMin, higher = y > YMax;
+        const bool lower = y<YMin, higher = y> YMax;
         IMin = lower ? i : IMin;
         YMin = lower ? y : YMin;
         IMax = higher ? i : IMax;
@@ -163,8 +163,9 @@ struct LineQuads
         const float kWiggle = 2.0f;
         if (lo != hi && travel - range <= range * 0.25f + kWiggle)
         {
-            auto at = [&](int i)
-            { return i < 0 ? joint : i == run.IFirst ? first : i == run.ILast ? last : transform(getter(i)); };
+            auto at = [&](int i) {
+                return i < 0 ? joint : i == run.IFirst ? first : i == run.ILast ? last : transform(getter(i));
+            };
             Segment(at(ImMin(lo, hi)), at(ImMax(lo, hi)));
             return;
         }
@@ -184,7 +185,8 @@ const float kExactPerColumn = 1.2f;
 // One pass over the line: its quads, reduced per pixel column of the plot area, and, with kFit, the extent of
 // its finite points. Points left and right of the area share one column each side, so the pieces that enter
 // and leave the area keep their true slope. Non-finite points break the line (or are skipped with skip_nan).
-// This loop is the layer's per-point cost: it touches each point once and converts only kept points to pixels.
+// This loop is the layer's per-point cost: it touches each point once and converts only kept points to
+// pixels.
 template <bool kFit, class TGetter>
 void ReduceLine(const TGetter& getter, bool skip_nan, LineExtent& extent, LineQuads& quads)
 {
@@ -275,7 +277,8 @@ void WriteLineQuads(ImDrawList& dl, const ImRect& cull_rect, const ImVector<ImPl
         {
             const ImPlotLineQuad& q = quads[i];
             const float reach = half + q.Extra * 0.5f;
-            const ImRect bounds(ImMin(q.P1, q.P2) - ImVec2(reach, reach), ImMax(q.P1, q.P2) + ImVec2(reach, reach));
+            const ImRect bounds(ImMin(q.P1, q.P2) - ImVec2(reach, reach),
+                                ImMax(q.P1, q.P2) + ImVec2(reach, reach));
             if (!cull_rect.Overlaps(bounds))
             {
                 ++culled;

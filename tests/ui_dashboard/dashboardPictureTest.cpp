@@ -24,8 +24,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <random>
 #include <mutex>
+#include <random>
 #include <vector>
 
 namespace
@@ -51,26 +51,12 @@ float Value(int channel, double t)
     }
 }
 
-// One hidden window with a GLES 3 context and an off-screen target for the whole program: the window
-// system does not take kindly to being opened and closed for every case. Null when there is none.
-const testsupport::OffscreenTarget* prv_target()
-{
-    static testsupport::OffscreenTarget* target = []() -> testsupport::OffscreenTarget*
-    {
-        if (!glfwInit() || !testsupport::openHiddenGlesWindow(kWidth, kHeight, 3, "dashboard picture"))
-            return nullptr;
-        auto* t = new testsupport::OffscreenTarget(kWidth, kHeight);
-        return t->status() == GL_FRAMEBUFFER_COMPLETE ? t : nullptr;
-    }();
-    return target;
-}
-
 class DashboardPicture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        target_ = prv_target();
+        target_ = testsupport::sharedOffscreenTarget(kWidth, kHeight);
         ASSERT_NE(target_, nullptr);
         // No renderer yet: the ES backend below builds the font atlas itself.
         testsupport::createHeadlessContext(ImVec2((float)kWidth, (float)kHeight));
@@ -130,6 +116,15 @@ protected:
         return px;
     }
 
+    // Three channels in the store, as the reader would leave them.
+    static void SetStore(const std::vector<float>& times, const std::vector<std::vector<float>>& channels)
+    {
+        setNumberOfChannels(3);
+        std::lock_guard<std::mutex> lock(bufferMutex);
+        xValues = times;
+        channelsData = channels;
+    }
+
     static const ImPlotPlot* Combined()
     {
         ImGuiWindow* live = ImGui::FindWindowByName(kLiveView);
@@ -142,7 +137,8 @@ protected:
     {
         for (int j = y - dy; j <= y + dy; ++j)
             for (int i = x - dx; i <= x + dx; ++i)
-                if (i >= 0 && i < kWidth && j >= 0 && j < kHeight && Close(px[(size_t)(j * kWidth + i)], linePalette[c]))
+                if (i >= 0 && i < kWidth && j >= 0 && j < kHeight &&
+                    Close(px[(size_t)(j * kWidth + i)], linePalette[c]))
                     return true;
         return false;
     }
@@ -169,13 +165,7 @@ TEST_F(DashboardPicture, EachChannelsColourRunsAlongItsLine)
         for (int c = 0; c < 3; ++c)
             channels[c][i] = Value(c, times[i]);
     }
-    setNumberOfChannels(3);
-    {
-        std::lock_guard<std::mutex> lock(bufferMutex);
-        xValues = times;
-        channelsData = channels;
-    }
-
+    SetStore(times, channels);
     const std::vector<Rgba> px = Render("dashboard_picture.png");
     const ImPlotPlot* p = Combined();
     ASSERT_NE(p, nullptr);
@@ -220,12 +210,7 @@ TEST_F(DashboardPicture, TheVirtualDevicesSignalsShowWholeDropAndNoiseIncluded)
         channels[1][(size_t)i] = (float)(std::fmod(t, 5.0) * 20.0);
         channels[2][(size_t)i] = (float)noise(generator);
     }
-    setNumberOfChannels(3);
-    {
-        std::lock_guard<std::mutex> lock(bufferMutex);
-        xValues = times;
-        channelsData = channels;
-    }
+    SetStore(times, channels);
     const std::vector<Rgba> px = Render("dashboard_device_picture.png");
     const ImPlotPlot* p = Combined();
     ASSERT_NE(p, nullptr);

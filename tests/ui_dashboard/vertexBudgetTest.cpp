@@ -84,8 +84,9 @@ TEST_P(VertexBudget, LiveViewStaysWithinSixteenBitIndicesWithNoisyLinesCursorsDo
         EXPECT_NE(legend.find("Channel " + std::to_string(i + 1)), std::string::npos) << legend;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WindowSizes, VertexBudget,
-    ::testing::Values(BudgetCase{"width1280", ImVec2(1280, 720)}, BudgetCase{"width1920", ImVec2(1920, 1080)},
-                      BudgetCase{"width3840", ImVec2(3840, 2160)}),
-    [](const ::testing::TestParamInfo<BudgetCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WindowSizes, VertexBudget,
+                         ::testing::Values(BudgetCase{"width1280", ImVec2(1280, 720)},
+                                           BudgetCase{"width1920", ImVec2(1920, 1080)},
+                                           BudgetCase{"width3840", ImVec2(3840, 2160)}),
+                         [](const ::testing::TestParamInfo<BudgetCase>& info)
+                         { return std::string(info.param.name); });

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <string>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 class HeadlessPlot : public ::testing::Test
@@ -143,7 +143,8 @@ private:
             }
         }
         // Rows first (the glyphs of one row start less than a line apart), then left to right.
-        std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.pos.y < b.pos.y; });
+        std::sort(found.begin(), found.end(),
+                  [](const Found& a, const Found& b) { return a.pos.y < b.pos.y; });
         std::vector<std::pair<int, Found>> rows;
         int row = 0;
         for (size_t i = 0; i < found.size(); ++i)

@@ -12,6 +12,7 @@
 #include "implot_internal.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <imgui_impl_opengl3.h>
 #include <random>
@@ -31,74 +32,56 @@ struct Series
     std::vector<float> xs, ys;
 };
 
-Series prv_noise(int n)
+// n samples at x = 0, 1, ..., n - 1.
+template <class F> Series prv_sample(int n, F value)
 {
     Series s;
-    std::mt19937 generator(7u);
-    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
     for (int i = 0; i < n; ++i)
     {
         s.xs.push_back((float)i);
-        s.ys.push_back(noise(generator));
+        s.ys.push_back(value(i));
     }
     return s;
+}
+
+Series prv_noise(int n)
+{
+    std::mt19937 generator(7u);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    return prv_sample(n, [&](int) { return noise(generator); });
 }
 
 Series prv_alternating(int n)
 {
-    Series s;
-    for (int i = 0; i < n; ++i)
-    {
-        s.xs.push_back((float)i);
-        s.ys.push_back(i % 2 == 0 ? 1.0f : -1.0f);
-    }
-    return s;
+    return prv_sample(n, [](int i) { return i % 2 == 0 ? 1.0f : -1.0f; });
 }
 
 Series prv_sineWithSpike(int n)
 {
-    Series s;
-    for (int i = 0; i < n; ++i)
-    {
-        s.xs.push_back((float)i);
-        s.ys.push_back(std::sin((float)i * 20.0f / (float)n) + (i == n / 3 ? 4.0f : 0.0f));
-    }
-    return s;
+    return prv_sample(n, [n](int i)
+                      { return std::sin((float)i * 20.0f / (float)n) + (i == n / 3 ? 4.0f : 0.0f); });
 }
 
 // Five periods of a ramp from 0 to 100, each falling back to 0 in one sample.
 Series prv_rampWithDrops(int n)
 {
-    Series s;
     const int period = n / 5;
-    for (int i = 0; i < n; ++i)
-    {
-        s.xs.push_back((float)i);
-        s.ys.push_back(100.0f * (float)(i % period) / (float)period);
-    }
-    return s;
+    return prv_sample(n, [period](int i) { return 100.0f * (float)(i % period) / (float)period; });
 }
 
 // A square wave of ten periods, each edge one sample long.
 Series prv_square(int n)
 {
-    Series s;
     const int half = n / 20;
-    for (int i = 0; i < n; ++i)
-    {
-        s.xs.push_back((float)i);
-        s.ys.push_back((i / half) % 2 == 0 ? 1.0f : -1.0f);
-    }
-    return s;
+    return prv_sample(n, [half](int i) { return (i / half) % 2 == 0 ? 1.0f : -1.0f; });
 }
 
+// The sine without its spike, with a tenth of its samples missing (NaN) half-way.
 Series prv_sineWithGap(int n)
 {
-    Series s = prv_sineWithSpike(n);
-    s.ys[(size_t)(n / 3)] = std::sin((float)(n / 3) * 20.0f / (float)n);
-    for (int i = n / 2; i < n / 2 + n / 10; ++i)
-        s.ys[(size_t)i] = NAN;
-    return s;
+    return prv_sample(
+        n, [n](int i)
+        { return i >= n / 2 && i < n / 2 + n / 10 ? NAN : std::sin((float)i * 20.0f / (float)n); });
 }
 
 struct LineCase
@@ -115,17 +98,27 @@ std::ostream& operator<<(std::ostream& os, const LineCase& c)
 }
 
 const LineCase kCases[] = {
-    {"noise1000", prv_noise, 1000, false},          {"noise1000", prv_noise, 1000, true},
-    {"noise10000", prv_noise, 10000, false},        {"noise10000", prv_noise, 10000, true},
-    {"alternating", prv_alternating, 300, false},   {"alternating", prv_alternating, 300, true},
-    {"spike", prv_sineWithSpike, 1000, false},      {"spike", prv_sineWithSpike, 1000, true},
-    {"rampDrops", prv_rampWithDrops, 1000, false},  {"rampDrops", prv_rampWithDrops, 1000, true},
-    {"nanGap", prv_sineWithGap, 1000, false},       {"nanGap", prv_sineWithGap, 1000, true},
+    {"noise1000", prv_noise, 1000, false},
+    {"noise1000", prv_noise, 1000, true},
+    {"noise10000", prv_noise, 10000, false},
+    {"noise10000", prv_noise, 10000, true},
+    {"alternating", prv_alternating, 300, false},
+    {"alternating", prv_alternating, 300, true},
+    {"spike", prv_sineWithSpike, 1000, false},
+    {"spike", prv_sineWithSpike, 1000, true},
+    {"rampDrops", prv_rampWithDrops, 1000, false},
+    {"rampDrops", prv_rampWithDrops, 1000, true},
+    {"nanGap", prv_sineWithGap, 1000, false},
+    {"nanGap", prv_sineWithGap, 1000, true},
     // Dense enough to be reduced per pixel column.
-    {"alternating10000", prv_alternating, 10000, false}, {"alternating10000", prv_alternating, 10000, true},
-    {"square10000", prv_square, 10000, false},      {"square10000", prv_square, 10000, true},
-    {"rampDrops10000", prv_rampWithDrops, 10000, false}, {"rampDrops10000", prv_rampWithDrops, 10000, true},
-    {"nanGap10000", prv_sineWithGap, 10000, false}, {"nanGap10000", prv_sineWithGap, 10000, true},
+    {"alternating10000", prv_alternating, 10000, false},
+    {"alternating10000", prv_alternating, 10000, true},
+    {"square10000", prv_square, 10000, false},
+    {"square10000", prv_square, 10000, true},
+    {"rampDrops10000", prv_rampWithDrops, 10000, false},
+    {"rampDrops10000", prv_rampWithDrops, 10000, true},
+    {"nanGap10000", prv_sineWithGap, 10000, false},
+    {"nanGap10000", prv_sineWithGap, 10000, true},
 };
 
 // The reference: every segment between two finite points as its own quad of the line weight, on the plot's
@@ -153,24 +146,28 @@ void prv_drawReference(const Series& s, ImU32 colour, float weight)
             continue;
         const ImVec2 n((a.y - b.y) / len * half, (b.x - a.x) / len * half);
         dl.PrimReserve(6, 4);
-        dl.PrimQuadUV(ImVec2(a.x + n.x, a.y + n.y), ImVec2(b.x + n.x, b.y + n.y), ImVec2(b.x - n.x, b.y - n.y),
-                      ImVec2(a.x - n.x, a.y - n.y), uv0, uv0, uv1, uv1, colour);
+        dl.PrimQuadUV(ImVec2(a.x + n.x, a.y + n.y), ImVec2(b.x + n.x, b.y + n.y),
+                      ImVec2(b.x - n.x, b.y - n.y), ImVec2(a.x - n.x, a.y - n.y), uv0, uv0, uv1, uv1, colour);
     }
     dl.PopClipRect();
 }
 
-// One hidden window with a GLES 3 context and an off-screen target for the whole program: the window
-// system does not take kindly to being opened and closed for every case. Null when there is none.
-const testsupport::OffscreenTarget* prv_target()
+// One interface frame drawn into the target: `body` inside a borderless window filling the picture.
+void prv_frame(const testsupport::OffscreenTarget& target, const std::function<void()>& body)
 {
-    static testsupport::OffscreenTarget* target = []() -> testsupport::OffscreenTarget*
-    {
-        if (!glfwInit() || !testsupport::openHiddenGlesWindow(kWidth, kHeight, 3, "line picture"))
-            return nullptr;
-        auto* t = new testsupport::OffscreenTarget(kWidth, kHeight);
-        return t->status() == GL_FRAMEBUFFER_COMPLETE ? t : nullptr;
-    }();
-    return target;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2((float)kWidth, (float)kHeight));
+    ImGui::Begin("picture", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+    body();
+    ImGui::End();
+    ImGui::Render();
+    target.bind();
+    glViewport(0, 0, kWidth, kHeight);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 // Per case: Dear ImGui's renderer and a plotting context on the shared target.
@@ -179,7 +176,7 @@ class PictureContext
 protected:
     void SetUp()
     {
-        target_ = prv_target();
+        target_ = testsupport::sharedOffscreenTarget(kWidth, kHeight);
         ASSERT_NE(target_, nullptr);
         ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
@@ -224,39 +221,32 @@ protected:
     {
         const ImU32 red = IM_COL32(255, 0, 0, 255);
         for (int frame = 0; frame < 3; ++frame)
-        {
-            ImGui_ImplOpenGL3_NewFrame();
-            ImGui::NewFrame();
-            ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2((float)kWidth, (float)kHeight));
-            ImGui::Begin("picture", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-            ImPlot::PushStyleVar(ImPlotStyleVar_FitPadding, ImVec2(0.02f, 0.1f));
-            if (ImPlot::BeginPlot("##lines", ImVec2(-1, -1), ImPlotFlags_NoLegend | ImPlotFlags_NoMouseText))
-            {
-                ImPlot::StyleColorsDark();
-                if (!antiAliased)
-                    ImPlot::GetPlotDrawList()->Flags &=
-                        ~(ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedFill);
-                const ImPlotAxisFlags axis =
-                    ImPlotAxisFlags_AutoFit | ImPlotAxisFlags_NoGridLines | ImPlotAxisFlags_NoTickMarks;
-                ImPlot::SetupAxes(nullptr, nullptr, axis, axis);
-                ImPlot::PushStyleColor(ImPlotCol_Line, reference ? ImVec4(0, 0, 0, 0) : ImVec4(1, 0, 0, 1));
-                ImPlot::PlotLine("line", s.xs.data(), s.ys.data(), (int)s.xs.size());
-                ImPlot::PopStyleColor();
-                if (reference)
-                    prv_drawReference(s, red, 1.0f);
-                area_ = ImPlot::GetCurrentPlot()->PlotRect;
-                ImPlot::EndPlot();
-            }
-            ImPlot::PopStyleVar();
-            ImGui::End();
-            ImGui::Render();
-            target_->bind();
-            glViewport(0, 0, kWidth, kHeight);
-            glClearColor(0, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
-            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        }
+            prv_frame(*target_,
+                      [&]
+                      {
+                          ImPlot::PushStyleVar(ImPlotStyleVar_FitPadding, ImVec2(0.02f, 0.1f));
+                          if (ImPlot::BeginPlot("##lines", ImVec2(-1, -1),
+                                                ImPlotFlags_NoLegend | ImPlotFlags_NoMouseText))
+                          {
+                              ImPlot::StyleColorsDark();
+                              if (!antiAliased)
+                                  ImPlot::GetPlotDrawList()->Flags &=
+                                      ~(ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedFill);
+                              const ImPlotAxisFlags axis = ImPlotAxisFlags_AutoFit |
+                                                           ImPlotAxisFlags_NoGridLines |
+                                                           ImPlotAxisFlags_NoTickMarks;
+                              ImPlot::SetupAxes(nullptr, nullptr, axis, axis);
+                              ImPlot::PushStyleColor(ImPlotCol_Line,
+                                                     reference ? ImVec4(0, 0, 0, 0) : ImVec4(1, 0, 0, 1));
+                              ImPlot::PlotLine("line", s.xs.data(), s.ys.data(), (int)s.xs.size());
+                              ImPlot::PopStyleColor();
+                              if (reference)
+                                  prv_drawReference(s, red, 1.0f);
+                              area_ = ImPlot::GetCurrentPlot()->PlotRect;
+                              ImPlot::EndPlot();
+                          }
+                          ImPlot::PopStyleVar();
+                      });
         EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
         return testsupport::readPixelsTopDown(kWidth, kHeight);
     }
@@ -314,51 +304,42 @@ static void RenderAndCheck(const testsupport::OffscreenTarget& target, bool anti
     ImVec2 lowAt[5], highAt[5], waveAt[5], emptyAt[5];
 
     for (int frame = 0; frame < 3; ++frame)
-    {
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2((float)kWidth, (float)kHeight));
-        ImGui::Begin("picture", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-        // Padding round the fitted data keeps the flat lines off the plot's edges.
-        ImPlot::PushStyleVar(ImPlotStyleVar_FitPadding, ImVec2(0.02f, 0.25f));
-        if (ImPlot::BeginPlot("Known lines", ImVec2(-1, -1)))
-        {
-            ImPlot::StyleColorsDark();
-            if (!antiAliased)
-                ImPlot::GetPlotDrawList()->Flags &=
-                    ~(ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedFill);
-            ImPlot::SetupAxes("Time (s)", "Value", ImPlotAxisFlags_AutoFit, ImPlotAxisFlags_AutoFit);
-            ImPlot::PushStyleVar(ImPlotStyleVar_LineWeight, 3.0f);
-            ImPlot::PushStyleColor(ImPlotCol_Line, ImVec4(0, 0, 1, 1));
-            ImPlot::PlotLine("wave", xs.data(), wave.data(), n);
-            ImPlot::PopStyleColor();
-            ImPlot::PushStyleColor(ImPlotCol_Line, ImVec4(1, 0, 0, 1));
-            ImPlot::PlotLine("low", flatX.data(), low.data(), 2);
-            ImPlot::PopStyleColor();
-            ImPlot::PushStyleColor(ImPlotCol_Line, ImVec4(0, 1, 0, 1));
-            ImPlot::PlotLine("high", flatX.data(), high.data(), 2);
-            ImPlot::PopStyleColor();
-            ImPlot::PopStyleVar();
-            for (int k = 0; k < 5; ++k)
-            {
-                const double x = probes[k];
-                lowAt[k] = ImPlot::PlotToPixels(x, 0.25);
-                highAt[k] = ImPlot::PlotToPixels(x, 0.75);
-                waveAt[k] = ImPlot::PlotToPixels(x, 0.5 + 0.15 * std::sin(6.2831853 * 3.0 * x));
-                emptyAt[k] = ImPlot::PlotToPixels(x, 0.85);
-            }
-            ImPlot::EndPlot();
-        }
-        ImPlot::PopStyleVar();
-        ImGui::End();
-        ImGui::Render();
-        target.bind();
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    }
+        prv_frame(target,
+                  [&]
+                  {
+                      // Padding round the fitted data keeps the flat lines off the plot's edges.
+                      ImPlot::PushStyleVar(ImPlotStyleVar_FitPadding, ImVec2(0.02f, 0.25f));
+                      if (ImPlot::BeginPlot("Known lines", ImVec2(-1, -1)))
+                      {
+                          ImPlot::StyleColorsDark();
+                          if (!antiAliased)
+                              ImPlot::GetPlotDrawList()->Flags &=
+                                  ~(ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedFill);
+                          ImPlot::SetupAxes("Time (s)", "Value", ImPlotAxisFlags_AutoFit,
+                                            ImPlotAxisFlags_AutoFit);
+                          ImPlot::PushStyleVar(ImPlotStyleVar_LineWeight, 3.0f);
+                          ImPlot::PushStyleColor(ImPlotCol_Line, ImVec4(0, 0, 1, 1));
+                          ImPlot::PlotLine("wave", xs.data(), wave.data(), n);
+                          ImPlot::PopStyleColor();
+                          ImPlot::PushStyleColor(ImPlotCol_Line, ImVec4(1, 0, 0, 1));
+                          ImPlot::PlotLine("low", flatX.data(), low.data(), 2);
+                          ImPlot::PopStyleColor();
+                          ImPlot::PushStyleColor(ImPlotCol_Line, ImVec4(0, 1, 0, 1));
+                          ImPlot::PlotLine("high", flatX.data(), high.data(), 2);
+                          ImPlot::PopStyleColor();
+                          ImPlot::PopStyleVar();
+                          for (int k = 0; k < 5; ++k)
+                          {
+                              const double x = probes[k];
+                              lowAt[k] = ImPlot::PlotToPixels(x, 0.25);
+                              highAt[k] = ImPlot::PlotToPixels(x, 0.75);
+                              waveAt[k] = ImPlot::PlotToPixels(x, 0.5 + 0.15 * std::sin(6.2831853 * 3.0 * x));
+                              emptyAt[k] = ImPlot::PlotToPixels(x, 0.85);
+                          }
+                          ImPlot::EndPlot();
+                      }
+                      ImPlot::PopStyleVar();
+                  });
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 
     const std::vector<Rgba> px = testsupport::readPixelsTopDown(kWidth, kHeight);
