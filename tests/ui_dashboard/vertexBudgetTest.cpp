@@ -17,6 +17,7 @@ struct BudgetCase
 {
     const char* name;
     ImVec2 window;
+    int points; // per line
 };
 
 std::ostream& operator<<(std::ostream& os, const BudgetCase& c)
@@ -35,7 +36,7 @@ TEST_P(VertexBudget, LiveViewStaysWithinSixteenBitIndicesWithNoisyLinesCursorsDo
     const BudgetCase& c = GetParam();
     ImGui::GetIO().DisplaySize = ImVec2(c.window.x + 400, c.window.y + 100);
     liveViewSize = c.window;
-    const int n = 10000;
+    const int n = c.points;
     std::vector<float> times(n);
     std::vector<std::vector<float>> channels(3, std::vector<float>(n));
     std::mt19937 generator(3u);
@@ -53,9 +54,10 @@ TEST_P(VertexBudget, LiveViewStaysWithinSixteenBitIndicesWithNoisyLinesCursorsDo
     clearCursors();
     const ImPlotPlot* p = combined();
     ASSERT_NE(p, nullptr);
-    click(at(p, 25.0));
-    click(at(p, 75.0));
-    mouse = at(p, 75.0); // on cursor 2: its tooltip
+    const double end = (n - 1) * 0.01;
+    click(at(p, end * 0.25));
+    click(at(p, end * 0.75));
+    mouse = at(p, end * 0.75); // on cursor 2: its tooltip
     frames(2);
 
     ImGuiWindow* live = ImGui::FindWindowByName(kLiveView);
@@ -85,8 +87,10 @@ TEST_P(VertexBudget, LiveViewStaysWithinSixteenBitIndicesWithNoisyLinesCursorsDo
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, VertexBudget,
-                         ::testing::Values(BudgetCase{"width1280", ImVec2(1280, 720)},
-                                           BudgetCase{"width1920", ImVec2(1920, 1080)},
-                                           BudgetCase{"width3840", ImVec2(3840, 2160)}),
+                         ::testing::Values(BudgetCase{"width1280", ImVec2(1280, 720), 10000},
+                                           BudgetCase{"width1920", ImVec2(1920, 1080), 10000},
+                                           BudgetCase{"width3840", ImVec2(3840, 2160), 10000},
+                                           // The longest lines still drawn segment by segment at that width.
+                                           BudgetCase{"width3840Points4400", ImVec2(3840, 2160), 4400}),
                          [](const ::testing::TestParamInfo<BudgetCase>& info)
                          { return std::string(info.param.name); });
