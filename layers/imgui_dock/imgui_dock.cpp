@@ -280,6 +280,7 @@ void drawTabStrips(DockContext& dc, ImGuiContext& g)
             drawTabStrip(dc, space, host, tabs);
     }
 }
+
 //-----------------------------------------------------------------------------
 // [SECTION] Frame hooks: resolving requests, noticing moves and resizes
 //-----------------------------------------------------------------------------
