@@ -9,9 +9,9 @@
 #include "channelLinePlot.h"
 #include "channelStatistics.h"
 #include "channelStore.h"
+#include "dashboardPlot.h"
 #include "dockSpaceId.h"
 #include "dualCursors.h"
-#include "generalSettings.h"
 #include "iconGlyphs.h"
 #include "individualPlots.h"
 #include "serialTerminal.h"
@@ -21,7 +21,6 @@
 #include <implot.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -45,12 +44,9 @@ static void prv_singleCursor(const std::vector<std::string>& labels, int channel
     const float time = times[index];
     ImPlot::PlotInfLines("##cursor", &time, 1, ImPlotItemFlags_NoFit);
 
-    char number[64];
     std::string text = "Time: ";
-    std::snprintf(number, sizeof(number), "%f", static_cast<double>(time));
-    text += number;
+    appendFixed(text, time);
     text += "s\n";
-    ImDrawList* drawList = ImPlot::GetPlotDrawList();
     for (int l = 0; l < channelCount && static_cast<size_t>(l) < labels.size(); ++l)
     {
         // A channel shorter than the time stamps has no value here.
@@ -58,15 +54,11 @@ static void prv_singleCursor(const std::vector<std::string>& labels, int channel
             continue;
         const float value = channels[static_cast<size_t>(l)][index];
         if (intersectionDots)
-        {
-            const ImVec2 at = ImPlot::PlotToPixels(time, value);
-            drawList->AddCircleFilled(at, 4.0f, IM_COL32(255, 255, 255, 255), 8);
-            drawList->AddCircle(at, 4.0f, IM_COL32(0, 0, 0, 255), 8, 2.0f);
-        }
+            drawIntersectionDot(ImPlot::PlotToPixels(time, value), IM_COL32(255, 255, 255, 255),
+                                IM_COL32(0, 0, 0, 255));
         text += labels[static_cast<size_t>(l)];
         text += ": ";
-        std::snprintf(number, sizeof(number), "%f", static_cast<double>(value));
-        text += number;
+        appendFixed(text, value);
         text += "\n";
     }
     ImGui::SetTooltip("%s", text.c_str());
@@ -78,12 +70,9 @@ static void prv_singleCursor(const std::vector<std::string>& labels, int channel
 
 static void prv_combinedPlot(const std::vector<float>& times, const std::vector<std::vector<float>>& channels)
 {
-    if (!ImPlot::BeginPlot("Combined View", ImGui::GetContentRegionAvail()))
+    const bool hasData = !times.empty();
+    if (!beginDashboardPlot("Combined View", "Value", hasData))
         return;
-    if (isThemeDarkSelected())
-        ImPlot::StyleColorsDark();
-    else
-        ImPlot::StyleColorsLight();
     // Thin lines without anti-aliasing cost a third of the vertices; the rest of this window follows.
     if (ImDrawList* drawList = ImPlot::GetPlotDrawList())
         drawList->Flags &= ~(ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedFill);
@@ -92,10 +81,6 @@ static void prv_combinedPlot(const std::vector<float>& times, const std::vector<
     std::vector<std::string> labels;
     getDataLabels(labels);
     const int drawn = std::min(channelCount, static_cast<int>(labels.size()));
-    const bool hasData = !times.empty();
-    // Without data the empty plot can be panned and zoomed.
-    const ImPlotAxisFlags axisFlags = hasData ? ImPlotAxisFlags_AutoFit : ImPlotAxisFlags_None;
-    ImPlot::SetupAxes("Time (s)", "Value", axisFlags, axisFlags);
 
     if (!hasData)
     {
@@ -112,12 +97,9 @@ static void prv_combinedPlot(const std::vector<float>& times, const std::vector<
     for (int i = 0; i < drawn; ++i)
         renderPlotTypeLegendPopup(i, labels[static_cast<size_t>(i)]);
 
-    bool cursorsOn = false, dualCursors = false, intersectionDots = false;
-    getCursorSettings(cursorsOn, dualCursors, intersectionDots);
-    if (cursorsOn && dualCursors)
-        renderDualCursors(true, labels, channelCount, intersectionDots, times, channels);
-    else if (cursorsOn && ImPlot::IsPlotHovered())
-        prv_singleCursor(labels, channelCount, intersectionDots, times, channels);
+    renderDashboardCursor([&](bool dots)
+                          { renderDualCursors(true, labels, channelCount, dots, times, channels); },
+                          [&](bool dots) { prv_singleCursor(labels, channelCount, dots, times, channels); });
     ImPlot::EndPlot();
 }
 

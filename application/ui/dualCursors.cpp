@@ -12,12 +12,13 @@
 // [SECTION] Individual plot
 #include "dualCursors.h"
 
+#include "dashboardPlot.h"
+
 #include <implot.h>
 #include <implot_internal.h>
 
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 
 //-----------------------------------------------------------------------------
 // [SECTION] Nearest sample
@@ -153,13 +154,6 @@ bool prv_valueAt(const std::vector<std::vector<float>>& channels, int channel, i
     return true;
 }
 
-void prv_appendFixed(std::string& text, double value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof(buffer), "%f", value);
-    text += buffer;
-}
-
 // The line, then a tab just above and just below the plot area. The line takes no part in fitting: a
 // cursor left outside the data (dragged past the edge, or from before a reset) must not stretch the
 // auto-fitted time axis.
@@ -180,10 +174,7 @@ void prv_drawCursor(const CursorLook& look, double x)
 
 void prv_drawDot(const std::vector<float>& times, int index, float value, ImU32 fill, ImU32 outline)
 {
-    const ImVec2 at = ImPlot::PlotToPixels(times[static_cast<size_t>(index)], value);
-    ImDrawList* drawList = ImPlot::GetPlotDrawList();
-    drawList->AddCircleFilled(at, 4.0f, fill, 8);
-    drawList->AddCircle(at, 4.0f, outline, 8, 2.0f);
+    drawIntersectionDot(ImPlot::PlotToPixels(times[static_cast<size_t>(index)], value), fill, outline);
 }
 } // namespace
 
@@ -232,13 +223,13 @@ void renderDualCursors(bool enabled, const std::vector<std::string>& labels, int
         {
             const int other = 1 - c;
             std::string text = look.tooltipHead;
-            prv_appendFixed(text, xs[c]);
+            appendFixed(text, xs[c]);
             text += "s\n";
             if (active[other])
             {
                 text += kDelta;
                 text += "T: ";
-                prv_appendFixed(text, std::fabs(cursors.cursor2X - cursors.cursor1X));
+                appendFixed(text, std::fabs(cursors.cursor2X - cursors.cursor1X));
                 text += "s\n";
             }
             text += "---\n";
@@ -249,7 +240,7 @@ void renderDualCursors(bool enabled, const std::vector<std::string>& labels, int
                     continue;
                 text += labels[static_cast<size_t>(i)];
                 text += ": ";
-                prv_appendFixed(text, value);
+                appendFixed(text, value);
                 float value1 = 0.0f, value2 = 0.0f;
                 if (active[other] && prv_valueAt(channels, i, nearest[0], value1) &&
                     prv_valueAt(channels, i, nearest[1], value2))
@@ -257,7 +248,7 @@ void renderDualCursors(bool enabled, const std::vector<std::string>& labels, int
                     text += " (";
                     text += kDelta;
                     text += ": ";
-                    prv_appendFixed(text, value2 - value1);
+                    appendFixed(text, value2 - value1);
                     text += ")";
                 }
                 text += "\n";
@@ -295,20 +286,20 @@ void renderDualCursorsForIndividualPlot(int channel, const std::string& name, bo
     if (active[0] && ImPlot::IsPlotHovered())
     {
         std::string text = "Time: ";
-        prv_appendFixed(text, xs[0]);
+        appendFixed(text, xs[0]);
         text += "s\n";
         float value1 = 0.0f, value2 = 0.0f;
         if (prv_valueAt(channels, channel, nearest[0], value1))
         {
             text += name;
             text += ": ";
-            prv_appendFixed(text, value1);
+            appendFixed(text, value1);
             if (active[1] && prv_valueAt(channels, channel, nearest[1], value2))
             {
                 text += " (";
                 text += kDelta;
                 text += ": ";
-                prv_appendFixed(text, value2 - value1);
+                appendFixed(text, value2 - value1);
                 text += ")";
             }
         }

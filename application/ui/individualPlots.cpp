@@ -8,10 +8,10 @@
 #include "individualPlots.h"
 
 #include "channelLinePlot.h"
+#include "dashboardPlot.h"
 #include "dataReceptionSettings.h"
 #include "dockSpaceId.h"
 #include "dualCursors.h"
-#include "generalSettings.h"
 #include "viewerSettings.h"
 
 #include <imgui_dock.h>
@@ -21,13 +21,11 @@
 // [SECTION] Windows
 //-----------------------------------------------------------------------------
 
-// The single cursor of a channel's window: a line at the sample nearest to the mouse and its time and value.
-// No dots here, whatever the dot switch says.
+// The single cursor of a channel's window, while its plot is hovered: a line at the sample nearest to the
+// mouse and its time and value. No dots here, whatever the dot switch says.
 static void prv_singleCursor(int channel, const std::string& name, const std::vector<float>& times,
                              const std::vector<std::vector<float>>& channels)
 {
-    if (!ImPlot::IsPlotHovered())
-        return;
     const int best = findNearestSampleIndex(times, ImPlot::GetPlotMousePos().x);
     if (best < 0 || static_cast<size_t>(channel) >= channels.size() ||
         static_cast<size_t>(best) >= channels[static_cast<size_t>(channel)].size())
@@ -42,26 +40,15 @@ static void prv_singleCursor(int channel, const std::string& name, const std::ve
 static void prv_channelPlot(int channel, const std::string& name, const std::vector<float>& times,
                             const std::vector<std::vector<float>>& channels)
 {
-    if (!ImPlot::BeginPlot(name.c_str(), ImGui::GetContentRegionAvail()))
-        return;
-    if (isThemeDarkSelected())
-        ImPlot::StyleColorsDark();
-    else
-        ImPlot::StyleColorsLight();
     const bool hasData = !times.empty();
-    // Without data the empty plot can be panned and zoomed.
-    const ImPlotAxisFlags axisFlags = hasData ? ImPlotAxisFlags_AutoFit : ImPlotAxisFlags_None;
-    ImPlot::SetupAxes("Time (s)", name.c_str(), axisFlags, axisFlags);
-
+    if (!beginDashboardPlot(name.c_str(), name.c_str(), hasData))
+        return;
     if (hasData)
     {
         renderChannelPlotSnapshot(channel, name, linePalette[channel % 3], times, channels);
-        bool cursorsOn = false, dualCursors = false, intersectionDots = false;
-        getCursorSettings(cursorsOn, dualCursors, intersectionDots);
-        if (cursorsOn && dualCursors)
-            renderDualCursorsForIndividualPlot(channel, name, intersectionDots, times, channels);
-        else if (cursorsOn)
-            prv_singleCursor(channel, name, times, channels);
+        renderDashboardCursor(
+            [&](bool dots) { renderDualCursorsForIndividualPlot(channel, name, dots, times, channels); },
+            [&](bool) { prv_singleCursor(channel, name, times, channels); }); // no dots here
         renderPlotTypeLegendPopup(channel, name);
     }
     ImPlot::EndPlot();

@@ -126,7 +126,7 @@ void SetImGuiStyleVelkorDark(ImGuiStyle& style)
     colors[ImGuiCol_NavWindowingHighlight] = ImVec4(1.00f, 1.00f, 1.00f, 0.70f);
     colors[ImGuiCol_NavWindowingDimBg] = ImVec4(0.80f, 0.80f, 0.80f, 0.20f);
     colors[ImGuiCol_ModalWindowDimBg] = ImVec4(0.80f, 0.80f, 0.80f, 0.35f);
-    ImGui::GetDockStyle().DockingEmptyBg = ImVec4(0.20f, 0.20f, 0.20f, 1.00f);
+    ImGui::GetDockingColors()[ImGuiCol_DockingEmptyBg] = ImVec4(0.20f, 0.20f, 0.20f, 1.00f);
 }
 
 void SetImGuiStyleVelkorLight(ImGuiStyle& style)
@@ -173,7 +173,7 @@ void SetImGuiStyleVelkorLight(ImGuiStyle& style)
     colors[ImGuiCol_NavWindowingHighlight] = ImVec4(0.00f, 0.00f, 0.00f, 0.70f);
     colors[ImGuiCol_NavWindowingDimBg] = ImVec4(0.20f, 0.20f, 0.20f, 0.20f);
     colors[ImGuiCol_ModalWindowDimBg] = ImVec4(0.20f, 0.20f, 0.20f, 0.35f);
-    ImGui::GetDockStyle().DockingEmptyBg = ImVec4(0.80f, 0.80f, 0.80f, 1.00f);
+    ImGui::GetDockingColors()[ImGuiCol_DockingEmptyBg] = ImVec4(0.80f, 0.80f, 0.80f, 1.00f);
 }
 
 //-----------------------------------------------------------------------------
@@ -341,7 +341,7 @@ void SetImGuiStyleEmbraceTheDarkness(ImGuiStyle& style)
     colors[ImGuiCol_TabActive] = ImVec4(0.20f, 0.20f, 0.20f, 0.36f);
     colors[ImGuiCol_TabUnfocused] = ImVec4(0.00f, 0.00f, 0.00f, 0.52f);
     colors[ImGuiCol_TabUnfocusedActive] = ImVec4(0.14f, 0.14f, 0.14f, 1.00f);
-    ImGui::GetDockStyle().DockingEmptyBg = ImVec4(1.00f, 0.00f, 0.00f, 1.00f);
+    ImGui::GetDockingColors()[ImGuiCol_DockingEmptyBg] = ImVec4(1.00f, 0.00f, 0.00f, 1.00f);
     colors[ImGuiCol_PlotLines] = ImVec4(1.00f, 0.00f, 0.00f, 1.00f);
     colors[ImGuiCol_PlotLinesHovered] = ImVec4(1.00f, 0.00f, 0.00f, 1.00f);
     colors[ImGuiCol_PlotHistogram] = ImVec4(1.00f, 0.00f, 0.00f, 1.00f);

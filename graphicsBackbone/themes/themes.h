@@ -4,7 +4,7 @@
 // EmbraceTheDarkness are kept as alternatives that nothing applies.
 //
 // Dear ImGui 1.86 has no slot for the docking colours: the empty dock space colour goes to the docking
-// stand-in's own style (ImGui::GetDockStyle(), one per process), the docking preview colour is dropped
+// stand-in (ImGui::GetDockingColors(), kept per interface context), the docking preview colour is dropped
 // because the stand-in draws no preview. Colours that 1.86 names differently are set under its names
 // (TabActive, TabUnfocused, TabUnfocusedActive, NavHighlight).
 #pragma once

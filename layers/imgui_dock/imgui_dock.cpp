@@ -3,10 +3,10 @@
 // Index of this file:
 // [SECTION] State kept per interface context
 // [SECTION] Placing docked windows
+// [SECTION] Tab strip
 // [SECTION] Frame hooks: resolving requests, noticing moves and resizes
 // [SECTION] imgui.ini entries
 // [SECTION] Installing into a context
-// [SECTION] Tab strip
 // [SECTION] Public functions
 
 #define IMGUI_DEFINE_MATH_OPERATORS
@@ -41,12 +41,25 @@ struct DockedWindow
     ImVec2 placedPos, placedSize;
     bool settled = false; // settledPos is where the window ended the last frame while docked
     ImVec2 settledPos;
+    bool holeSet = false; // the stand-in made the window's title bar let the mouse through to the strip
+};
+
+// A tab of a dock space's strip, as drawn at the end of the last frame: where next frame's clicks land.
+struct Tab
+{
+    ImGuiID windowId;
+    ImRect bb;
 };
 
 struct DockSpaceRecord
 {
     ImGuiID id = 0;
-    ImRect area; // where docked windows go: the dock rectangle below the tab strip, if any
+    ImGuiID hostId = 0;
+    int frame = -1; // the frame in which DockSpace last submitted it
+    ImRect area;    // where docked windows go: the whole dock rectangle, their title bars under the strip
+    ImRect strip;   // the tab strip along its top, as high as a title bar
+    std::vector<Tab> tabs;
+    ImGuiID hoveredTab = 0; // the window whose tab is under the mouse this frame
 };
 
 struct Request
@@ -62,7 +75,8 @@ struct DockContext
     std::vector<DockSpaceRecord> spaces;
     std::vector<Request> requests;
     int requestFrame = -1;
-    // Reused every frame by DockSpace, so drawing allocates only when the number of tabs grows.
+    ImVec4 colors[ImGuiDockingCol_COUNT] = {ImVec4(0.20f, 0.20f, 0.20f, 1.00f)};
+    // Reused every frame, so drawing the strips allocates only when the number of tabs grows.
     std::vector<ImGuiWindow*> shown;
     std::vector<float> tabWidths;
 };
@@ -114,6 +128,9 @@ void undock(DockedWindow& rec, ImGuiWindow* window)
     rec.dockId = 0;
     rec.placed = false;
     rec.settled = false;
+    if (window && rec.holeSet)
+        window->HitTestHoleSize = ImVec2ih(0, 0); // its title bar is its own again
+    rec.holeSet = false;
     ImGui::MarkIniSettingsDirty();
     if (window)
         ImGui::MarkIniSettingsDirty(window); // its floating place is saved like any window's
@@ -134,6 +151,134 @@ bool isBeingResized(const ImGuiContext& g, ImGuiWindow* window)
             g.ActiveId == ImGui::GetWindowResizeBorderID(window, (ImGuiDir)n))
             return true;
     return false;
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Tab strip
+//-----------------------------------------------------------------------------
+
+// Clicks and drags on last frame's tabs, in the host window while DockSpace runs: a click brings the tab's
+// window to the front and focuses it; a drag takes the window out of the dock and moves it, as dragging a
+// title bar moves a floating window.
+void handleTabInput(DockContext& dc, DockSpaceRecord& space, ImGuiWindow* host)
+{
+    space.hoveredTab = 0;
+    for (const Tab& tab : space.tabs)
+    {
+        ImGuiWindow* window = ImGui::FindWindowByID(tab.windowId);
+        DockedWindow* rec = findWindowRecord(dc, tab.windowId);
+        if (!window || !rec || rec->dockId != space.id)
+            continue;
+        const ImGuiID id = host->GetID(static_cast<int>(tab.windowId));
+        ImGui::ItemAdd(tab.bb, id);
+        bool hovered = false, held = false;
+        if (ImGui::ButtonBehavior(tab.bb, id, &hovered, &held, ImGuiButtonFlags_PressedOnClick))
+        {
+            ImGui::FocusWindow(window);
+            // Focusing another window let go of the tab: hold it again, for a drag.
+            ImGui::SetActiveID(id, host);
+            GImGui->ActiveIdMouseButton = ImGuiMouseButton_Left;
+            held = true;
+        }
+        if (hovered)
+            space.hoveredTab = tab.windowId;
+        if (held && ImGui::IsMouseDragging(ImGuiMouseButton_Left) &&
+            !(window->Flags & ImGuiWindowFlags_NoMove))
+        {
+            undock(*rec, window);
+            ImGui::StartMouseMovingWindow(window);
+        }
+    }
+}
+
+// The strip of one dock space, drawn at the end of the frame into its host's draw list (behind the docked
+// windows, whose title bars are cut away above it): one tab per docked window begun this frame, left to right
+// in docking order, the window in front being the selected tab. Also cuts each tabbed window's title bar
+// away and lets the mouse through it to the strip.
+void drawTabStrip(DockContext& dc, DockSpaceRecord& space, ImGuiWindow* host,
+                  const std::vector<ImGuiWindow*>& tabs)
+{
+    ImGuiContext& g = *GImGui;
+    const ImGuiStyle& style = g.Style;
+    const ImRect& strip = space.strip;
+
+    ImGuiWindow* front = nullptr;
+    for (ImGuiWindow* window : g.Windows) // display order, back to front
+        for (ImGuiWindow* tab : tabs)
+            if (window == tab)
+                front = tab;
+    ImGuiWindow* focused = g.NavWindow ? g.NavWindow->RootWindow : nullptr;
+    bool stripFocused = false;
+    for (ImGuiWindow* tab : tabs)
+        stripFocused |= (tab == focused);
+
+    std::vector<float>& widths = dc.tabWidths;
+    widths.clear();
+    float total = 0.0f;
+    for (ImGuiWindow* tab : tabs)
+    {
+        widths.push_back(ImGui::CalcTextSize(tab->Name, nullptr, true).x + style.FramePadding.x * 2.0f);
+        total += widths.back();
+    }
+    const float scale = total > strip.GetWidth() ? strip.GetWidth() / total : 1.0f;
+
+    ImDrawList* dl = host->DrawList;
+    dl->PushClipRect(strip.Min, strip.Max, false);
+    dl->AddRectFilled(strip.Min, strip.Max,
+                      ImGui::GetColorU32(stripFocused ? ImGuiCol_TitleBgActive : ImGuiCol_TitleBg));
+    space.tabs.clear();
+    float x = strip.Min.x;
+    for (size_t i = 0; i < tabs.size(); i++)
+    {
+        ImGuiWindow* tab = tabs[i];
+        const ImRect bb(ImFloor(ImVec2(x, strip.Min.y)), ImFloor(ImVec2(x + widths[i] * scale, strip.Max.y)));
+        x += widths[i] * scale;
+        const ImGuiCol col = tab == front ? (stripFocused ? ImGuiCol_TabActive : ImGuiCol_TabUnfocusedActive)
+                             : space.hoveredTab == tab->ID
+                                 ? ImGuiCol_TabHovered
+                                 : (stripFocused ? ImGuiCol_Tab : ImGuiCol_TabUnfocused);
+        dl->AddRectFilled(bb.Min, bb.Max, ImGui::GetColorU32(col), style.TabRounding,
+                          ImDrawFlags_RoundCornersTop);
+        const char* end = ImGui::FindRenderedTextEnd(tab->Name);
+        const ImVec2 textSize = ImGui::CalcTextSize(tab->Name, end);
+        const ImVec4 clip(bb.Min.x + style.FramePadding.x, bb.Min.y, bb.Max.x - style.FramePadding.x,
+                          bb.Max.y);
+        dl->AddText(g.Font, g.FontSize,
+                    ImFloor(ImVec2(clip.x, bb.Min.y + (bb.GetHeight() - textSize.y) * 0.5f)),
+                    ImGui::GetColorU32(ImGuiCol_Text), tab->Name, end, 0.0f, &clip);
+        space.tabs.push_back(Tab{tab->ID, bb});
+
+        // The window's own title bar lies under the strip: cut away, and the mouse passes through it.
+        for (ImDrawCmd& cmd : tab->DrawList->CmdBuffer)
+            cmd.ClipRect.y = ImMax(cmd.ClipRect.y, strip.Max.y);
+        const ImVec2 offset = ImMax(strip.Min - tab->Pos, ImVec2(0.0f, 0.0f));
+        tab->HitTestHoleOffset = ImVec2ih(offset);
+        tab->HitTestHoleSize =
+            ImVec2ih(ImVec2(tab->Size.x, ImMax(0.0f, strip.Max.y - tab->Pos.y - offset.y)));
+        if (DockedWindow* rec = findWindowRecord(dc, tab->ID))
+            rec->holeSet = true;
+    }
+    dl->PopClipRect();
+}
+
+// The strips of the dock spaces submitted this frame, once every window of the frame has begun.
+void drawTabStrips(DockContext& dc, ImGuiContext& g)
+{
+    for (DockSpaceRecord& space : dc.spaces)
+    {
+        ImGuiWindow* host = space.frame == g.FrameCount ? ImGui::FindWindowByID(space.hostId) : nullptr;
+        std::vector<ImGuiWindow*>& tabs = dc.shown;
+        tabs.clear();
+        for (const DockedWindow& rec : dc.windows)
+            if (rec.dockId == space.id)
+                if (ImGuiWindow* window = ImGui::FindWindowByID(rec.windowId))
+                    if (window->Active && window->LastFrameActive == g.FrameCount)
+                        tabs.push_back(window);
+        if (!host || tabs.empty())
+            space.tabs.clear();
+        else
+            drawTabStrip(dc, space, host, tabs);
+    }
 }
 
 //-----------------------------------------------------------------------------
@@ -219,6 +364,7 @@ void onEndFramePre(ImGuiContext* ctx, ImGuiContextHook* hook)
         rec.settled = true;
         rec.settledPos = window->Pos;
     }
+    drawTabStrips(dc, g);
 }
 
 // Dragging a window (or moving it from the keyboard) changes its position inside NewFrame.
@@ -369,65 +515,6 @@ DockContext& dockContext()
     return *dc;
 }
 
-//-----------------------------------------------------------------------------
-// [SECTION] Tab strip
-//-----------------------------------------------------------------------------
-
-// One tab per window, left to right in docking order; the window in front is the selected tab and a
-// click on a tab brings its window to the front and focuses it.
-void drawTabStrip(ImGuiWindow* host, const ImRect& strip, const std::vector<ImGuiWindow*>& tabs,
-                  std::vector<float>& widths)
-{
-    ImGuiContext& g = *GImGui;
-    const ImGuiStyle& style = g.Style;
-
-    ImGuiWindow* front = nullptr;
-    for (ImGuiWindow* window : g.Windows) // display order, back to front
-        for (ImGuiWindow* tab : tabs)
-            if (window == tab)
-                front = tab;
-    ImGuiWindow* focused = g.NavWindow ? g.NavWindow->RootWindow : nullptr;
-    bool stripFocused = false;
-    for (ImGuiWindow* tab : tabs)
-        stripFocused |= (tab == focused);
-
-    widths.clear();
-    float total = 0.0f;
-    for (ImGuiWindow* tab : tabs)
-    {
-        widths.push_back(ImGui::CalcTextSize(tab->Name, nullptr, true).x + style.FramePadding.x * 2.0f);
-        total += widths.back();
-    }
-    float scale = total > strip.GetWidth() ? strip.GetWidth() / total : 1.0f;
-
-    float x = strip.Min.x;
-    for (size_t i = 0; i < tabs.size(); i++)
-    {
-        ImGuiWindow* tab = tabs[i];
-        ImRect bb(ImFloor(ImVec2(x, strip.Min.y)), ImFloor(ImVec2(x + widths[i] * scale, strip.Max.y)));
-        x += widths[i] * scale;
-        ImGui::PushID(static_cast<int>(tab->ID));
-        ImGuiID id = ImGui::GetID("#DockTab");
-        ImGui::PopID();
-        ImGui::ItemAdd(bb, id);
-        bool hovered = false, held = false;
-        if (ImGui::ButtonBehavior(bb, id, &hovered, &held, ImGuiButtonFlags_PressedOnClick))
-        {
-            ImGui::FocusWindow(tab);
-            front = tab;
-            focused = tab;
-            stripFocused = true;
-        }
-        ImGuiCol col = tab == front ? (stripFocused ? ImGuiCol_TabActive : ImGuiCol_TabUnfocusedActive)
-                       : hovered    ? ImGuiCol_TabHovered
-                                    : (stripFocused ? ImGuiCol_Tab : ImGuiCol_TabUnfocused);
-        host->DrawList->AddRectFilled(bb.Min, bb.Max, ImGui::GetColorU32(col), style.TabRounding,
-                                      ImDrawFlags_RoundCornersTop);
-        ImRect textBb(bb.Min.x + style.FramePadding.x, bb.Min.y, bb.Max.x - style.FramePadding.x, bb.Max.y);
-        ImGui::RenderTextClipped(textBb.Min, textBb.Max, tab->Name, ImGui::FindRenderedTextEnd(tab->Name),
-                                 nullptr, ImVec2(0.0f, 0.5f), &bb);
-    }
-}
 } // namespace
 
 //-----------------------------------------------------------------------------
@@ -448,23 +535,6 @@ ImGuiID ImGui::DockSpace(ImGuiID id, const ImVec2& size, ImGuiDockNodeFlags flag
 
     if (g.IO.ConfigFlags & ImGuiConfigFlags_DockingEnable)
     {
-        // The windows docked here that were shown in the previous frame get a tab each.
-        std::vector<ImGuiWindow*>& shown = dc.shown;
-        shown.clear();
-        for (const DockedWindow& rec : dc.windows)
-            if (rec.dockId == id)
-                if (ImGuiWindow* window = FindWindowByID(rec.windowId))
-                    if (window->LastFrameActive >= g.FrameCount - 1)
-                        shown.push_back(window);
-
-        ImRect area = rect;
-        if (shown.size() >= 2)
-        {
-            ImRect strip(rect.Min, ImVec2(rect.Max.x, ImMin(rect.Max.y, rect.Min.y + GetFrameHeight())));
-            drawTabStrip(host, strip, shown, dc.tabWidths);
-            area.Min.y = strip.Max.y;
-        }
-
         DockSpaceRecord* space = findSpace(dc, id);
         if (!space)
         {
@@ -472,21 +542,36 @@ ImGuiID ImGui::DockSpace(ImGuiID id, const ImVec2& size, ImGuiDockNodeFlags flag
             dc.spaces.back().id = id;
             space = &dc.spaces.back();
         }
-        space->area = area;
+        space->hostId = host->ID;
+        space->frame = g.FrameCount;
+        space->area = rect;
+        space->strip = ImRect(rect.Min, ImVec2(rect.Max.x, ImMin(rect.Max.y, rect.Min.y + GetFrameHeight())));
+        handleTabInput(dc, *space, host);
 
+        bool shownBefore = false; // a docked window was shown in the previous frame
         for (DockedWindow& rec : dc.windows)
             if (rec.dockId == id)
                 if (ImGuiWindow* window = FindWindowByID(rec.windowId))
-                    place(rec, window, area);
+                {
+                    shownBefore |= window->LastFrameActive >= g.FrameCount - 1;
+                    // A window without a title bar has nothing to hide under the strip: it goes below it.
+                    const bool titled = !(window->Flags & ImGuiWindowFlags_NoTitleBar);
+                    place(rec, window, titled ? rect : ImRect(space->strip.GetBL(), rect.Max));
+                }
 
         if (flags & ImGuiDockNodeFlags_PassthruCentralNode)
         {
-            if (host->HitTestHoleSize.x == 0) // the library keeps one hole per window
-                SetWindowHitTestHole(host, area.Min, area.GetSize());
+            // The strip takes the mouse once there are tabs on it; the rest lets it through.
+            ImRect hole = rect;
+            if (shownBefore)
+                hole.Min.y = space->strip.Max.y;
+            host->HitTestHoleOffset = ImVec2ih(hole.Min - host->Pos);
+            host->HitTestHoleSize = ImVec2ih(hole.GetSize());
         }
-        else if (shown.empty())
+        else if (!shownBefore)
         {
-            host->DrawList->AddRectFilled(rect.Min, rect.Max, GetColorU32(GetDockStyle().DockingEmptyBg));
+            host->DrawList->AddRectFilled(rect.Min, rect.Max,
+                                          GetColorU32(dc.colors[ImGuiCol_DockingEmptyBg]));
         }
     }
 
@@ -519,8 +604,7 @@ void ImGui::SetNextWindowDockID(ImGuiID id, ImGuiCond cond)
     }
 }
 
-ImGuiDockStyle& ImGui::GetDockStyle()
+ImVec4* ImGui::GetDockingColors()
 {
-    static ImGuiDockStyle style;
-    return style;
+    return dockContext().colors;
 }

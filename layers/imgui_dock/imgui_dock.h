@@ -9,10 +9,10 @@
 // and no docking preview.
 //
 // How it hooks into a frame (the program calls nothing but the two functions below):
-// - `DockSpace(id)` inside the host window records the rectangle it covers this frame, draws the tab strip
-//   when two or more docked windows were shown in the previous frame, and places every window docked into
-//   `id` with SetWindowPos/SetWindowSize before the views begin their windows, so a resize of the main
-//   window shows in the same frame.
+// - `DockSpace(id)` inside the host window records the rectangle it covers this frame, takes the clicks and
+//   drags on the tab strip's tabs, and places every window docked into `id` over the whole rectangle with
+//   SetWindowPos/SetWindowSize before the views begin their windows, so a resize of the main window shows
+//   in the same frame.
 // - `SetNextWindowDockID(id, cond)` also sets the next window's position and size to the dock rectangle
 //   with the same condition, so Dear ImGui's own rule decides "no saved place" for `FirstUseEver` (a window
 //   with no [Window] entry in imgui.ini) and the first frame is already in place. The request is tied to the
@@ -21,20 +21,26 @@
 //   docked or left floating), and a resize by the user is detected (the window's size differs from the one
 //   placed while one of its resize grips or borders is held); at the start of the next frame a move is
 //   detected (the position differs from where the window settled). Either one makes the window float from
-//   then on, at the place the user gave it.
+//   then on, at the place the user gave it. Dragging a tab does the same.
+// - Also at the end of each frame, once every window has begun, the tab strip is drawn along the top of the
+//   dock rectangle, as high as a title bar, in the host's draw list: one tab per docked window begun in this
+//   frame (so the strip is there from the first frame the windows are), on the theme's title bar colour.
+//   A docked window has no title bar of its own, as with docking: its title bar lies under the strip, its
+//   drawing is cut off above the strip's lower edge, and the mouse passes through to the tabs there.
 // - The docked state lives in imgui.ini as "[DockedWindow][<window name>]" entries with one line
 //   "DockSpace=0x<id>". The handler is registered on the first call in a context; when imgui.ini was
 //   already read by then (the first NewFrame reads it), the stand-in reads its own entries from the file.
 //
 // The empty part of a dock space with `ImGuiDockNodeFlags_PassthruCentralNode` lets the mouse through to
 // whatever lies under the interface and draws nothing there (the clear colour shows). Without the flag the
-// empty dock space is filled with `ImGuiDockStyle::DockingEmptyBg`, the one docking colour 1.86 has no slot
-// for; the themes set it beside their ImGuiStyle colours. The tab strip uses 1.86's tab colours
-// (`ImGuiCol_Tab`, `TabHovered`, `TabActive`, `TabUnfocused`, `TabUnfocusedActive`).
+// empty dock space is filled with `ImGuiCol_DockingEmptyBg`, the one docking colour 1.86 has no slot for
+// (see GetDockingColors); the themes set it beside their ImGuiStyle colours. The tab strip uses 1.86's
+// colours: `ImGuiCol_TitleBg` / `TitleBgActive` behind the tabs, `ImGuiCol_Tab`, `TabHovered`, `TabActive`,
+// `TabUnfocused`, `TabUnfocusedActive` for them.
 //
-// Limits worth knowing: the tab strip lists the docked windows shown in the previous frame, so a docked
-// window that starts or stops being shown gains or loses its tab one frame later; a program that sets a
-// window's size after asking to dock it sees that size for the window's very first frame only.
+// Limits worth knowing: a click on the strip in the very first frame it shows is not taken (the tabs take
+// clicks from where they were drawn in the previous frame); a program that sets a window's size after
+// asking to dock it sees that size for the window's very first frame only.
 #pragma once
 
 #include <imgui.h>
@@ -52,11 +58,12 @@ enum ImGuiDockNodeFlags_
     ImGuiDockNodeFlags_PassthruCentralNode = 1 << 3,
 };
 
-// The docking colours that 1.86's ImGuiStyle has no slot for. One per process, like the interface style
-// the program applies to its one context.
-struct ImGuiDockStyle
+// The docking colours that 1.86's ImGuiStyle::Colors has no slot for, under the names the docking versions
+// give them, as indices into GetDockingColors().
+enum ImGuiDockingCol_
 {
-    ImVec4 DockingEmptyBg = ImVec4(0.20f, 0.20f, 0.20f, 1.00f); // empty dock space without passthrough
+    ImGuiCol_DockingEmptyBg = 0, // the empty dock space without passthrough
+    ImGuiDockingCol_COUNT
 };
 
 namespace ImGui
@@ -71,5 +78,8 @@ ImGuiID DockSpace(ImGuiID id, const ImVec2& size = ImVec2(0, 0), ImGuiDockNodeFl
 // ImGuiWindowFlags_NoDocking.
 void SetNextWindowDockID(ImGuiID id, ImGuiCond cond = 0);
 
-ImGuiDockStyle& GetDockStyle();
+// The docking colours of the current interface context (they live in its docking state, like the rest):
+// GetDockingColors()[ImGuiCol_DockingEmptyBg] stands where the docking versions have
+// GetStyle().Colors[ImGuiCol_DockingEmptyBg].
+ImVec4* GetDockingColors();
 } // namespace ImGui

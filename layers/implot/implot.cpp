@@ -5,11 +5,10 @@
 //                and takes the frame's hover and left-button state from Dear ImGui.
 //   SetupAxes    labels and flags.
 //   SetupLock    (first item or query) lays out the title, axes and plot area, computes the ticks, applies
-//   pan
-//                and zoom, and draws the background and grid, so that items land on top of it.
+//                pan and zoom, and draws the background and grid, so that items land on top of it.
 //   items        register with the legend, extend the fit and draw clipped to the plot area.
-//   EndPlot      draws ticks, labels, title, border and legend, toggles items clicked in the legend, and
-//                applies the fit: the fitted range shows from the next frame on.
+//   EndPlot      draws ticks, labels, title, border, legend and the mouse position, toggles items clicked in
+//                the legend, and applies the fit: the fitted range shows from the next frame on.
 //
 // Index of this file:
 // [SECTION] Context and style defaults
@@ -181,7 +180,8 @@ ImVec4 GetStyleColorVec4(ImPlotCol idx)
     }
 }
 
-// The item colours stay automatic in both presets, so that items keep their colormap or pushed colours.
+// The item colours and the axis backgrounds stay automatic in both presets (items keep their colormap or
+// pushed colours); so does the tick colour, which the light preset then sets.
 static void SetItemColorsAuto(ImVec4* colors)
 {
     for (int i = ImPlotCol_Line; i <= ImPlotCol_ErrorBar; ++i)
@@ -194,38 +194,43 @@ static void SetItemColorsAuto(ImVec4* colors)
 
 void StyleColorsDark(ImPlotStyle* dst)
 {
-    ImVec4* colors = (dst ? dst : &GetStyle())->Colors;
+    ImPlotStyle* style = dst ? dst : &GetStyle();
+    ImVec4* colors = style->Colors;
+    style->MinorAlpha = 0.25f;
     SetItemColorsAuto(colors);
-    colors[ImPlotCol_FrameBg] = ImVec4(1.00f, 1.00f, 1.00f, 0.06f);
-    colors[ImPlotCol_PlotBg] = ImVec4(0.04f, 0.04f, 0.05f, 0.60f);
-    colors[ImPlotCol_PlotBorder] = ImVec4(0.45f, 0.45f, 0.52f, 0.55f);
-    colors[ImPlotCol_LegendBg] = ImVec4(0.10f, 0.10f, 0.11f, 0.92f);
-    colors[ImPlotCol_LegendBorder] = ImVec4(0.45f, 0.45f, 0.52f, 0.55f);
-    colors[ImPlotCol_LegendText] = ImVec4(0.95f, 0.95f, 0.96f, 1.00f);
-    colors[ImPlotCol_TitleText] = ImVec4(0.95f, 0.95f, 0.96f, 1.00f);
-    colors[ImPlotCol_InlayText] = ImVec4(0.95f, 0.95f, 0.96f, 1.00f);
-    colors[ImPlotCol_AxisText] = ImVec4(0.95f, 0.95f, 0.96f, 1.00f);
-    colors[ImPlotCol_AxisGrid] = ImVec4(1.00f, 1.00f, 1.00f, 0.22f);
-    colors[ImPlotCol_Selection] = ImVec4(1.00f, 0.62f, 0.10f, 1.00f);
-    colors[ImPlotCol_Crosshairs] = ImVec4(0.95f, 0.95f, 0.96f, 0.50f);
+    colors[ImPlotCol_FrameBg] = ImVec4(1.00f, 1.00f, 1.00f, 0.07f);
+    colors[ImPlotCol_PlotBg] = ImVec4(0.00f, 0.00f, 0.00f, 0.50f);
+    colors[ImPlotCol_PlotBorder] = ImVec4(0.43f, 0.43f, 0.50f, 0.50f);
+    colors[ImPlotCol_LegendBg] = ImVec4(0.08f, 0.08f, 0.08f, 0.94f);
+    colors[ImPlotCol_LegendBorder] = ImVec4(0.43f, 0.43f, 0.50f, 0.50f);
+    colors[ImPlotCol_LegendText] = ImVec4(1.00f, 1.00f, 1.00f, 1.00f);
+    colors[ImPlotCol_TitleText] = ImVec4(1.00f, 1.00f, 1.00f, 1.00f);
+    colors[ImPlotCol_InlayText] = ImVec4(1.00f, 1.00f, 1.00f, 1.00f);
+    colors[ImPlotCol_AxisText] = ImVec4(1.00f, 1.00f, 1.00f, 1.00f);
+    colors[ImPlotCol_AxisGrid] = ImVec4(1.00f, 1.00f, 1.00f, 0.25f);
+    colors[ImPlotCol_Selection] = ImVec4(1.00f, 0.60f, 0.00f, 1.00f);
+    colors[ImPlotCol_Crosshairs] = ImVec4(1.00f, 1.00f, 1.00f, 0.50f);
 }
 
 void StyleColorsLight(ImPlotStyle* dst)
 {
-    ImVec4* colors = (dst ? dst : &GetStyle())->Colors;
+    ImPlotStyle* style = dst ? dst : &GetStyle();
+    ImVec4* colors = style->Colors;
+    style->MinorAlpha = 1.0f;
     SetItemColorsAuto(colors);
     colors[ImPlotCol_FrameBg] = ImVec4(1.00f, 1.00f, 1.00f, 1.00f);
-    colors[ImPlotCol_PlotBg] = ImVec4(0.92f, 0.92f, 0.94f, 1.00f);
-    colors[ImPlotCol_PlotBorder] = ImVec4(0.55f, 0.55f, 0.60f, 0.60f);
-    colors[ImPlotCol_LegendBg] = ImVec4(1.00f, 1.00f, 1.00f, 0.95f);
-    colors[ImPlotCol_LegendBorder] = ImVec4(0.75f, 0.75f, 0.78f, 0.90f);
-    colors[ImPlotCol_LegendText] = ImVec4(0.06f, 0.06f, 0.08f, 1.00f);
-    colors[ImPlotCol_TitleText] = ImVec4(0.06f, 0.06f, 0.08f, 1.00f);
-    colors[ImPlotCol_InlayText] = ImVec4(0.06f, 0.06f, 0.08f, 1.00f);
-    colors[ImPlotCol_AxisText] = ImVec4(0.06f, 0.06f, 0.08f, 1.00f);
+    colors[ImPlotCol_PlotBg] = ImVec4(0.42f, 0.57f, 1.00f, 0.13f);
+    colors[ImPlotCol_PlotBorder] = ImVec4(0.00f, 0.00f, 0.00f, 0.00f);
+    colors[ImPlotCol_LegendBg] = ImVec4(1.00f, 1.00f, 1.00f, 0.98f);
+    colors[ImPlotCol_LegendBorder] = ImVec4(0.82f, 0.82f, 0.82f, 0.80f);
+    colors[ImPlotCol_LegendText] = ImVec4(0.00f, 0.00f, 0.00f, 1.00f);
+    colors[ImPlotCol_TitleText] = ImVec4(0.00f, 0.00f, 0.00f, 1.00f);
+    colors[ImPlotCol_InlayText] = ImVec4(0.00f, 0.00f, 0.00f, 1.00f);
+    colors[ImPlotCol_AxisText] = ImVec4(0.00f, 0.00f, 0.00f, 1.00f);
     colors[ImPlotCol_AxisGrid] = ImVec4(1.00f, 1.00f, 1.00f, 1.00f);
-    colors[ImPlotCol_Selection] = ImVec4(0.85f, 0.45f, 0.00f, 1.00f);
-    colors[ImPlotCol_Crosshairs] = ImVec4(0.06f, 0.06f, 0.08f, 0.50f);
+    colors[ImPlotCol_AxisTick] = ImVec4(0.00f, 0.00f, 0.00f, 0.25f);
+    colors[ImPlotCol_Selection] = ImVec4(0.82f, 0.64f, 0.03f, 1.00f);
+    colors[ImPlotCol_Crosshairs] = ImVec4(0.00f, 0.00f, 0.00f, 0.50f);
 }
 
 //-----------------------------------------------------------------------------
@@ -439,16 +444,12 @@ double NiceStep(double x, int* subdivisions)
     return nice * base;
 }
 
-// Writes a tick label with as many decimals as the step needs.
-void FormatTick(char* buf, int size, double v, double step, double magnitude)
+// Writes a tick label with "%g".
+void FormatTick(char* buf, int size, double v, double step)
 {
     if (fabs(v) < step * 1e-6)
         v = 0; // no "-0" or "1e-17" at the origin
-    const int decimals = step >= 1 ? 0 : (int)ceil(-log10(step) - 1e-9);
-    if (decimals > 8 || magnitude >= 1e9)
-        snprintf(buf, (size_t)size, "%.6g", v);
-    else
-        snprintf(buf, (size_t)size, "%.*f", decimals, v);
+    snprintf(buf, (size_t)size, "%g", v);
 }
 
 // Major ticks about every 100 pixels across (50 up), with labels; minor ticks between them.
@@ -464,7 +465,6 @@ void ComputeTicks(ImPlotAxis& axis)
     int subdivisions = 5;
     const double step = NiceStep(span / target, &subdivisions);
     const double minor = step / subdivisions;
-    const double magnitude = ImMax(fabs(axis.Range.Min), fabs(axis.Range.Max));
     const double k0 = ceil(axis.Range.Min / minor);
     const double k1 = floor(axis.Range.Max / minor);
     const int kMaxTicks = 1000;
@@ -480,7 +480,7 @@ void ComputeTicks(ImPlotAxis& axis)
         tick.LabelSize = ImVec2(0, 0);
         if (tick.Major && axis.HasTickLabels())
         {
-            FormatTick(label, (int)sizeof(label), tick.PlotPos, step, magnitude);
+            FormatTick(label, (int)sizeof(label), tick.PlotPos, step);
             tick.TextOffset = ticker.TextBuffer.size();
             ticker.TextBuffer.append(label, label + strlen(label) + 1); // keep the zero
             tick.LabelSize = ImGui::CalcTextSize(label);
@@ -952,6 +952,38 @@ static void DrawLegend(ImDrawList& dl, ImPlotPlot& plot)
     dl.PopClipRect();
 }
 
+// A value rounded to the precision its axis shows: as many decimals as the spacing of its first two ticks
+// (its range when it has fewer) needs, plus one.
+static double RoundToAxisPrecision(const ImPlotAxis& axis, double v)
+{
+    const ImVector<ImPlotTick>& ticks = axis.Ticker.Ticks;
+    const double spacing =
+        fabs(ticks.Size >= 2 ? ticks[1].PlotPos - ticks[0].PlotPos : axis.Range.Max - axis.Range.Min);
+    if (!(spacing > 0) || !ImPlot::IsFinite(spacing))
+        return v;
+    const int order = (int)floor(log10(spacing));
+    const double scale = pow(10.0, order <= 0 ? 1 - order : 0);
+    return floor(v * scale + 0.5) / scale;
+}
+
+// While the plot area is hovered, the mouse position in plot coordinates at its south-east corner.
+static void DrawMouseText(ImDrawList& dl, const ImPlotPlot& plot)
+{
+    if (!plot.Hovered || (plot.Flags & ImPlotFlags_NoMouseText))
+        return;
+    const ImPlotAxis& x = plot.Axes[plot.CurrentX];
+    const ImPlotAxis& y = plot.Axes[plot.CurrentY];
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    char text[128];
+    snprintf(text, sizeof(text), "%g, %g", RoundToAxisPrecision(x, x.PixelsToPlot(mouse.x)),
+             RoundToAxisPrecision(y, y.PixelsToPlot(mouse.y)));
+    const ImVec2 size = ImGui::CalcTextSize(text);
+    const ImVec2 pos = plot.PlotRect.Max - GImPlot->Style.MousePosPadding - size;
+    dl.PushClipRect(plot.PlotRect.Min, plot.PlotRect.Max, true);
+    dl.AddText(ImFloor(pos), GetStyleColorU32(ImPlotCol_InlayText), text);
+    dl.PopClipRect();
+}
+
 // Fitted limits show from the next frame on. No fitted point leaves the limits as they are; a single value
 // gets half a unit on each side.
 static void ApplyFit(ImPlotAxis& axis, float padding)
@@ -990,6 +1022,7 @@ void EndPlot()
     ImDrawList& dl = *ImGui::GetWindowDrawList();
     DrawAxesDecorations(dl, plot);
     DrawLegend(dl, plot);
+    DrawMouseText(dl, plot);
     ApplyFit(plot.Axes[ImAxis_X1], gp.Style.FitPadding.x);
     ApplyFit(plot.Axes[ImAxis_Y1], gp.Style.FitPadding.y);
     plot.JustCreated = false;

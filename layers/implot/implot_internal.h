@@ -42,9 +42,12 @@
 //-----------------------------------------------------------------------------
 
 // Vertices one window may hold when its renderer cannot offset vertices: the draw list's indices are 16-bit
-// and address every vertex of the list, and Dear ImGui aborts the program past 65,535. Plot items stop here
-// and leave the rest for whatever else the window draws after the plot.
-#define IMPLOT_DRAWLIST_VTX_LIMIT 60000u
+// and address every vertex of the list, and Dear ImGui aborts the program past 65,535. Plot items stop at
+// IMPLOT_DRAWLIST_VTX_LIMIT and leave the rest (IMPLOT_DRAWLIST_VTX_HEADROOM) for what the window draws after
+// them: the plot's axes, ticks and legend, and what the program adds on the plot's draw list (cursors, dots).
+#define IMPLOT_DRAWLIST_VTX_MAX 0xFFFFu
+#define IMPLOT_DRAWLIST_VTX_HEADROOM 8192u
+#define IMPLOT_DRAWLIST_VTX_LIMIT (IMPLOT_DRAWLIST_VTX_MAX - IMPLOT_DRAWLIST_VTX_HEADROOM)
 
 namespace ImPlot
 {
@@ -277,6 +280,13 @@ struct ImPlotPlot
 // [SECTION] Item style data and the context
 //-----------------------------------------------------------------------------
 
+// One straight piece of a reduced line, drawn as a quad from P1 to P2 of the line weight plus Extra pixels.
+struct ImPlotLineQuad
+{
+    ImVec2 P1, P2;
+    float Extra;
+};
+
 // The style of the item being submitted, resolved by BeginItem.
 struct ImPlotNextItemData
 {
@@ -309,9 +319,8 @@ struct ImPlotContext
     ImVector<ImGuiStyleMod> StyleModifiers;
     ImVector<ImU32> Colormap; // colours for new items, in order
 
-    // Scratch buffers for line decimation, kept so that a warm frame allocates nothing.
-    ImVector<ImVec2> LinePoints;
-    ImVector<ImVec2> LineNormals;
+    // Scratch buffer for reducing lines, kept so that a warm frame allocates nothing.
+    ImVector<ImPlotLineQuad> LineQuads;
 
     ImPlotContext();
 };
@@ -591,6 +600,22 @@ template <class TGetter> struct RendererLineStrip : RendererBase
     mutable ImVec2 UV0, UV1;
 };
 
+// How many primitives of vtx_per vertices the draw list can take in one reservation: up to the window's item
+// limit, or, when the renderer can offset vertices, up to a full 16-bit range (a new offset starts there).
+// 0 when the window's list is full.
+inline unsigned int GetPrimitiveRoom(const ImDrawList& draw_list, unsigned int vtx_per)
+{
+    if (draw_list.Flags & ImDrawListFlags_AllowVtxOffset)
+    {
+        const unsigned int used = draw_list._VtxCurrentIdx;
+        return (used + vtx_per <= IMPLOT_DRAWLIST_VTX_MAX ? IMPLOT_DRAWLIST_VTX_MAX - used
+                                                          : IMPLOT_DRAWLIST_VTX_MAX) /
+               vtx_per;
+    }
+    const unsigned int used = draw_list._VtxCurrentIdx;
+    return used < IMPLOT_DRAWLIST_VTX_LIMIT ? (IMPLOT_DRAWLIST_VTX_LIMIT - used) / vtx_per : 0u;
+}
+
 // Runs a renderer over all its primitives in order. Space is reserved in chunks that fit the draw list's
 // 16-bit index range; culled primitives give theirs back. When the renderer cannot offset vertices and the
 // window's list is full (IMPLOT_DRAWLIST_VTX_LIMIT), the remaining primitives are dropped instead of
@@ -601,20 +626,13 @@ void RenderPrimitivesEx(const TRenderer& renderer, ImDrawList& draw_list, const 
     const unsigned int prims = renderer.Prims > 0 ? (unsigned int)renderer.Prims : 0u;
     const unsigned int idx_per = (unsigned int)renderer.IdxConsumed;
     const unsigned int vtx_per = (unsigned int)renderer.VtxConsumed;
-    const bool can_offset = (draw_list.Flags & ImDrawListFlags_AllowVtxOffset) != 0;
-    const unsigned int limit = can_offset ? 0xFFFFu : IMPLOT_DRAWLIST_VTX_LIMIT;
     renderer.Init(draw_list);
     unsigned int prim = 0;
     while (prim < prims)
     {
-        unsigned int room =
-            draw_list._VtxCurrentIdx < limit ? (limit - draw_list._VtxCurrentIdx) / vtx_per : 0u;
+        const unsigned int room = GetPrimitiveRoom(draw_list, vtx_per);
         if (room == 0)
-        {
-            if (!can_offset)
-                return;
-            room = limit / vtx_per; // PrimReserve starts a new vertex offset for this chunk
-        }
+            return;
         const unsigned int cnt = ImMin(room, prims - prim);
         draw_list.PrimReserve((int)(cnt * idx_per), (int)(cnt * vtx_per));
         unsigned int culled = 0;

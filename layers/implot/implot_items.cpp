@@ -6,11 +6,12 @@
 // Lines are the exception to the per-segment renderers because of their length: the program plots up to
 // 10,000 points per line, several lines per plot, on a renderer whose draw lists hold at most 65,535
 // vertices. PlotLine therefore reduces the points of each pixel column to that column's first, last, lowest
-// and highest point (the same pixels get lit) and draws the result as one joined strip of two vertices per
-// point. Its cost in vertices is bounded by the plot's width, whatever the number of points.
+// and highest point and draws every piece as its own quad, so the line keeps its width at any turn: a segment
+// where points are sparser than columns, the column's vertical extent where they are denser (see LineQuads).
+// Its cost in vertices is bounded by the plot's width, whatever the number of points.
 //
 // Index of this file:
-// [SECTION] Line decimation and strips
+// [SECTION] Line reduction and quads
 // [SECTION] PlotLine
 // [SECTION] PlotInfLines
 // [SECTION] PlotShadedG
@@ -23,63 +24,46 @@ namespace ImPlot
 {
 
 //-----------------------------------------------------------------------------
-// [SECTION] Line decimation and strips
+// [SECTION] Line reduction and quads
 //-----------------------------------------------------------------------------
 
 namespace
 {
 
-// Marks a gap in a decimated line (a non-finite point). Real points are finite and within +-1e30 pixels.
-const ImVec2 kLineBreak(FLT_MAX, FLT_MAX);
-
-// The points of a line that fall into one pixel column, reduced to four: the first, the last, the lowest and
-// the highest value. Values are compared in plot units (the pixel mapping is monotonic), and only the kept
-// points are converted to pixels.
+// The points of a line that fall into one pixel column: the first and the last, where the lowest and the
+// highest value first occur, and how far the line travels up and down inside the column.
+// Values are compared in plot units (the pixel mapping is monotonic), and only kept points are converted to
+// pixels.
 struct ColumnRun
 {
     int Col = 0;
-    int IFirst = 0, ILast = 0, IMin = 0, IMax = 0; // indices into the series
-    double YMin = 0, YMax = 0;
+    int IFirst = 0, ILast = 0;
+    int IMin = 0, IMax = 0; // indices into the series
+    double YMin = 0, YMax = 0, YLast = 0;
+    double Travel = 0; // sum of |dy| from the first point to the last
 
     void Start(int col, int i, double y)
     {
         Col = col;
         IFirst = ILast = IMin = IMax = i;
-        YMin = YMax = y;
+        YMin = YMax = YLast = y;
+        Travel = 0;
     }
     // Written as selects: on noisy data these comparisons are a coin toss, and a branch would mispredict.
     void Add(int i, double y)
     {
         ILast = i;
+        Travel += fabs(y - YLast);
+        YLast = y;
         const bool lower = y<YMin, higher = y> YMax;
         IMin = lower ? i : IMin;
         YMin = lower ? y : YMin;
         IMax = higher ? i : IMax;
         YMax = higher ? y : YMax;
     }
-    // First, then the extremes in the order they occurred, then last; each point once.
-    template <class TGetter>
-    void Flush(const TGetter& getter, const Transformer2& transform, ImVector<ImVec2>& out) const
-    {
-        int keep[4];
-        int n = 0;
-        const int early = ImMin(IMin, IMax), late = ImMax(IMin, IMax);
-        keep[n++] = IFirst;
-        if (early != IFirst && early != ILast)
-            keep[n++] = early;
-        if (late != IFirst && late != ILast && late != early)
-            keep[n++] = late;
-        if (ILast != IFirst)
-            keep[n++] = ILast;
-        for (int k = 0; k < n; ++k)
-        {
-            const ImVec2 pos = transform(getter(keep[k]));
-            out.push_back(IsFinite(pos) ? pos : kLineBreak); // data too far away for a double breaks the line
-        }
-    }
 };
 
-// The extent of a line's finite points, gathered while decimating it.
+// The extent of a line's finite points, gathered while reducing it.
 struct LineExtent
 {
     double XMin = HUGE_VAL, XMax = -HUGE_VAL, YMin = HUGE_VAL, YMax = -HUGE_VAL;
@@ -92,13 +76,119 @@ struct LineExtent
     }
 };
 
-// One pass over the line: pixel positions reduced per pixel column of the plot area into out and, with kFit,
-// the extent of its finite points. Points left and right of the area share one column each side, so the
-// segments that enter and leave the area keep their true slope. Non-finite points break the line (or are
-// skipped with skip_nan). This loop is the layer's per-point cost: it touches each point once and converts
-// only kept points to pixels.
+// A line as the quads it is drawn with, each a straight piece of line of the line weight:
+//   - a segment between two consecutive points, where points are sparser than pixel columns;
+//   - for a column of several points that, give or take a pixel or two of wiggle, runs in one direction
+//     (a smooth stretch however steep, a square wave's edge, a ramp's drop): the segment of that run, from
+//     where it leaves one extreme to where it reaches the other;
+//   - for a column that turns up and down (noise): its whole vertical extent, as wide as its points lie
+//     apart plus the line weight, which is what drawing each of its segments covers.
+// A column's piece starts at the previous column's last point when that is a neighbour, so the line has no
+// gap at the joint. The cost is at most about one quad per pixel column, whatever the number of points.
+struct LineQuads
+{
+    ImVector<ImPlotLineQuad>& Out;
+    float HalfWeight; // half the line weight in pixels (at least half a pixel)
+    double PixelsPerUnitY;
+    bool HasPrev = false;
+    ImVec2 Prev;
+
+    LineQuads(ImVector<ImPlotLineQuad>& out, float weight, double pixels_per_unit_y)
+        : Out(out), HalfWeight(ImMax(weight, 1.0f) * 0.5f), PixelsPerUnitY(fabs(pixels_per_unit_y))
+    {
+        Out.resize(0);
+    }
+    void Break() { HasPrev = false; }
+    void Segment(const ImVec2& a, const ImVec2& b) { Out.push_back(ImPlotLineQuad{a, b, 0.0f}); }
+
+    // Only the points a column's piece needs are converted to pixels: the first and the last, and for a run
+    // the two ends of its segment; the extremes' heights come from their values.
+    template <class TGetter>
+    void Flush(const ColumnRun& run, const TGetter& getter, const Transformer2& transform)
+    {
+        const ImVec2 first = transform(getter(run.IFirst));
+        if (!IsFinite(first)) // data too far away for a double breaks the line
+        {
+            Break();
+            return;
+        }
+        if (run.IFirst == run.ILast)
+        {
+            if (HasPrev)
+                Segment(Prev, first);
+            Prev = first;
+            HasPrev = true;
+            return;
+        }
+        const ImVec2 last = transform(getter(run.ILast));
+        const float y_low = transform.Ty(run.YMin), y_high = transform.Ty(run.YMax);
+        if (!IsFinite(last) || !IsFinite(ImVec2(y_low, y_high)))
+        {
+            Break();
+            return;
+        }
+        // Where the line enters this column: the previous column's last point when it is a neighbour; one
+        // farther away gets a segment of its own, with its true slope.
+        const bool joined = HasPrev && first.x - Prev.x <= 1.5f;
+        if (HasPrev && !joined)
+            Segment(Prev, first);
+        const ImVec2 joint = Prev;
+        Prev = last;
+        HasPrev = true;
+
+        // The extremes, the joint counting as a point before the column's first (index -1). v() grows with
+        // the value whichever way the axis runs.
+        const float dir = y_high < y_low ? -1.0f : 1.0f;
+        float v_lo = y_low * dir, v_hi = y_high * dir;
+        int lo = run.IMin, hi = run.IMax;
+        float travel = (float)(run.Travel * PixelsPerUnitY);
+        if (joined)
+        {
+            const float v = joint.y * dir;
+            travel += fabsf(first.y - joint.y);
+            if (v <= v_lo)
+            {
+                lo = -1;
+                v_lo = v;
+            }
+            if (v >= v_hi)
+            {
+                hi = -1;
+                v_hi = v;
+            }
+        }
+        const float range = v_hi - v_lo;
+
+        // One run from one extreme to the other, with little travel besides: the segment between them.
+        const float kWiggle = 2.0f;
+        if (lo != hi && travel - range <= range * 0.25f + kWiggle)
+        {
+            auto at = [&](int i) {
+                return i < 0 ? joint : i == run.IFirst ? first : i == run.ILast ? last : transform(getter(i));
+            };
+            Segment(at(ImMin(lo, hi)), at(ImMax(lo, hi)));
+            return;
+        }
+        // Turns (or a flat stretch): the whole extent, as wide as the points lie apart.
+        const ImVec2 start = joined ? joint : first;
+        const float x0 = ImMin(start.x, last.x), x1 = ImMax(start.x, last.x);
+        const float x = (x0 + x1) * 0.5f;
+        const float top = ImMin(v_lo * dir, v_hi * dir), bottom = ImMax(v_lo * dir, v_hi * dir);
+        Out.push_back(ImPlotLineQuad{ImVec2(x, top - HalfWeight), ImVec2(x, bottom + HalfWeight), x1 - x0});
+    }
+};
+
+// Three lines of these stay within a window's vertex budget at any width (see IMPLOT_DRAWLIST_VTX_LIMIT).
+const int kExactPoints = 4000;
+const float kExactPerColumn = 1.2f;
+
+// One pass over the line: its quads, reduced per pixel column of the plot area, and, with kFit, the extent of
+// its finite points. Points left and right of the area share one column each side, so the pieces that enter
+// and leave the area keep their true slope. Non-finite points break the line (or are skipped with skip_nan).
+// This loop is the layer's per-point cost: it touches each point once and converts only kept points to
+// pixels.
 template <bool kFit, class TGetter>
-void DecimateLine(const TGetter& getter, bool skip_nan, LineExtent& extent, ImVector<ImVec2>& out)
+void ReduceLine(const TGetter& getter, bool skip_nan, LineExtent& extent, LineQuads& quads)
 {
     const ImPlotPlot& plot = *GetCurrentPlot();
     const Transformer2 transform;
@@ -107,10 +197,24 @@ void DecimateLine(const TGetter& getter, bool skip_nan, LineExtent& extent, ImVe
     const double scale = x_axis.ScaleToPixel;
     const double offset = x_axis.PixelMin - plot.PlotRect.Min.x - scale * x_axis.Range.Min;
     const int width = ImMax(1, (int)ceilf(plot.PlotRect.GetWidth()));
+    // Lines that the window can afford segment by segment are drawn that way, exactly; longer ones per
+    // column. Either way a line costs at most about max(kExactPoints, kExactPerColumn * width) quads.
+    const bool per_column = getter.Count > ImMax(kExactPoints, (int)(kExactPerColumn * (float)width));
     double x_min = HUGE_VAL, x_max = -HUGE_VAL, y_min = HUGE_VAL, y_max = -HUGE_VAL;
-    out.resize(0);
     ColumnRun run;
     bool open = false;
+    // The values' extent is gathered per column: every finite point belongs to one. Flush takes a copy, so
+    // that the running column never has its address taken and stays in registers through the loop.
+    auto flush = [&]
+    {
+        if (kFit)
+        {
+            y_min = run.YMin < y_min ? run.YMin : y_min;
+            y_max = run.YMax > y_max ? run.YMax : y_max;
+        }
+        const ColumnRun done = run;
+        quads.Flush(done, getter, transform);
+    };
     for (int i = 0; i < getter.Count; ++i)
     {
         const ImPlotPoint p = getter(i);
@@ -119,9 +223,9 @@ void DecimateLine(const TGetter& getter, bool skip_nan, LineExtent& extent, ImVe
             if (!skip_nan)
             {
                 if (open)
-                    run.Flush(getter, transform, out);
+                    flush();
                 open = false;
-                out.push_back(kLineBreak);
+                quads.Break();
             }
             continue;
         }
@@ -129,23 +233,21 @@ void DecimateLine(const TGetter& getter, bool skip_nan, LineExtent& extent, ImVe
         {
             x_min = p.x < x_min ? p.x : x_min;
             x_max = p.x > x_max ? p.x : x_max;
-            y_min = p.y < y_min ? p.y : y_min;
-            y_max = p.y > y_max ? p.y : y_max;
         }
         const double rel = offset + scale * p.x;
         const int col = rel < 0 ? -1 : rel >= width ? width : (int)rel;
-        if (open && col == run.Col)
+        if (open && col == run.Col && per_column)
             run.Add(i, p.y);
         else
         {
             if (open)
-                run.Flush(getter, transform, out);
+                flush();
             run.Start(col, i, p.y);
             open = true;
         }
     }
     if (open)
-        run.Flush(getter, transform, out);
+        flush();
     if (kFit)
     {
         extent.XMin = x_min;
@@ -155,126 +257,46 @@ void DecimateLine(const TGetter& getter, bool skip_nan, LineExtent& extent, ImVe
     }
 }
 
-// Unit normals of the segments; a zero-length segment borrows its neighbour's. False when every segment has
-// zero length (nothing to draw).
-bool ComputeSegmentNormals(const ImVec2* pts, int n, ImVector<ImVec2>& normals)
+// Draws the quads that reach into the cull rectangle, as many as the window's draw list has room for.
+void WriteLineQuads(ImDrawList& dl, const ImRect& cull_rect, const ImVector<ImPlotLineQuad>& quads, ImU32 col,
+                    float weight)
 {
-    normals.resize(n - 1);
-    int first_valid = -1;
-    for (int s = 0; s < n - 1; ++s)
-    {
-        const float dx = pts[s + 1].x - pts[s].x;
-        const float dy = pts[s + 1].y - pts[s].y;
-        const float d2 = dx * dx + dy * dy;
-        if (d2 > 1e-12f)
-        {
-            const float inv = 1.0f / sqrtf(d2);
-            normals[s] = ImVec2(dy * inv, -dx * inv);
-            if (first_valid < 0)
-                first_valid = s;
-        }
-        else
-            normals[s] = ImVec2(0, 0);
-    }
-    if (first_valid < 0)
-        return false;
-    for (int s = 0; s < first_valid; ++s)
-        normals[s] = normals[first_valid];
-    for (int s = first_valid + 1; s < n - 1; ++s)
-        if (normals[s].x == 0 && normals[s].y == 0)
-            normals[s] = normals[s - 1];
-    return true;
-}
-
-// Offset of a strip vertex from its point: the average of the adjacent segment normals, lengthened so the
-// strip keeps its width round a bend (at most twice, so that sharp spikes are not drawn longer than the
-// data).
-inline ImVec2 JoinNormal(const ImVector<ImVec2>& normals, int i, int n)
-{
-    if (i == 0)
-        return normals[0];
-    if (i == n - 1)
-        return normals[n - 2];
-    ImVec2 dm((normals[i - 1].x + normals[i].x) * 0.5f, (normals[i - 1].y + normals[i].y) * 0.5f);
-    const float d2 = dm.x * dm.x + dm.y * dm.y;
-    if (d2 > 1e-6f)
-    {
-        const float inv = ImMin(1.0f / d2, 4.0f);
-        dm.x *= inv;
-        dm.y *= inv;
-    }
-    return dm;
-}
-
-// One polyline as a joined strip: two vertices per point, six indices per segment. Written in chunks that
-// each fit the 16-bit index range; without vertex offsets it stops at the window's vertex limit instead of
-// overflowing.
-void WriteStrip(ImDrawList& dl, const ImVec2* pts, int n, ImU32 col, float weight, ImVector<ImVec2>& normals)
-{
-    if (n < 2 || !ComputeSegmentNormals(pts, n, normals))
-        return;
     float half = 0.5f;
     ImVec2 uv0, uv1;
     GetLineRenderProps(dl, weight, half, uv0, uv1);
-    const bool can_offset = (dl.Flags & ImDrawListFlags_AllowVtxOffset) != 0;
-    const unsigned int limit = can_offset ? 0xFFFFu : IMPLOT_DRAWLIST_VTX_LIMIT;
-    const int kChunkPoints = 8192;
-    int start = 0;
-    while (start < n - 1)
+    int i = 0;
+    while (i < quads.Size)
     {
-        int m = ImMin(n - start, kChunkPoints);
-        const unsigned int room = dl._VtxCurrentIdx < limit ? (limit - dl._VtxCurrentIdx) / 2 : 0u;
-        if (!can_offset && (unsigned int)m > room)
-            m = (int)room; // out of room: draw what fits, drop the rest
-        if (m < 2)
-            return;
-        dl.PrimReserve((m - 1) * 6, m * 2); // with vertex offsets this may start a new offset: base 0
-        const unsigned int base = dl._VtxCurrentIdx;
-        ImDrawVert* v = dl._VtxWritePtr;
-        for (int k = 0; k < m; ++k)
+        const int room = (int)GetPrimitiveRoom(dl, 4);
+        if (room == 0)
+            return; // the window's list is full: draw what fits, drop the rest
+        const int cnt = ImMin(room, quads.Size - i);
+        dl.PrimReserve(cnt * 6, cnt * 4);
+        int culled = 0;
+        for (int k = 0; k < cnt; ++k, ++i)
         {
-            const int i = start + k;
-            const ImVec2 nrm = JoinNormal(normals, i, n);
-            const ImVec2 off(nrm.x * half, nrm.y * half);
-            v[0].pos = ImVec2(pts[i].x + off.x, pts[i].y + off.y);
-            v[0].uv = uv0;
-            v[0].col = col;
-            v[1].pos = ImVec2(pts[i].x - off.x, pts[i].y - off.y);
-            v[1].uv = uv1;
-            v[1].col = col;
-            v += 2;
+            const ImPlotLineQuad& q = quads[i];
+            const float reach = half + q.Extra * 0.5f;
+            const ImRect bounds(ImMin(q.P1, q.P2) - ImVec2(reach, reach),
+                                ImMax(q.P1, q.P2) + ImVec2(reach, reach));
+            if (!cull_rect.Overlaps(bounds))
+            {
+                ++culled;
+                continue;
+            }
+            if (q.Extra > 0.0f)
+            {
+                // A column's extent is a line as wide as the column's points lie apart: its own weight's
+                // texture keeps the soft edge one pixel wide, as on every other piece.
+                float col_half = 0.5f;
+                ImVec2 col_uv0, col_uv1;
+                GetLineRenderProps(dl, weight + q.Extra, col_half, col_uv0, col_uv1);
+                PrimLine(dl, q.P1, q.P2, col_half, col, col_uv0, col_uv1);
+            }
+            else
+                PrimLine(dl, q.P1, q.P2, half, col, uv0, uv1);
         }
-        dl._VtxWritePtr = v;
-        ImDrawIdx* idx = dl._IdxWritePtr;
-        for (int k = 0; k < m - 1; ++k)
-        {
-            const unsigned int b = base + 2u * (unsigned int)k;
-            idx[0] = (ImDrawIdx)b;
-            idx[1] = (ImDrawIdx)(b + 2);
-            idx[2] = (ImDrawIdx)(b + 3);
-            idx[3] = (ImDrawIdx)b;
-            idx[4] = (ImDrawIdx)(b + 3);
-            idx[5] = (ImDrawIdx)(b + 1);
-            idx += 6;
-        }
-        dl._IdxWritePtr = idx;
-        dl._VtxCurrentIdx += 2u * (unsigned int)m;
-        start += m - 1; // the next chunk starts at this one's last point
-    }
-}
-
-// Every run between line breaks as its own strip.
-void WriteStrips(ImDrawList& dl, const ImVector<ImVec2>& pts, ImU32 col, float weight,
-                 ImVector<ImVec2>& normals)
-{
-    int start = 0;
-    for (int i = 0; i <= pts.Size; ++i)
-    {
-        if (i == pts.Size || (pts[i].x == kLineBreak.x && pts[i].y == kLineBreak.y))
-        {
-            WriteStrip(dl, pts.Data + start, i - start, col, weight, normals);
-            start = i + 1;
-        }
+        dl.PrimUnreserve(culled * 6, culled * 4);
     }
 }
 
@@ -302,12 +324,13 @@ template <class TGetter> void PlotLineEx(const char* label_id, const TGetter& ge
     if (s.RenderLine && getter.Count > 1)
     {
         const bool skip_nan = (flags & ImPlotLineFlags_SkipNaN) != 0;
+        LineQuads quads(gp.LineQuads, s.LineWeight, y_axis.ScaleToPixel);
         if (fit)
-            DecimateLine<true>(getter, skip_nan, extent, gp.LinePoints);
+            ReduceLine<true>(getter, skip_nan, extent, quads);
         else
-            DecimateLine<false>(getter, skip_nan, extent, gp.LinePoints);
-        WriteStrips(*ImGui::GetWindowDrawList(), gp.LinePoints, ImGui::GetColorU32(s.Colors[ImPlotCol_Line]),
-                    s.LineWeight, gp.LineNormals);
+            ReduceLine<false>(getter, skip_nan, extent, quads);
+        WriteLineQuads(*ImGui::GetWindowDrawList(), plot.PlotRect, gp.LineQuads,
+                       ImGui::GetColorU32(s.Colors[ImPlotCol_Line]), s.LineWeight);
         if (fit)
             extent.ExtendAxes(x_axis, y_axis);
     }

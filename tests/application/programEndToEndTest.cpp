@@ -56,8 +56,8 @@ constexpr Point kStartRecording{90, 518};      // once the port is open, the ser
 constexpr Point kRecordingStartedOk{470, 385}; // the modal's "OK", centred in the window
 constexpr Point kTerminalTab{55, 38};          // the dock space's tab strip: "Serial Terminal", "Live View"
 constexpr Point kLiveViewTab{158, 38};
-constexpr Point kSendField{510, 144};
-constexpr Point kSaveButton{143, 211};
+constexpr Point kSendField{510, 119};
+constexpr Point kSaveButton{143, 186};
 
 constexpr int kWindowWidth = 1024;
 constexpr int kWindowHeight = 720;
@@ -427,7 +427,7 @@ TEST_F(ProgramEndToEndTest, RecordsWatchesSendsAndClosesLikeAUser)
     click(kLiveViewTab);
     std::this_thread::sleep_for(1500ms);
     screenshot("04-live-view");
-    const int plotTop = 90; // below the tab strip, the window title and the plot title
+    const int plotTop = 90; // below the tab strip and the plot title
     EXPECT_GT(countPixels(linePalette[0], plotTop), 200) << "channel 1's line";
     EXPECT_GT(countPixels(linePalette[1], plotTop), 200) << "channel 2's line";
 

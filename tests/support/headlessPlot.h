@@ -5,8 +5,10 @@
 
 #include "implot_internal.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 class HeadlessPlot : public ::testing::Test
@@ -49,7 +51,7 @@ protected:
         ImGui::Begin("host", nullptr,
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                          ImGuiWindowFlags_NoSavedSettings);
-        if (ImPlot::BeginPlot("Plot", ImVec2(-1, -1)))
+        if (ImPlot::BeginPlot("Plot", ImVec2(-1, -1), plotFlags))
         {
             ImPlot::SetupAxes("x", "y", xFlags, yFlags);
             if (body)
@@ -90,6 +92,18 @@ protected:
         return r;
     }
 
+    // The glyphs drawn last frame whose top left corner lies in `area`, top to bottom and left to right,
+    // without spaces (a space draws nothing).
+    static std::string TextIn(const ImRect& area) { return Glyphs(area, nullptr); }
+    // The box round those glyphs.
+    static ImRect TextBox(const ImRect& area)
+    {
+        ImRect box(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+        Glyphs(area, &box);
+        return box;
+    }
+
+    ImPlotFlags plotFlags = 0;
     ImVec2 mouse = ImVec2(-FLT_MAX, -FLT_MAX);
     bool leftDown = false;
     bool rightDown = false;
@@ -98,6 +112,56 @@ protected:
     ImRect plotRect;
 
 private:
+    // Text quads are four vertices with a glyph's corners as texture coordinates.
+    static std::string Glyphs(const ImRect& area, ImRect* box)
+    {
+        struct Found
+        {
+            ImVec2 pos;
+            char c;
+        };
+        std::vector<Found> found;
+        const ImFont* font = ImGui::GetFont();
+        const ImDrawData* dd = ImGui::GetDrawData();
+        for (int l = 0; dd && l < dd->CmdListsCount; ++l)
+        {
+            const ImVector<ImDrawVert>& vtx = dd->CmdLists[l]->VtxBuffer;
+            for (int i = 0; i + 3 < vtx.Size; ++i)
+            {
+                if (!area.Contains(vtx[i].pos))
+                    continue;
+                for (const ImFontGlyph& g : font->Glyphs)
+                {
+                    if (!g.Visible || g.Codepoint > 127 || vtx[i].uv.x != g.U0 || vtx[i].uv.y != g.V0 ||
+                        vtx[i + 2].uv.x != g.U1 || vtx[i + 2].uv.y != g.V1)
+                        continue;
+                    found.push_back({vtx[i].pos, (char)g.Codepoint});
+                    if (box)
+                        box->Add(ImRect(vtx[i].pos, vtx[i + 2].pos));
+                    break;
+                }
+            }
+        }
+        // Rows first (the glyphs of one row start less than a line apart), then left to right.
+        std::sort(found.begin(), found.end(),
+                  [](const Found& a, const Found& b) { return a.pos.y < b.pos.y; });
+        std::vector<std::pair<int, Found>> rows;
+        int row = 0;
+        for (size_t i = 0; i < found.size(); ++i)
+        {
+            if (i > 0 && found[i].pos.y - found[i - 1].pos.y >= ImGui::GetFontSize())
+                ++row;
+            rows.push_back({row, found[i]});
+        }
+        std::sort(rows.begin(), rows.end(),
+                  [](const std::pair<int, Found>& a, const std::pair<int, Found>& b)
+                  { return a.first != b.first ? a.first < b.first : a.second.pos.x < b.second.pos.x; });
+        std::string text;
+        for (const auto& r : rows)
+            text += r.second.c;
+        return text;
+    }
+
     ImGuiContext* imgui_ = nullptr;
     ImPlotContext* implot_ = nullptr;
 };

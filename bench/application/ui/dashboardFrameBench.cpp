@@ -1,8 +1,10 @@
 // CPU time of one whole dashboard frame, headless, as the UI context calls it: the snapshot of 3 channels
 // of N rows, the serial terminal, the "Live View" with its combined plot, the three individual plot
 // windows, the statistics window and both dual cursors, with the mouse resting on cursor 1 so its tooltip
-// is built too. N = 1,000 (the default history) and 10,000 (the largest). The frame includes Dear ImGui's
-// own NewFrame and Render. Counters give the vertices of each window's draw list.
+// is built too. N = 1,000 (the default history) and 10,000 (the largest), on smooth data (sines) and on
+// noise (uniform in -1..1), with the interface 1280 and 3840 px wide (the windows laid out in proportion).
+// The frame includes Dear ImGui's own NewFrame and Render. Counters give the vertices of each window's draw
+// list.
 //
 // The settings are switched on through the Live View Settings section, as a user would.
 #include "channelStore.h"
@@ -39,12 +41,14 @@ const char* const kCounterNames[] = {"vtx_live_view", "vtx_channel_1",  "vtx_cha
 ImVec2 mouse(-FLT_MAX, -FLT_MAX);
 bool leftDown = false;
 
+// A place laid out for a 1920 x 1080 interface, scaled to the display.
 void Place(const char* name, ImVec2 pos, ImVec2 size)
 {
     if (ImGui::FindWindowByName(name) != nullptr)
     {
-        ImGui::SetWindowPos(name, pos);
-        ImGui::SetWindowSize(name, size);
+        const ImVec2 scale(ImGui::GetIO().DisplaySize.x / 1920.0f, ImGui::GetIO().DisplaySize.y / 1080.0f);
+        ImGui::SetWindowPos(name, ImVec2(pos.x * scale.x, pos.y * scale.y));
+        ImGui::SetWindowSize(name, ImVec2(size.x * scale.x, size.y * scale.y));
     }
 }
 
@@ -56,8 +60,8 @@ void Frame(bool settings)
     ImGui::NewFrame();
     if (settings)
     {
-        ImGui::SetNextWindowPos(ImVec2(1520, 0));
-        ImGui::SetNextWindowSize(ImVec2(400, 1080));
+        ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 400, 0));
+        ImGui::SetNextWindowSize(ImVec2(400, io.DisplaySize.y));
         ImGui::Begin("Settings");
         viewerSettings();
         ImGui::End();
@@ -133,11 +137,13 @@ void Click(ImVec2 at)
 static void BM_DashboardFrame(benchmark::State& state)
 {
     const int rows = (int)state.range(0);
-    ImGuiContext* imgui = testsupport::createHeadlessContext(ImVec2(1920, 1080));
+    const bool noisy = state.range(1) != 0;
+    const float width = (float)state.range(2);
+    ImGuiContext* imgui = testsupport::createHeadlessContext(ImVec2(width, width * 9.0f / 16.0f));
     testsupport::buildHeadlessFontAtlas();
     ImPlotContext* implot = ImPlot::CreateContext();
 
-    // Rows 10 ms apart, three noisy channels, as the reader stores them.
+    // Rows 10 ms apart, three channels (sines, or noise), as the reader stores them.
     setNumberOfChannels(3);
     {
         std::lock_guard<std::mutex> lock(bufferMutex);
@@ -151,7 +157,8 @@ static void BM_DashboardFrame(benchmark::State& state)
             {
                 seed = seed * 1664525u + 1013904223u;
                 channelsData[(size_t)c][(size_t)i] =
-                    std::sin(xValues[(size_t)i] * (float)(c + 1)) * 10.0f + (float)(seed >> 24) / 64.0f;
+                    noisy ? (float)(seed >> 8) / (float)(1u << 23) - 1.0f
+                          : std::sin(xValues[(size_t)i] * (float)(c + 1)) * 10.0f;
             }
         }
     }
@@ -182,6 +189,9 @@ static void BM_DashboardFrame(benchmark::State& state)
     ImPlot::DestroyContext(implot);
 }
 
-BENCHMARK(BM_DashboardFrame)->ArgName("rows")->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DashboardFrame)
+    ->ArgNames({"rows", "noise", "width"})
+    ->ArgsProduct({{1000, 10000}, {0, 1}, {1280, 3840}})
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -271,9 +271,10 @@ TEST_F(DockTest, TwoDockedWindowsBecomeTabsAndTheChosenTabComesToTheFront)
         view("Beta")();
     };
     frames(3, views);
-    float strip = ImGui::GetFrameHeight();
-    expectRect(window("Alpha"), ImVec2(0, 20 + strip), ImVec2(800, 580 - strip));
-    expectRect(window("Beta"), ImVec2(0, 20 + strip), ImVec2(800, 580 - strip));
+    // Both fill the dock rectangle; their title bars lie under the strip.
+    const float strip = ImGui::GetFrameHeight();
+    expectRect(window("Alpha"), ImVec2(0, 20), ImVec2(800, 580));
+    expectRect(window("Beta"), ImVec2(0, 20), ImVec2(800, 580));
     ImVec2 inside(400, 300);
     EXPECT_EQ(hoveredAt(inside, views), window("Beta")); // begun last, in front
 
@@ -281,16 +282,122 @@ TEST_F(DockTest, TwoDockedWindowsBecomeTabsAndTheChosenTabComesToTheFront)
     EXPECT_EQ(hoveredAt(inside, views), window("Alpha"));
     EXPECT_EQ(ImGui::GetCurrentContext()->NavWindow, window("Alpha"));
 
-    float alphaTab = ImGui::CalcTextSize("Alpha").x + ImGui::GetStyle().FramePadding.x * 2;
+    const float alphaTab = ImGui::CalcTextSize("Alpha").x + ImGui::GetStyle().FramePadding.x * 2;
     click(ImVec2(alphaTab + 5, 20 + strip / 2), views); // the second tab
     EXPECT_EQ(hoveredAt(inside, views), window("Beta"));
 
-    // Dragging one away leaves the other alone in the dock space, without a tab strip.
-    ImGuiWindow* beta = window("Beta");
-    drag(ImVec2(beta->Pos.x + 60, beta->Pos.y + 5), ImVec2(beta->Pos.x + 160, beta->Pos.y + 105), views);
+    // Dragging a tab away floats its window and leaves the other alone in the dock space, with its tab.
+    drag(ImVec2(alphaTab + 5, 20 + strip / 2), ImVec2(alphaTab + 105, 20 + strip / 2 + 100), views);
     frames(2, views);
     expectRect(window("Alpha"), ImVec2(0, 20), ImVec2(800, 580));
     EXPECT_GT(window("Beta")->Pos.y, 100);
+    EXPECT_EQ(ini().find("[DockedWindow][Beta]"), std::string::npos);
+    EXPECT_EQ(hoveredAt(ImVec2(5, 20 + strip / 2), views), window("Host")) << "Alpha's tab";
+}
+
+// What reaches the screen of a window's drawing in one colour: its triangles that overlap their command's
+// clip rectangle with some area.
+int visibleVertices(ImGuiWindow* w, ImU32 colour)
+{
+    int count = 0;
+    const ImDrawList& dl = *w->DrawList;
+    for (const ImDrawCmd& cmd : dl.CmdBuffer)
+        for (unsigned int i = cmd.IdxOffset; i + 2 < cmd.IdxOffset + cmd.ElemCount; i += 3)
+        {
+            ImRect bounds(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+            bool coloured = false;
+            for (unsigned int k = 0; k < 3; k++)
+            {
+                const ImDrawVert& v = dl.VtxBuffer[(int)(cmd.VtxOffset + dl.IdxBuffer[(int)(i + k)])];
+                bounds.Add(v.pos);
+                coloured |= v.col == colour;
+            }
+            bounds.ClipWith(ImRect(cmd.ClipRect.x, cmd.ClipRect.y, cmd.ClipRect.z, cmd.ClipRect.w));
+            count += coloured && bounds.GetWidth() > 0 && bounds.GetHeight() > 0 ? 3 : 0;
+        }
+    return count;
+}
+
+TEST_F(DockTest, ADockedWindowHasNoTitleBarOfItsOwnAndAFloatingOneHas)
+{
+    const ImU32 titleBar = IM_COL32(255, 0, 255, 255);
+    for (ImGuiCol c : {ImGuiCol_TitleBg, ImGuiCol_TitleBgActive, ImGuiCol_TitleBgCollapsed})
+        ImGui::GetStyle().Colors[c] = ImGui::ColorConvertU32ToFloat4(titleBar);
+    auto views = [this]
+    {
+        view("Docked")();
+        view("Floating", false)();
+    };
+    frames(3, views);
+    EXPECT_EQ(visibleVertices(window("Docked"), titleBar), 0);
+    EXPECT_GT(visibleVertices(window("Floating"), titleBar), 0);
+    // The strip is there instead, on the title bar colour.
+    EXPECT_GT(visibleVertices(window("Host"), titleBar), 0);
+}
+
+struct StripTheme
+{
+    const char* what;
+    void (*apply)(ImGuiStyle*);
+};
+
+class DockStripThemeTest : public DockTest, public ::testing::WithParamInterface<StripTheme>
+{
+};
+
+// The strip and its tab in the colours of the theme in force, wherever the host lies.
+TEST_P(DockStripThemeTest, TheStripIsDrawnInTheThemesColours)
+{
+    GetParam().apply(&ImGui::GetStyle());
+    auto views = view("Terminal");
+    frames(3, views);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImGuiWindow* host = window("Host");
+    const bool focused = ImGui::GetCurrentContext()->NavWindow == window("Terminal");
+    EXPECT_GT(visibleVertices(host, ImGui::GetColorU32(focused ? style.Colors[ImGuiCol_TitleBgActive]
+                                                               : style.Colors[ImGuiCol_TitleBg])),
+              0);
+    EXPECT_GT(visibleVertices(host, ImGui::GetColorU32(focused ? style.Colors[ImGuiCol_TabActive]
+                                                               : style.Colors[ImGuiCol_TabUnfocusedActive])),
+              0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, DockStripThemeTest,
+                         ::testing::Values(StripTheme{"Dark", ImGui::StyleColorsDark},
+                                           StripTheme{"Light", ImGui::StyleColorsLight}),
+                         [](const ::testing::TestParamInfo<StripTheme>& info) { return info.param.what; });
+
+TEST_F(DockTest, TheStripIsThereInTheFirstFrameTheDockedWindowsAreShownAgain)
+{
+    const ImU32 strip = IM_COL32(0, 255, 255, 255);
+    ImGui::GetStyle().Colors[ImGuiCol_TitleBg] = ImGui::ColorConvertU32ToFloat4(strip);
+    ImGui::GetStyle().Colors[ImGuiCol_TitleBgActive] = ImGui::ColorConvertU32ToFloat4(strip);
+    auto views = [this]
+    {
+        view("Alpha")();
+        view("Beta")();
+    };
+    frames(3, views);
+    frames(3, [] {}); // another screen, without the docked windows
+    EXPECT_EQ(visibleVertices(window("Host"), strip), 0);
+    frame(views);
+    EXPECT_GT(visibleVertices(window("Host"), strip), 0);
+    expectRect(window("Alpha"), ImVec2(0, 20), ImVec2(800, 580));
+}
+
+TEST_F(DockTest, TheDockingColoursBelongToTheirContext)
+{
+    ImGui::GetDockingColors()[ImGuiCol_DockingEmptyBg] = ImVec4(1, 0, 0, 1);
+    ImGuiContext* first = ctx;
+    ImGuiContext* second = ImGui::CreateContext();
+    ImGui::SetCurrentContext(second);
+    EXPECT_FLOAT_EQ(ImGui::GetDockingColors()[ImGuiCol_DockingEmptyBg].x, 0.20f) << "the default";
+    ImGui::GetDockingColors()[ImGuiCol_DockingEmptyBg] = ImVec4(0, 1, 0, 1);
+    ImGui::SetCurrentContext(first);
+    EXPECT_FLOAT_EQ(ImGui::GetDockingColors()[ImGuiCol_DockingEmptyBg].x, 1.0f);
+    ImGui::DestroyContext(second);
+    ImGui::SetCurrentContext(first);
+    EXPECT_FLOAT_EQ(ImGui::GetDockingColors()[ImGuiCol_DockingEmptyBg].x, 1.0f);
 }
 
 struct PassthroughCase
@@ -309,7 +416,7 @@ TEST_P(DockPassthroughTest, TheEmptyDockSpaceLetsTheMouseThroughOnlyWithPassthro
 {
     dockFlags = GetParam().flags;
     ImGui::GetStyle().Colors[ImGuiCol_WindowBg] = ImVec4(0, 0, 1, 1);
-    ImGui::GetDockStyle().DockingEmptyBg = ImVec4(1, 0, 0, 1);
+    ImGui::GetDockingColors()[ImGuiCol_DockingEmptyBg] = ImVec4(1, 0, 0, 1);
     auto nothing = [] {};
     ImGui::GetIO().MousePos = ImVec2(400, 300);
     frames(3, nothing);

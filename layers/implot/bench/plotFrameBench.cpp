@@ -1,7 +1,9 @@
 // CPU time and vertices of one headless frame holding one plot like the dashboard's combined view: three
-// lines of N points (auto-fitted, pushed colours and weights), a legend and the two cursor lines. Run for N =
-// 1,000, 10,000 (the program's history length) and 100,000, with anti-aliasing off (the live view) and on
-// (the individual plot windows). The frame includes Dear ImGui's own NewFrame and Render.
+// lines of N points (auto-fitted, pushed colours and weights), a legend and the two cursor lines, in a
+// window as wide as the display. Run for N = 1,000 (the default history) and 10,000 (the largest), at 1280
+// and 3840 px, on smooth data (sines) and on noise (uniform in -1..1, the hardest case for the per-column
+// reduction), with anti-aliasing off (the live view); and with it on (the individual plot windows) at
+// 1280 px. The frame includes Dear ImGui's own NewFrame and Render.
 #include "headlessImGui.h"
 #include "implot.h"
 
@@ -12,14 +14,16 @@
 static void BM_PlotFrame(benchmark::State& state)
 {
     const int n = (int)state.range(0);
-    const bool antiAliased = state.range(1) != 0;
+    const float width = (float)state.range(1);
+    const bool noisy = state.range(2) != 0;
+    const bool antiAliased = state.range(3) != 0;
 
-    ImGuiContext* imgui = testsupport::createHeadlessContext(ImVec2(1024, 720));
+    ImGuiContext* imgui = testsupport::createHeadlessContext(ImVec2(width, width * 9.0f / 16.0f));
     testsupport::buildHeadlessFontAtlas();
     ImGuiIO& io = ImGui::GetIO();
     ImPlotContext* implot = ImPlot::CreateContext();
 
-    // Time stamps 10 ms apart, three noisy channels.
+    // Time stamps 10 ms apart, three channels: sines, or noise.
     std::vector<float> xs(n);
     std::vector<std::vector<float>> ys(3, std::vector<float>(n));
     unsigned seed = 7;
@@ -29,7 +33,8 @@ static void BM_PlotFrame(benchmark::State& state)
         for (int c = 0; c < 3; ++c)
         {
             seed = seed * 1664525u + 1013904223u;
-            ys[c][i] = std::sin(xs[i] * (c + 1)) * 10.0f + (float)(seed >> 24) / 64.0f;
+            ys[c][i] =
+                noisy ? (float)(seed >> 8) / (float)(1u << 23) - 1.0f : std::sin(xs[i] * (c + 1)) * 10.0f;
         }
     }
     const ImVec4 colours[3] = {ImVec4(0, 0.4f, 0.8f, 1), ImVec4(0.2f, 0.7f, 0.3f, 1),
@@ -81,13 +86,9 @@ static void BM_PlotFrame(benchmark::State& state)
 }
 
 BENCHMARK(BM_PlotFrame)
-    ->ArgNames({"points", "aa"})
-    ->Args({1000, 0})
-    ->Args({10000, 0})
-    ->Args({100000, 0})
-    ->Args({1000, 1})
-    ->Args({10000, 1})
-    ->Args({100000, 1})
+    ->ArgNames({"points", "width", "noise", "aa"})
+    ->ArgsProduct({{1000, 10000}, {1280, 3840}, {0, 1}, {0}})
+    ->ArgsProduct({{10000}, {1280}, {0, 1}, {1}})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,10 @@
 // The plotting layer's behaviour as the program's views rely on it, checked on a headless Dear ImGui frame.
 #include "headlessPlot.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace
@@ -490,7 +493,7 @@ TEST_F(HeadlessPlot, LongLineCostsVerticesByWidthAndKeepsEveryColumnsExtremes)
             const Mesh m = Capture([&] { s.Plot("line"); });
             const float width = plotRect.GetWidth();
             EXPECT_LE(m.vtx.size(), (size_t)(8 * (width + 2)))
-                << "at most 4 points per column, 2 vertices each";
+                << "at most two quads per column: its piece and a segment joining it";
             EXPECT_GE(m.vtx.size(), (size_t)(2 * width));
             float top = FLT_MAX, bottom = -FLT_MAX;
             for (const ImDrawVert& v : m.vtx)
@@ -498,8 +501,7 @@ TEST_F(HeadlessPlot, LongLineCostsVerticesByWidthAndKeepsEveryColumnsExtremes)
                 top = ImMin(top, v.pos.y);
                 bottom = ImMax(bottom, v.pos.y);
             }
-            // Within the strip's half width (1.5 px with its anti-aliased fringe) lengthened round bends
-            // (twice at most).
+            // Within half the line weight, 1.5 px with its anti-aliased fringe, and the column's own width.
             EXPECT_NEAR(top, ImPlot::PlotToPixels(0.5, 5.0).y, 3.5f) << "the spike";
             EXPECT_NEAR(bottom, ImPlot::PlotToPixels(0.0, -1.0).y, 3.5f) << "the troughs";
         },
@@ -585,4 +587,141 @@ TEST_F(HeadlessPlot, WarmPlotFrameAllocatesNothing)
     EXPECT_EQ(gCountedAllocations, 0);
     ImGui::SetAllocatorFunctions([](size_t size, void*) { return malloc(size); },
                                  [](void* ptr, void*) { free(ptr); });
+}
+
+//-----------------------------------------------------------------------------
+// What a plot shows by default: mouse position, tick labels, presets
+//-----------------------------------------------------------------------------
+
+TEST_F(HeadlessPlot, MousePositionShowsAtTheSouthEastCornerWhileHoveredUnlessTurnedOff)
+{
+    struct Case
+    {
+        const char* name;
+        ImPlotFlags flags;
+        bool hovered;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"hovered", 0, true, true},
+        {"turned off", ImPlotFlags_NoMouseText, true, false},
+        {"not hovered", 0, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        plotFlags = c.flags;
+        mouse = ImVec2(-FLT_MAX, -FLT_MAX);
+        ImVec2 at;
+        Frame([&] { at = ImPlot::PlotToPixels(0.25, 0.75); });
+        mouse = c.hovered ? at : ImVec2(plotRect.Min.x - 20, plotRect.Max.y + 5);
+        Frame(nullptr);
+        // The lower right quarter of the plot area holds nothing else.
+        const ImRect corner(plotRect.GetCenter(), plotRect.Max);
+        const std::string text = TextIn(corner);
+        if (!c.shown)
+        {
+            EXPECT_EQ(text, "");
+            continue;
+        }
+        // "x, y", each rounded to its axis' precision (ticks 0.02 apart: three decimals), then "%g". The
+        // interface puts the mouse on whole pixels, a pixel being about 0.0015 here.
+        double x = 0, y = 0;
+        char tail = 0;
+        ASSERT_EQ(std::sscanf(text.c_str(), "%lf,%lf%c", &x, &y, &tail), 2) << text;
+        EXPECT_NEAR(x, 0.25, 0.002);
+        EXPECT_NEAR(y, 0.75, 0.002);
+        for (const std::string& number : {text.substr(0, text.find(',')), text.substr(text.find(',') + 1)})
+        {
+            const size_t dot = number.find('.');
+            if (dot != std::string::npos)
+            {
+                EXPECT_LE(number.size() - dot - 1, 3u) << number;
+                EXPECT_NE(number.back(), '0') << number;
+            }
+        }
+        {
+            const ImRect box = TextBox(corner);
+            EXPECT_NEAR(box.Max.x, plotRect.Max.x - 10, 2.0f);
+            EXPECT_NEAR(box.Max.y, plotRect.Max.y - 10, 4.0f);
+        }
+    }
+}
+
+TEST_F(HeadlessPlot, TickLabelsAreWrittenWithPercentG)
+{
+    const Series s({0.0f, 1.0f}, {80.0f, 81.0f});
+    std::vector<std::string> labels;
+    auto read = [&]
+    {
+        s.Plot("line");
+        ImPlot::SetupLock();
+        const ImPlotTicker& ticker = ImPlot::GetCurrentPlot()->Axes[ImAxis_Y1].Ticker;
+        labels.clear();
+        for (int i = 0; i < ticker.Ticks.Size; ++i)
+            if (ticker.Ticks[i].TextOffset >= 0)
+                labels.push_back(ticker.GetText(i));
+    };
+    Frame(read, kFit, kFit);
+    Frame(read, kFit, kFit);
+    ASSERT_FALSE(labels.empty());
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "80"), labels.end());
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "80.5"), labels.end());
+    EXPECT_EQ(std::find(labels.begin(), labels.end(), "80.0"), labels.end());
+}
+
+TEST_F(HeadlessPlot, PresetsSetTheColoursOfTheirNamesakes)
+{
+    const ImVec4 A = IMPLOT_AUTO_COL;
+    struct Row
+    {
+        ImPlotCol col;
+        ImVec4 dark, light;
+    };
+    const Row rows[] = {
+        {ImPlotCol_Line, A, A},
+        {ImPlotCol_Fill, A, A},
+        {ImPlotCol_MarkerOutline, A, A},
+        {ImPlotCol_MarkerFill, A, A},
+        {ImPlotCol_ErrorBar, A, A},
+        {ImPlotCol_FrameBg, ImVec4(1, 1, 1, 0.07f), ImVec4(1, 1, 1, 1)},
+        {ImPlotCol_PlotBg, ImVec4(0, 0, 0, 0.50f), ImVec4(0.42f, 0.57f, 1, 0.13f)},
+        {ImPlotCol_PlotBorder, ImVec4(0.43f, 0.43f, 0.50f, 0.50f), ImVec4(0, 0, 0, 0)},
+        {ImPlotCol_LegendBg, ImVec4(0.08f, 0.08f, 0.08f, 0.94f), ImVec4(1, 1, 1, 0.98f)},
+        {ImPlotCol_LegendBorder, ImVec4(0.43f, 0.43f, 0.50f, 0.50f), ImVec4(0.82f, 0.82f, 0.82f, 0.80f)},
+        {ImPlotCol_LegendText, ImVec4(1, 1, 1, 1), ImVec4(0, 0, 0, 1)},
+        {ImPlotCol_TitleText, ImVec4(1, 1, 1, 1), ImVec4(0, 0, 0, 1)},
+        {ImPlotCol_InlayText, ImVec4(1, 1, 1, 1), ImVec4(0, 0, 0, 1)},
+        {ImPlotCol_AxisText, ImVec4(1, 1, 1, 1), ImVec4(0, 0, 0, 1)},
+        {ImPlotCol_AxisGrid, ImVec4(1, 1, 1, 0.25f), ImVec4(1, 1, 1, 1)},
+        {ImPlotCol_AxisTick, A, ImVec4(0, 0, 0, 0.25f)},
+        {ImPlotCol_AxisBg, A, A},
+        {ImPlotCol_AxisBgHovered, A, A},
+        {ImPlotCol_AxisBgActive, A, A},
+        {ImPlotCol_Selection, ImVec4(1, 0.60f, 0, 1), ImVec4(0.82f, 0.64f, 0.03f, 1)},
+        {ImPlotCol_Crosshairs, ImVec4(1, 1, 1, 0.50f), ImVec4(0, 0, 0, 0.50f)},
+    };
+    static_assert(sizeof(rows) / sizeof(rows[0]) == ImPlotCol_COUNT, "one row per colour");
+    ImPlotStyle dark, light;
+    // Applied over each other, so that a colour a preset forgets to set shows.
+    ImPlot::StyleColorsLight(&dark);
+    ImPlot::StyleColorsDark(&dark);
+    ImPlot::StyleColorsDark(&light);
+    ImPlot::StyleColorsLight(&light);
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.col);
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_NEAR((&dark.Colors[r.col].x)[k], (&r.dark.x)[k], 1e-6f);
+            EXPECT_NEAR((&light.Colors[r.col].x)[k], (&r.light.x)[k], 1e-6f);
+        }
+    }
+    EXPECT_FLOAT_EQ(dark.MinorAlpha, 0.25f);
+    EXPECT_FLOAT_EQ(light.MinorAlpha, 1.0f);
+    const ImPlotStyle defaults;
+    EXPECT_EQ(defaults.FitPadding.x, 0.0f);
+    EXPECT_EQ(defaults.FitPadding.y, 0.0f);
+    EXPECT_EQ(defaults.MousePosPadding.x, 10.0f);
+    EXPECT_EQ(defaults.MousePosPadding.y, 10.0f);
 }

@@ -1,40 +1,295 @@
-// A plot of known lines rendered by the OpenGL ES 3 backend in a real GLFW context (needs an X display),
-// saved as plot_picture.png in the working directory, and checked pixel by pixel: each line's colour must be
-// found where its data says.
-#include "gl/interfacePicture.h"
-#include "implot.h"
-
-#include <gtest/gtest.h>
+// Lines rendered by the OpenGL ES 3 backend in a real GLFW context (needs an X display) and compared, pixel
+// by pixel, with a reference drawn in the same plot by a plain renderer that emits every segment as its own
+// quad of the line weight, without any reduction. Each case is drawn with and without the draw list's
+// anti-aliasing and saved as line_<case>[_aa].png and line_<case>[_aa]_reference.png in the working
+// directory.
+//
+// A line is true to its data when it has no holes (every pixel the reference lights has a lit pixel within
+// one pixel), draws nothing the reference does not (the same rule the other way round), and lights about as
+// many pixels (0.90 to 1.15 times the reference: reducing dense noise per pixel column lights a few percent
+// fewer, a gap lights far fewer).
+#include "gl/glTarget.h"
+#include "implot_internal.h"
 
 #include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <imgui_impl_opengl3.h>
+#include <random>
+#include <string>
 #include <vector>
-
-using testsupport::Rgba;
 
 namespace
 {
 
+using testsupport::Rgba;
+
 const int kWidth = 800;
 const int kHeight = 600;
 
-class PlotPicture : public ::testing::Test
+struct Series
+{
+    std::vector<float> xs, ys;
+};
+
+// n samples at x = 0, 1, ..., n - 1.
+template <class F> Series prv_sample(int n, F value)
+{
+    Series s;
+    for (int i = 0; i < n; ++i)
+    {
+        s.xs.push_back((float)i);
+        s.ys.push_back(value(i));
+    }
+    return s;
+}
+
+Series prv_noise(int n)
+{
+    std::mt19937 generator(7u);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    return prv_sample(n, [&](int) { return noise(generator); });
+}
+
+Series prv_alternating(int n)
+{
+    return prv_sample(n, [](int i) { return i % 2 == 0 ? 1.0f : -1.0f; });
+}
+
+Series prv_sineWithSpike(int n)
+{
+    return prv_sample(n, [n](int i)
+                      { return std::sin((float)i * 20.0f / (float)n) + (i == n / 3 ? 4.0f : 0.0f); });
+}
+
+// Five periods of a ramp from 0 to 100, each falling back to 0 in one sample.
+Series prv_rampWithDrops(int n)
+{
+    const int period = n / 5;
+    return prv_sample(n, [period](int i) { return 100.0f * (float)(i % period) / (float)period; });
+}
+
+// A square wave of ten periods, each edge one sample long.
+Series prv_square(int n)
+{
+    const int half = n / 20;
+    return prv_sample(n, [half](int i) { return (i / half) % 2 == 0 ? 1.0f : -1.0f; });
+}
+
+// The sine without its spike, with a tenth of its samples missing (NaN) half-way.
+Series prv_sineWithGap(int n)
+{
+    return prv_sample(
+        n, [n](int i)
+        { return i >= n / 2 && i < n / 2 + n / 10 ? NAN : std::sin((float)i * 20.0f / (float)n); });
+}
+
+struct LineCase
+{
+    const char* name;
+    Series (*make)(int);
+    int count;
+    bool antiAliased;
+};
+
+std::ostream& operator<<(std::ostream& os, const LineCase& c)
+{
+    return os << c.name << (c.antiAliased ? "_aa" : "");
+}
+
+const LineCase kCases[] = {
+    {"noise1000", prv_noise, 1000, false},
+    {"noise1000", prv_noise, 1000, true},
+    {"noise10000", prv_noise, 10000, false},
+    {"noise10000", prv_noise, 10000, true},
+    {"alternating", prv_alternating, 300, false},
+    {"alternating", prv_alternating, 300, true},
+    {"spike", prv_sineWithSpike, 1000, false},
+    {"spike", prv_sineWithSpike, 1000, true},
+    {"rampDrops", prv_rampWithDrops, 1000, false},
+    {"rampDrops", prv_rampWithDrops, 1000, true},
+    {"nanGap", prv_sineWithGap, 1000, false},
+    {"nanGap", prv_sineWithGap, 1000, true},
+    // Dense enough to be reduced per pixel column.
+    {"alternating10000", prv_alternating, 10000, false},
+    {"alternating10000", prv_alternating, 10000, true},
+    {"square10000", prv_square, 10000, false},
+    {"square10000", prv_square, 10000, true},
+    {"rampDrops10000", prv_rampWithDrops, 10000, false},
+    {"rampDrops10000", prv_rampWithDrops, 10000, true},
+    {"nanGap10000", prv_sineWithGap, 10000, false},
+    {"nanGap10000", prv_sineWithGap, 10000, true},
+};
+
+// The reference: every segment between two finite points as its own quad of the line weight, on the plot's
+// draw list and clipped to its area; with anti-aliasing the draw list's baked line texture gives the soft
+// edge (one more pixel each side), as Dear ImGui's own lines do.
+void prv_drawReference(const Series& s, ImU32 colour, float weight)
+{
+    ImDrawList& dl = *ImPlot::GetPlotDrawList();
+    const ImRect area = ImPlot::GetCurrentPlot()->PlotRect;
+    const bool aa = (dl.Flags & ImDrawListFlags_AntiAliasedLines) != 0;
+    const int w = (int)(weight + 0.5f);
+    const ImVec4 tex = dl._Data->TexUvLines[w];
+    const ImVec2 uv0 = aa ? ImVec2(tex.x, tex.y) : dl._Data->TexUvWhitePixel;
+    const ImVec2 uv1 = aa ? ImVec2(tex.z, tex.w) : dl._Data->TexUvWhitePixel;
+    const float half = aa ? w * 0.5f + 1.0f : weight * 0.5f;
+    dl.PushClipRect(area.Min, area.Max, true);
+    for (size_t i = 0; i + 1 < s.xs.size(); ++i)
+    {
+        if (std::isnan(s.ys[i]) || std::isnan(s.ys[i + 1]))
+            continue;
+        const ImVec2 a = ImPlot::PlotToPixels(s.xs[i], s.ys[i]);
+        const ImVec2 b = ImPlot::PlotToPixels(s.xs[i + 1], s.ys[i + 1]);
+        const float len = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+        if (len <= 0.0f)
+            continue;
+        const ImVec2 n((a.y - b.y) / len * half, (b.x - a.x) / len * half);
+        dl.PrimReserve(6, 4);
+        dl.PrimQuadUV(ImVec2(a.x + n.x, a.y + n.y), ImVec2(b.x + n.x, b.y + n.y),
+                      ImVec2(b.x - n.x, b.y - n.y), ImVec2(a.x - n.x, a.y - n.y), uv0, uv0, uv1, uv1, colour);
+    }
+    dl.PopClipRect();
+}
+
+// One interface frame drawn into the target: `body` inside a borderless window filling the picture.
+void prv_frame(const testsupport::OffscreenTarget& target, const std::function<void()>& body)
+{
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2((float)kWidth, (float)kHeight));
+    ImGui::Begin("picture", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+    body();
+    ImGui::End();
+    ImGui::Render();
+    target.bind();
+    glViewport(0, 0, kWidth, kHeight);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+// Per case: Dear ImGui's renderer and a plotting context on the shared target.
+class PictureContext
 {
 protected:
-    void SetUp() override
+    void SetUp()
     {
-        ASSERT_EQ(picture.failure(), "");
+        target_ = testsupport::sharedOffscreenTarget(kWidth, kHeight);
+        ASSERT_NE(target_, nullptr);
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2((float)kWidth, (float)kHeight);
+        io.DeltaTime = 1.0f / 60.0f;
+        ImGui::StyleColorsDark();
         ImPlot::CreateContext();
+        ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 300 es"));
+        backend_ = true;
     }
-    void TearDown() override { ImPlot::DestroyContext(); }
 
-    testsupport::InterfacePicture picture{kWidth, kHeight, "plot picture"};
+    void TearDown()
+    {
+        if (backend_)
+            ImGui_ImplOpenGL3_Shutdown();
+        if (ImGui::GetCurrentContext())
+            ImGui::DestroyContext();
+        ImPlot::DestroyContext();
+    }
+
+    const testsupport::OffscreenTarget* target_ = nullptr;
+    bool backend_ = false;
 };
+
+class PlotPicture : public ::testing::Test, protected PictureContext
+{
+protected:
+    void SetUp() override { PictureContext::SetUp(); }
+    void TearDown() override { PictureContext::TearDown(); }
+};
+
+class LinePicture : public ::testing::TestWithParam<LineCase>, protected PictureContext
+{
+protected:
+    void SetUp() override { PictureContext::SetUp(); }
+    void TearDown() override { PictureContext::TearDown(); }
+
+    // Three frames of the plot (the first fits the axes to the data), then its pixels. With `reference` the
+    // line item is still submitted, invisibly, so that the axes fit exactly as they do for the layer's line.
+    std::vector<Rgba> Render(const Series& s, bool antiAliased, bool reference)
+    {
+        const ImU32 red = IM_COL32(255, 0, 0, 255);
+        for (int frame = 0; frame < 3; ++frame)
+            prv_frame(*target_,
+                      [&]
+                      {
+                          ImPlot::PushStyleVar(ImPlotStyleVar_FitPadding, ImVec2(0.02f, 0.1f));
+                          if (ImPlot::BeginPlot("##lines", ImVec2(-1, -1),
+                                                ImPlotFlags_NoLegend | ImPlotFlags_NoMouseText))
+                          {
+                              ImPlot::StyleColorsDark();
+                              if (!antiAliased)
+                                  ImPlot::GetPlotDrawList()->Flags &=
+                                      ~(ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedFill);
+                              const ImPlotAxisFlags axis = ImPlotAxisFlags_AutoFit |
+                                                           ImPlotAxisFlags_NoGridLines |
+                                                           ImPlotAxisFlags_NoTickMarks;
+                              ImPlot::SetupAxes(nullptr, nullptr, axis, axis);
+                              ImPlot::PushStyleColor(ImPlotCol_Line,
+                                                     reference ? ImVec4(0, 0, 0, 0) : ImVec4(1, 0, 0, 1));
+                              ImPlot::PlotLine("line", s.xs.data(), s.ys.data(), (int)s.xs.size());
+                              ImPlot::PopStyleColor();
+                              if (reference)
+                                  prv_drawReference(s, red, 1.0f);
+                              area_ = ImPlot::GetCurrentPlot()->PlotRect;
+                              ImPlot::EndPlot();
+                          }
+                          ImPlot::PopStyleVar();
+                      });
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+        return testsupport::readPixelsTopDown(kWidth, kHeight);
+    }
+
+    // A pixel of the plot area (less its border) that is mostly line colour.
+    std::vector<bool> Lit(const std::vector<Rgba>& px) const
+    {
+        std::vector<bool> lit(px.size(), false);
+        for (int y = (int)area_.Min.y + 1; y < (int)area_.Max.y - 1; ++y)
+            for (int x = (int)area_.Min.x + 1; x < (int)area_.Max.x - 1; ++x)
+            {
+                const Rgba c = px[(size_t)(y * kWidth + x)];
+                lit[(size_t)(y * kWidth + x)] = c.r >= 128 && c.r > c.g + 64;
+            }
+        return lit;
+    }
+
+    ImRect area_;
+};
+
+// Lit pixels of `a` with no lit pixel of `b` within one pixel.
+int prv_unmatched(const std::vector<bool>& a, const std::vector<bool>& b)
+{
+    int count = 0;
+    for (int y = 1; y < kHeight - 1; ++y)
+        for (int x = 1; x < kWidth - 1; ++x)
+        {
+            if (!a[(size_t)(y * kWidth + x)])
+                continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = b[(size_t)((y + dy) * kWidth + x + dx)];
+            count += near ? 0 : 1;
+        }
+    return count;
+}
 
 } // namespace
 
 // Renders the known lines (anti-aliased or, as the live view draws them, not), saves the picture and checks
 // it.
-static void RenderAndCheck(testsupport::InterfacePicture& picture, bool antiAliased, const char* file)
+static void RenderAndCheck(const testsupport::OffscreenTarget& target, bool antiAliased, const char* file)
 {
     const std::vector<float> flatX = {0.0f, 1.0f};
     const std::vector<float> low = {0.25f, 0.25f}, high = {0.75f, 0.75f};
@@ -49,48 +304,45 @@ static void RenderAndCheck(testsupport::InterfacePicture& picture, bool antiAlia
     ImVec2 lowAt[5], highAt[5], waveAt[5], emptyAt[5];
 
     for (int frame = 0; frame < 3; ++frame)
-    {
-        picture.newFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2((float)kWidth, (float)kHeight));
-        ImGui::Begin("picture", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-        // Padding round the fitted data keeps the flat lines off the plot's edges.
-        ImPlot::PushStyleVar(ImPlotStyleVar_FitPadding, ImVec2(0.02f, 0.25f));
-        if (ImPlot::BeginPlot("Known lines", ImVec2(-1, -1)))
-        {
-            ImPlot::StyleColorsDark();
-            if (!antiAliased)
-                ImPlot::GetPlotDrawList()->Flags &=
-                    ~(ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedFill);
-            ImPlot::SetupAxes("Time (s)", "Value", ImPlotAxisFlags_AutoFit, ImPlotAxisFlags_AutoFit);
-            ImPlot::PushStyleVar(ImPlotStyleVar_LineWeight, 3.0f);
-            ImPlot::PushStyleColor(ImPlotCol_Line, ImVec4(0, 0, 1, 1));
-            ImPlot::PlotLine("wave", xs.data(), wave.data(), n);
-            ImPlot::PopStyleColor();
-            ImPlot::PushStyleColor(ImPlotCol_Line, ImVec4(1, 0, 0, 1));
-            ImPlot::PlotLine("low", flatX.data(), low.data(), 2);
-            ImPlot::PopStyleColor();
-            ImPlot::PushStyleColor(ImPlotCol_Line, ImVec4(0, 1, 0, 1));
-            ImPlot::PlotLine("high", flatX.data(), high.data(), 2);
-            ImPlot::PopStyleColor();
-            ImPlot::PopStyleVar();
-            for (int k = 0; k < 5; ++k)
-            {
-                const double x = probes[k];
-                lowAt[k] = ImPlot::PlotToPixels(x, 0.25);
-                highAt[k] = ImPlot::PlotToPixels(x, 0.75);
-                waveAt[k] = ImPlot::PlotToPixels(x, 0.5 + 0.15 * std::sin(6.2831853 * 3.0 * x));
-                emptyAt[k] = ImPlot::PlotToPixels(x, 0.85);
-            }
-            ImPlot::EndPlot();
-        }
-        ImPlot::PopStyleVar();
-        ImGui::End();
-        picture.render();
-    }
+        prv_frame(target,
+                  [&]
+                  {
+                      // Padding round the fitted data keeps the flat lines off the plot's edges.
+                      ImPlot::PushStyleVar(ImPlotStyleVar_FitPadding, ImVec2(0.02f, 0.25f));
+                      if (ImPlot::BeginPlot("Known lines", ImVec2(-1, -1)))
+                      {
+                          ImPlot::StyleColorsDark();
+                          if (!antiAliased)
+                              ImPlot::GetPlotDrawList()->Flags &=
+                                  ~(ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedFill);
+                          ImPlot::SetupAxes("Time (s)", "Value", ImPlotAxisFlags_AutoFit,
+                                            ImPlotAxisFlags_AutoFit);
+                          ImPlot::PushStyleVar(ImPlotStyleVar_LineWeight, 3.0f);
+                          ImPlot::PushStyleColor(ImPlotCol_Line, ImVec4(0, 0, 1, 1));
+                          ImPlot::PlotLine("wave", xs.data(), wave.data(), n);
+                          ImPlot::PopStyleColor();
+                          ImPlot::PushStyleColor(ImPlotCol_Line, ImVec4(1, 0, 0, 1));
+                          ImPlot::PlotLine("low", flatX.data(), low.data(), 2);
+                          ImPlot::PopStyleColor();
+                          ImPlot::PushStyleColor(ImPlotCol_Line, ImVec4(0, 1, 0, 1));
+                          ImPlot::PlotLine("high", flatX.data(), high.data(), 2);
+                          ImPlot::PopStyleColor();
+                          ImPlot::PopStyleVar();
+                          for (int k = 0; k < 5; ++k)
+                          {
+                              const double x = probes[k];
+                              lowAt[k] = ImPlot::PlotToPixels(x, 0.25);
+                              highAt[k] = ImPlot::PlotToPixels(x, 0.75);
+                              waveAt[k] = ImPlot::PlotToPixels(x, 0.5 + 0.15 * std::sin(6.2831853 * 3.0 * x));
+                              emptyAt[k] = ImPlot::PlotToPixels(x, 0.85);
+                          }
+                          ImPlot::EndPlot();
+                      }
+                      ImPlot::PopStyleVar();
+                  });
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 
-    const std::vector<Rgba> px = picture.pixels();
+    const std::vector<Rgba> px = testsupport::readPixelsTopDown(kWidth, kHeight);
     ASSERT_TRUE(testsupport::savePng(file, kWidth, kHeight, px));
 
     auto at = [&](ImVec2 p)
@@ -118,10 +370,39 @@ static void RenderAndCheck(testsupport::InterfacePicture& picture, bool antiAlia
 
 TEST_F(PlotPicture, LineColoursAppearWhereTheDataSays)
 {
-    RenderAndCheck(picture, true, "plot_picture.png");
+    RenderAndCheck(*target_, true, "plot_picture.png");
 }
 
 TEST_F(PlotPicture, LineColoursAppearWhereTheDataSaysWithoutAntiAliasing)
 {
-    RenderAndCheck(picture, false, "plot_picture_no_aa.png");
+    RenderAndCheck(*target_, false, "plot_picture_no_aa.png");
 }
+
+TEST_P(LinePicture, CoversThePixelsOfEverySegmentAsItsOwnQuad)
+{
+    const LineCase& c = GetParam();
+    const Series s = c.make(c.count);
+    const std::vector<Rgba> drawn = Render(s, c.antiAliased, false);
+    const std::vector<Rgba> reference = Render(s, c.antiAliased, true);
+    const std::string file = std::string("line_") + c.name + (c.antiAliased ? "_aa" : "");
+    ASSERT_TRUE(testsupport::savePng(file + ".png", kWidth, kHeight, drawn));
+    ASSERT_TRUE(testsupport::savePng(file + "_reference.png", kWidth, kHeight, reference));
+
+    const std::vector<bool> litDrawn = Lit(drawn), litReference = Lit(reference);
+    int countDrawn = 0, countReference = 0;
+    for (size_t i = 0; i < litDrawn.size(); ++i)
+    {
+        countDrawn += litDrawn[i] ? 1 : 0;
+        countReference += litReference[i] ? 1 : 0;
+    }
+    ASSERT_GT(countReference, 1000);
+    EXPECT_EQ(prv_unmatched(litReference, litDrawn), 0) << "holes in the line";
+    EXPECT_EQ(prv_unmatched(litDrawn, litReference), 0) << "pixels the data does not draw";
+    const double ratio = (double)countDrawn / countReference;
+    EXPECT_GE(ratio, 0.90) << countDrawn << " of " << countReference << " pixels";
+    EXPECT_LE(ratio, 1.15) << countDrawn << " of " << countReference << " pixels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, LinePicture, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<LineCase>& info)
+                         { return std::string(info.param.name) + (info.param.antiAliased ? "_aa" : ""); });

@@ -122,7 +122,7 @@ protected:
         if (drawViewerSettings)
             viewerSettings();
         ImGui::End();
-        place(kLiveView, ImVec2(0, 0), ImVec2(800, 500));
+        place(kLiveView, ImVec2(0, 0), liveViewSize);
         place("Serial Terminal", ImVec2(1000, 620), ImVec2(600, 380));
         place("Channel Statistics", ImVec2(0, 620), ImVec2(1000, 380));
         place("Channel 1 - Individual View", ImVec2(800, 0), ImVec2(400, 300));
@@ -269,6 +269,7 @@ protected:
     bool leftDown = false, rightDown = false;
     // Off: the label list keeps its length whatever the channel count (the section sizes it when drawn).
     bool drawViewerSettings = true;
+    ImVec2 liveViewSize = ImVec2(800, 500);
 
 private:
     static void place(const char* name, ImVec2 pos, ImVec2 size)

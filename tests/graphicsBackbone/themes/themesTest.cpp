@@ -267,8 +267,16 @@ Values colour(const ImVec4& c)
     return {c.x, c.y, c.z, c.w};
 }
 
+// The docking colour lives in the interface context's docking state: each case has a context of its own.
+struct InterfaceContext
+{
+    ImGuiContext* const context = ImGui::CreateContext();
+    ~InterfaceContext() { ImGui::DestroyContext(context); }
+};
+
 class ThemeTest : public ::testing::TestWithParam<Theme>
 {
+    const InterfaceContext context_;
 };
 
 TEST_P(ThemeTest, WritesItsTableAndNothingElse)
@@ -279,7 +287,7 @@ TEST_P(ThemeTest, WritesItsTableAndNothingElse)
         row.poison(style);
     for (ImVec4& c : style.Colors)
         c = ImVec4(sentinelColour[0], sentinelColour[1], sentinelColour[2], sentinelColour[3]);
-    ImGui::GetDockStyle().DockingEmptyBg = ImVec4(0.5f, 0.25f, 0.125f, 0.0625f);
+    ImGui::GetDockingColors()[ImGuiCol_DockingEmptyBg] = ImVec4(0.5f, 0.25f, 0.125f, 0.0625f);
     const ImGuiStyle before = style;
 
     apply[theme](style);
@@ -295,7 +303,7 @@ TEST_P(ThemeTest, WritesItsTableAndNothingElse)
         EXPECT_EQ(colour(style.Colors[row.index]), e.set ? e.values : sentinelColour) << row.name;
     }
     const Expect& e = dockingEmptyBg[theme];
-    EXPECT_EQ(colour(ImGui::GetDockStyle().DockingEmptyBg), e.set ? e.values : sentinelColour)
+    EXPECT_EQ(colour(ImGui::GetDockingColors()[ImGuiCol_DockingEmptyBg]), e.set ? e.values : sentinelColour)
         << "DockingEmptyBg";
 }
 
@@ -327,7 +335,12 @@ TEST(ThemeTableTest, CoversEveryColourOfTheLibraryOnce)
     EXPECT_EQ(seen.size(), static_cast<size_t>(ImGuiCol_COUNT));
 }
 
-TEST(ThemeSwitchTest, DarkAfterLightIsExactlyDarkAgain)
+class ThemeSwitchTest : public ::testing::Test
+{
+    const InterfaceContext context_;
+};
+
+TEST_F(ThemeSwitchTest, DarkAfterLightIsExactlyDarkAgain)
 {
     ImGuiStyle once;
     SetImGuiStyleVelkorDark(once);

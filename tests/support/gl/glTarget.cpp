@@ -70,4 +70,17 @@ void OffscreenTarget::bind() const
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
 }
 
+const OffscreenTarget* sharedOffscreenTarget(int width, int height)
+{
+    static const int madeWidth = width, madeHeight = height;
+    static const OffscreenTarget* target = [&]() -> const OffscreenTarget*
+    {
+        if (!glfwInit() || !openHiddenGlesWindow(width, height, 3, "display test"))
+            return nullptr;
+        auto* made = new OffscreenTarget(width, height); // kept with its window until the program ends
+        return made->status() == GL_FRAMEBUFFER_COMPLETE ? made : nullptr;
+    }();
+    return width == madeWidth && height == madeHeight ? target : nullptr;
+}
+
 } // namespace testsupport

@@ -49,4 +49,10 @@ private:
     GLuint m_renderbuffer = 0;
 };
 
+// A hidden window with an OpenGL ES 3 context and an off-screen target of width x height, made on the first
+// call and kept until the program ends: the window system does not take kindly to a window being opened
+// and closed for every case of a test program. Every call must ask for the same size. Null when there is
+// no window system, no ES driver or no complete target.
+const OffscreenTarget* sharedOffscreenTarget(int width, int height);
+
 } // namespace testsupport
