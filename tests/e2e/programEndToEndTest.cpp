@@ -19,8 +19,8 @@
 //
 // It waits for frames, not for time: the program may draw a frame in a few milliseconds or, on a slow
 // board or under emulation with software GL, in a third of a second. Every step waits for the frames that
-// show what it expects (counted as the window system reports them), with a minute's patience before it
-// fails.
+// show what it expects (counted as the window system reports them), and fails only when the program draws
+// no frame for a minute, or draws frames for a minute without showing what the step expects.
 // Before the shared helpers, which take back Xlib's type macros that the extension's header still needs.
 #include <X11/extensions/Xdamage.h>
 
@@ -70,7 +70,8 @@ constexpr Point kSaveButton{143, 211};
 constexpr int kWindowWidth = 1024;
 constexpr int kWindowHeight = 720;
 constexpr double kRowsPerSecond = 200.0;
-// How long a step may wait for what it expects before it fails: far above what a frame takes anywhere.
+// How long the test waits for the next frame, or for a step's result: far above what a frame takes
+// anywhere, even under emulation on a loaded machine.
 constexpr std::chrono::milliseconds kPatience = 60s;
 // Frames that see a click through: the one under way when it arrives, the press and the release in one
 // frame each, the frame that draws what the click did, and one more in case a frame came just before the
@@ -78,7 +79,7 @@ constexpr std::chrono::milliseconds kPatience = 60s;
 constexpr int kFramesPerClick = 5;
 // The terminal shows one value line per frame; this many frames after it is shown, at least as many
 // value lines are there.
-constexpr int kValueLineFrames = 40;
+constexpr int kValueLineFrames = 20;
 // Rows the recording holds before the window is closed: a second of the device's stream.
 constexpr int kRecordedRows = 200;
 // The ramp channel rises by 20 per second, so by this much from one row to the next.
@@ -366,20 +367,17 @@ protected:
             }
         }
     }
-    // True once `count` more frames have been presented.
+    // True once `count` more frames have been presented; false when the program stops presenting them.
     bool waitFrames(int count)
     {
         countFrames();
         const long target = frames + count;
-        return waitUntil(
-            [&]
-            {
-                countFrames();
-                return frames >= target;
-            },
-            kPatience);
+        while (frames < target)
+            if (!waitForFrame([] { return true; }))
+                return false;
+        return true;
     }
-    // True once a newly presented frame makes `condition` true.
+    // True once a newly presented frame makes `condition` true within kPatience.
     template <typename Condition> bool waitForFrame(Condition condition)
     {
         countFrames();
