@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Velkor builds, runs and tests with; does nothing
-# when all of them are already there.
+# when all of them are already there. `setup.sh arm64` installs instead what the
+# arm64 cross-build and its test run under emulation need.
 set -euo pipefail
 
 packages=(
@@ -9,8 +10,17 @@ packages=(
   fonts-open-sans fonts-font-awesome
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-apps imagemagick
+  xvfb xauth xdotool x11-apps imagemagick libxdamage-dev
 )
+
+# The target's libraries come as Debian's arm64 packages beside the native ones (all Multi-Arch: same, so
+# apt keeps both sides at one version); qemu-user-static runs the arm64 programs.
+arm64_packages=(
+  crossbuild-essential-arm64 qemu-user-static
+  libglfw3-dev:arm64 libgles-dev:arm64 libegl-dev:arm64 libimgui-dev:arm64 libstb-dev:arm64
+  libgtest-dev:arm64 libgmock-dev:arm64 libx11-dev:arm64 libxdamage-dev:arm64
+)
+if [ "${1:-}" = "arm64" ]; then packages=("${arm64_packages[@]}"); fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -24,7 +34,12 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 echo "Installing: ${missing[*]}"
-if ! $sudo apt-get install -y --no-install-recommends "${missing[@]}"; then
-  $sudo apt-get update
-  $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+if [ "${1:-}" = "arm64" ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  $sudo dpkg --add-architecture arm64
+fi
+# Stale lists, or lists without a newly added architecture, lack packages; another apt run may hold the lock.
+apt=($sudo apt-get -o DPkg::Lock::Timeout=300 -y --no-install-recommends)
+if ! "${apt[@]}" install "${missing[@]}"; then
+  "${apt[@]}" update
+  "${apt[@]}" install "${missing[@]}"
 fi

@@ -4,6 +4,7 @@
 #   - the reader-thread tests again with ThreadSanitizer,
 #   - every fuzz target for a fixed number of runs,
 #   - each headless test program (unit, reader) whole in one process, its cases shuffled with a fresh seed,
+#   - an arm64 cross-build whose tests all run under user-mode emulation (its own CTest summary),
 #   - then the whole suite of the plain build (its CTest summary closes the output).
 # Quick when nothing changed: the build folders under build/ are reused.
 set -uo pipefail
@@ -90,6 +91,47 @@ for program in $programs; do
   fi
 done
 echo "shuffled: $(echo "$programs" | wc -l) programs, seed $seed"
+
+# --- arm64 -------------------------------------------------------------------------------------------
+# The program and its tests cross-built for 64-bit Arm (cmake/Arm64Toolchain.cmake), every test run under
+# qemu's user-mode emulation with its own CTest summary. The sanitizer builds, the fuzz targets and the
+# benchmarks stay native.
+arm64_emulation_ready() { # registers qemu for arm64 programs with the kernel unless done, then tries one
+  local binfmt=/proc/sys/fs/binfmt_misc conf=/usr/lib/binfmt.d/qemu-aarch64.conf sudo=""
+  local probe="$root/build/arm64.probe"
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo -n"; fi
+  if [ ! -e "$binfmt/qemu-aarch64" ]; then
+    [ -r "$conf" ] || return 1
+    [ -e "$binfmt/register" ] || $sudo mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null || return 1
+    $sudo sh -c "cat '$conf' > '$binfmt/register'" 2>/dev/null || return 1
+  fi
+  [ -x "$probe" ] || echo 'int main(void) { return 0; }' | aarch64-linux-gnu-gcc -x c - -o "$probe" || return 1
+  "$probe" 2>/dev/null
+}
+
+arm64_stage() {
+  echo "== arm64: cross-build, then every test under emulation"
+  local started=$SECONDS
+  bash scripts/setup.sh arm64 || { echo "arm64 setup failed"; return 1; }
+  if ! arm64_emulation_ready; then
+    # CI's machine can (root, binfmt_misc in the kernel): there a skip would hide a broken stage.
+    echo "arm64: skipped, this machine cannot run arm64 programs (no binfmt_misc entry for qemu-aarch64, and none can be registered)"
+    [ "${CI:-}" = "true" ] && return 1
+    return 0
+  fi
+  configure_and_build build/arm64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/Arm64Toolchain.cmake" \
+    -DVELKOR_BUILD_BENCHMARKS=OFF || { echo "arm64 build failed"; return 1; }
+  # The whole log stays in build/arm64.test.log; shown here are the summary and what failed.
+  if (cd build/arm64 && ctest --output-on-failure -j "$jobs" >../arm64.test.log 2>&1); then
+    sed -n '/tests passed/,$p' build/arm64.test.log
+    echo "arm64: done in $((SECONDS - started)) s"
+  else
+    grep -v -E '^ *Start |Passed +[0-9.]+ sec' build/arm64.test.log
+    return 1
+  fi
+}
+arm64_stage || failed=1
+# --- end of arm64 ------------------------------------------------------------------------------------
 
 echo "== tests: all"
 (cd build/main && ctest --output-on-failure -j "$jobs") || failed=1

@@ -16,12 +16,21 @@
 // given in window coordinates. Each step is checked by what it causes (a file appears, the device receives
 // bytes, pixels in the line colours), so a moved widget fails the step that needed it, with the
 // screenshots left in the build folder (e2e-screenshots/) to show why.
+//
+// It waits for frames, not for time: the program may draw a frame in a few milliseconds or, on a slow
+// board or under emulation with software GL, in a third of a second. Every step waits for the frames that
+// show what it expects (counted as the window system reports them), and fails only when the program draws
+// no frame for a minute, or draws frames for a minute without showing what the step expects.
+// Before the shared helpers, which take back Xlib's type macros that the extension's header still needs.
+#include <X11/extensions/Xdamage.h>
+
 #include "channelLinePlot.h"
 #include "tempDirectory.h"
 #include "windowTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -62,6 +71,18 @@ constexpr Point kSaveButton{143, 186};
 constexpr int kWindowWidth = 1024;
 constexpr int kWindowHeight = 720;
 constexpr double kRowsPerSecond = 200.0;
+// How long the test waits for the next frame, or for a step's result: far above what a frame takes
+// anywhere, even under emulation on a loaded machine.
+constexpr std::chrono::milliseconds kPatience = 60s;
+// Frames that see a click through: the one under way when it arrives, the press and the release in one
+// frame each, the frame that draws what the click did, and one more in case a frame came just before the
+// click but was reported after it.
+constexpr int kFramesPerClick = 5;
+// The terminal shows one value line per frame; this many frames after it is shown, at least as many
+// value lines are there.
+constexpr int kValueLineFrames = 20;
+// Rows the recording holds before the window is closed: a second of the device's stream.
+constexpr int kRecordedRows = 200;
 // The ramp channel rises by 20 per second, so by this much from one row to the next.
 constexpr double kRampStep = 20.0 / kRowsPerSecond;
 
@@ -320,13 +341,65 @@ protected:
         return found;
     }
 
+    // Frames are counted from here on. Each frame the program presents reaches the X server as an image put
+    // into the window, which the DAMAGE extension reports; the test clears the damage at each report, so
+    // every report stands for at least one new frame (for more when frames come faster than it reads).
+    bool startCountingFrames()
+    {
+        int errorBase = 0;
+        if (!XDamageQueryExtension(display, &damageEventBase, &errorBase))
+            return false;
+        damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+        XSync(display, False);
+        return damage != 0;
+    }
+    void countFrames()
+    {
+        while (XPending(display) > 0)
+        {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == damageEventBase + XDamageNotify)
+            {
+                ++frames;
+                XDamageSubtract(display, damage, 0, 0);
+            }
+        }
+    }
+    // True once `count` more frames have been presented; false when the program stops presenting them.
+    bool waitFrames(int count)
+    {
+        countFrames();
+        const long target = frames + count;
+        while (frames < target)
+            if (!waitForFrame([] { return true; }))
+                return false;
+        return true;
+    }
+    // True once a newly presented frame makes `condition` true within kPatience.
+    template <typename Condition> bool waitForFrame(Condition condition)
+    {
+        countFrames();
+        long checked = frames;
+        return waitUntil(
+            [&]
+            {
+                countFrames();
+                if (frames == checked)
+                    return false;
+                checked = frames;
+                return condition();
+            },
+            kPatience);
+    }
+
     void click(Point at)
     {
+        countFrames();
         const std::string command = "xdotool mousemove --window " + std::to_string(window) + " " +
                                     std::to_string(at.x) + " " + std::to_string(at.y) + " click 1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        // A few frames for the click to be seen (press and release) and its result drawn.
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(waitFrames(kFramesPerClick)) << "the program stopped drawing frames";
     }
 
     void screenshot(const std::string& name)
@@ -385,6 +458,9 @@ protected:
     std::unique_ptr<ChildProcess> server;
     std::unique_ptr<ChildProcess> device;
     std::unique_ptr<ChildProcess> program;
+    int damageEventBase = 0;
+    Damage damage = 0;
+    long frames = 0;
 };
 
 TEST_F(ProgramEndToEndTest, RecordsWatchesSendsAndClosesLikeAUser)
@@ -393,22 +469,23 @@ TEST_F(ProgramEndToEndTest, RecordsWatchesSendsAndClosesLikeAUser)
         std::make_unique<ChildProcess>(std::vector<std::string>{VELKOR_VIRTUAL_DEVICE, "--name", "ttyVelkor0",
                                                                 "--rate", "200", "--channels", "2"},
                                        workDir, scratch / "device.out", scratch / "device.err");
-    ASSERT_TRUE(waitUntil([] { return fs::exists("/dev/ttyVelkor0"); }, 5s))
+    ASSERT_TRUE(waitUntil([] { return fs::exists("/dev/ttyVelkor0"); }, kPatience))
         << apptest::readFile(scratch / "device.err");
 
     program = std::make_unique<ChildProcess>(std::vector<std::string>{VELKOR_PROGRAM}, workDir,
                                              scratch / "program.out", scratch / "program.err");
-    ASSERT_TRUE(waitUntil([&] { return (window = findProgramWindow()) != 0; }, 10s))
+    ASSERT_TRUE(waitUntil([&] { return (window = findProgramWindow()) != 0; }, kPatience))
         << apptest::readFile(scratch / "program.err");
-    // The first frames: the menu bar has been drawn once the top row is no longer black.
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(startCountingFrames()) << "the X server reports no damage";
+    // The first frames: the interface has been drawn once the window is no longer mostly black; a few
+    // more let its windows settle at their sizes.
+    ASSERT_TRUE(waitForFrame(
         [&]
         {
             const int black = countPixels(ImVec4(0, 0, 0, 1), 0);
             return black >= 0 && black < kWindowWidth * kWindowHeight / 2;
-        },
-        10s));
-    std::this_thread::sleep_for(300ms);
+        }));
+    ASSERT_TRUE(waitFrames(3));
     screenshot("01-dashboard-at-start");
 
     // Settings: two channels, open the one port offered, start a recording.
@@ -419,31 +496,44 @@ TEST_F(ProgramEndToEndTest, RecordsWatchesSendsAndClosesLikeAUser)
     click(kOpenComPort);
     click(kStartRecording);
     screenshot("03-recording-started");
-    ASSERT_TRUE(waitUntil([&] { return !findRecording().empty(); }, 3s)) << "the recording did not start";
+    ASSERT_TRUE(waitUntil([&] { return !findRecording().empty(); }, kPatience)) << "the recording did not start";
     click(kRecordingStartedOk);
 
     // The dashboard while rows stream: both channels' lines in their colours in the live view.
     click(kDashboardTab);
     click(kLiveViewTab);
-    std::this_thread::sleep_for(1500ms);
+    const int plotTop = 90; // below the tab strip, the window title and the plot title
+    int line1 = 0;
+    int line2 = 0;
+    waitForFrame(
+        [&]
+        {
+            line1 = countPixels(linePalette[0], plotTop);
+            line2 = countPixels(linePalette[1], plotTop);
+            return line1 > 200 && line2 > 200;
+        });
     screenshot("04-live-view");
-    const int plotTop = 90; // below the tab strip and the plot title
-    EXPECT_GT(countPixels(linePalette[0], plotTop), 200) << "channel 1's line";
-    EXPECT_GT(countPixels(linePalette[1], plotTop), 200) << "channel 2's line";
+    EXPECT_GT(line1, 200) << "channel 1's line";
+    EXPECT_GT(line2, 200) << "channel 2's line";
 
     // The terminal: its value lines, then a line sent to the device, then the lines saved to the log.
     click(kTerminalTab);
+    ASSERT_TRUE(waitFrames(kValueLineFrames));
     screenshot("05-serial-terminal");
     click(kSendField);
+    ASSERT_EQ(std::system("xdotool type --delay 20 'hello velkor'"), 0);
     // Enter is held as a finger holds it: the interface library sees a key only while it is down at the
     // start of a frame, and a synthetic tap can fall between two frames.
-    ASSERT_EQ(std::system("xdotool type --delay 20 'hello velkor' && xdotool keydown Return && sleep 0.15 && "
-                          "xdotool keyup Return"),
-              0);
-    EXPECT_TRUE(
-        waitUntil([&] { return apptest::readFile(scratch / "device.out") == "hello velkor\r\n"; }, 3s))
+    ASSERT_TRUE(waitFrames(2));
+    ASSERT_EQ(std::system("xdotool keydown Return"), 0);
+    ASSERT_TRUE(waitFrames(2));
+    ASSERT_EQ(std::system("xdotool keyup Return"), 0);
+    EXPECT_TRUE(waitUntil([&] { return apptest::readFile(scratch / "device.out") == "hello velkor\r\n"; },
+                          kPatience))
         << "the device received: " << apptest::readFile(scratch / "device.out");
     click(kSaveButton);
+    EXPECT_TRUE(waitUntil([&] { return !apptest::readFile(workDir / "serial_log.txt").empty(); }, kPatience))
+        << "the log was not saved";
     screenshot("06-after-send-and-save");
     const std::string log = apptest::readFile(workDir / "serial_log.txt");
     std::istringstream logLines(log);
@@ -456,11 +546,20 @@ TEST_F(ProgramEndToEndTest, RecordsWatchesSendsAndClosesLikeAUser)
         valueLines +=
             values.size() == 3 && isFixed(values[0], 4) && isFixed(values[1], 4) && values[2].empty();
     }
-    EXPECT_GE(valueLines, 50) << "the terminal's value lines, two values each:\n" << log.substr(0, 400);
+    EXPECT_GE(valueLines, kValueLineFrames) << "the terminal's value lines, two values each:\n"
+                                            << log.substr(0, 400);
 
-    // The window manager's close: the program ends normally.
+    // The recording holds enough rows to show a lost one; then the window manager's close: the program ends
+    // normally.
+    EXPECT_TRUE(waitUntil(
+        [&]
+        {
+            const std::string text = apptest::readFile(findRecording());
+            return std::count(text.begin(), text.end(), '\n') > kRecordedRows;
+        },
+        kPatience));
     ASSERT_TRUE(apptest::requestClose(window));
-    const int status = program->waitForExit(10s);
+    const int status = program->waitForExit(kPatience);
     ASSERT_NE(status, -1) << "the program did not end after the close request";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
     device->signal(SIGTERM);
@@ -496,7 +595,7 @@ TEST_F(ProgramEndToEndTest, RecordsWatchesSendsAndClosesLikeAUser)
         lastRamp = ramp;
         ++rows;
     }
-    EXPECT_GE(rows, 200) << "about two seconds of rows at 200 per second";
+    EXPECT_GE(rows, kRecordedRows);
     EXPECT_EQ(missing, 0) << "rows lost or out of order between the device and the file";
 
     EXPECT_FALSE(apptest::readFile(workDir / "imgui.ini").empty()) << "the layout is written at the end";
