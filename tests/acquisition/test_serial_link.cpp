@@ -4,13 +4,17 @@
 #include "outputCapture.h"
 #include "serialLink.h"
 #include "serialLinkInternal.h"
+#include "support/carrierWaitDevice.h"
 #include "support/otherProcess.h"
 #include "support/ptyDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
+#include <thread>
 #include <sys/stat.h>
 
 using testsupport::OutputCapture;
@@ -103,6 +107,30 @@ TEST(SerialLink, OpenConfiguresTheDevice)
     EXPECT_EQ(closeCOMPort(), 0);
     EXPECT_EQ(hSerial.load(), -1);
     EXPECT_EQ(closeCOMPort(), -1);
+}
+
+// A device whose open waits for the carrier (a modem line, a UART with carrier detect) must not hang the
+// program in the click that opens it: the open returns at once, and this device, not being a terminal,
+// is then refused on its line settings.
+TEST(SerialLink, OpeningDoesNotWaitForTheCarrier)
+{
+    CarrierWaitDevice modem;
+    if (!modem.refusal().empty())
+        GTEST_SKIP() << modem.refusal();
+    OutputCapture err(2);
+    std::promise<BrelmCode_t> opened;
+    std::future<BrelmCode_t> result = opened.get_future();
+    std::thread opener([&] { opened.set_value(openCOMPort(modem.portName(), 9600, 0, 0)); });
+    const bool returned = result.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    // A waiting open gives up now, so the opener ends either way.
+    modem.answerWaitingOpens(-EIO);
+    opener.join();
+    err.restore();
+    EXPECT_TRUE(returned) << "the open waited for the carrier";
+    EXPECT_EQ(result.get(), CODE_CONFIG_FAILED);
+    EXPECT_EQ(err.lines(), std::vector<std::string>{std::string("Error getting serial port attributes: ") +
+                                                    std::strerror(ENOTTY)});
+    EXPECT_EQ(hSerial.load(), -1);
 }
 
 TEST(SerialLink, PrefixesBareNamesWithDev)
