@@ -2,7 +2,7 @@
 # Installs what is missing, builds Velkor and runs every test:
 #   - the unit tests again with AddressSanitizer + UndefinedBehaviorSanitizer,
 #   - the reader-thread tests again with ThreadSanitizer,
-#   - the row-parser fuzz target for a fixed number of runs,
+#   - the fuzz targets (row parser, font check) for a fixed number of runs each,
 #   - then the whole suite of the plain build (its CTest summary closes the output).
 # Quick when nothing changed: the build folders under build/ are reused.
 set -uo pipefail
@@ -50,13 +50,31 @@ echo "== build: thread sanitizer"
 configure_and_build build/tsan -DVELKOR_SANITIZE=thread -DVELKOR_BUILD_BENCHMARKS=OFF || { echo "tsan build failed"; exit 1; }
 
 if [ -f fuzz/CMakeLists.txt ]; then
-  echo "== fuzz: row parser"
+  echo "== fuzz"
   CC=clang CXX=clang++ configure_and_build build/fuzz -DVELKOR_FUZZ=ON -DVELKOR_BUILD_TESTS=OFF -DVELKOR_BUILD_BENCHMARKS=OFF \
     || { echo "fuzz build failed"; exit 1; }
-  for target in build/fuzz/fuzz/fuzz_*; do
+  # The font check's seeds: the two fonts the program ships with, the damaged font the tests keep, and
+  # copies cut short and overwritten in their glyph data. Made afresh each time: the fuzzer adds the
+  # inputs it finds to the folder.
+  font_seeds=build/fuzz/fontSeeds
+  rm -rf "$font_seeds" && mkdir -p "$font_seeds"
+  text_font=/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf
+  icon_font=/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf
+  cp "$text_font" "$icon_font" tests/app/fonts/openSansCorruptCmap.ttf "$font_seeds"/
+  head -c 60000 "$text_font" >"$font_seeds/textCut.ttf"
+  cp "$text_font" "$font_seeds/textOverwritten.ttf"
+  printf '\200\000\377\377\177\377' | dd of="$font_seeds/textOverwritten.ttf" bs=1 seek=100000 conv=notrunc 2>/dev/null
+  cp "$icon_font" "$font_seeds/iconsOverwritten.ttf"
+  printf '\377\377\377\377\377\377\377\377' | dd of="$font_seeds/iconsOverwritten.ttf" bs=1 seek=80000 conv=notrunc 2>/dev/null
+  for target in build/fuzz/fuzz/fuzz_* build/fuzz/fuzz/*Fuzz; do
     [ -x "$target" ] || continue
-    if "$target" -runs=200000 -max_len=4096 -seed=1 >"$target.log" 2>&1; then
-      echo "$(basename "$target"): $(grep -m1 -o 'Done [0-9]* runs' "$target.log")"
+    # Each target's runs are chosen to take well under a minute here.
+    case "$(basename "$target")" in
+      fontFileFuzz) args=(-runs=1500 -max_len=262144 "$font_seeds") ;;
+      *) args=(-runs=200000 -max_len=4096) ;;
+    esac
+    if "$target" "${args[@]}" -seed=1 >"$target.log" 2>&1; then
+      echo "$(basename "$target"): $(grep -m1 -o 'Done [0-9]* runs in [0-9]* second(s)' "$target.log")"
     else
       tail -40 "$target.log"; echo "$(basename "$target"): FAILED"; failed=1
     fi

@@ -29,9 +29,6 @@ namespace nrender
 
 static constexpr const char* kTextFontFile = "OpenSans-Regular.ttf";
 static constexpr const char* kIconFontFile = "fontawesome-webfont.ttf";
-static constexpr float kTextFontSize = 17.0f;
-// About two thirds of the text size, so the icons sit inside a line of text.
-static constexpr float kIconFontSize = 11.333334f;
 
 // The first of these under the working directory that exists and is a directory holds the fonts.
 static fs::path prv_findFontsDirectory()
@@ -89,12 +86,10 @@ static void prv_loadFonts(const fs::path& fontsDirectory)
 {
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
 
-    // Glyphs are baked once, at start-up, so the text font must cover everything the program prints:
-    // Basic Latin and Latin-1 (units, the degree sign) and Greek (the cursors' "ΔT" and "Δ").
-    static const ImWchar textRanges[] = {0x0020, 0x00FF, 0x0370, 0x03FF, 0};
+    // The glyph ranges and sizes are the ones the font check vouches for (fontFile.h).
     const fs::path textFontPath = fontsDirectory / kTextFontFile;
     std::cout << "Attempting to load font: " << textFontPath.string() << std::endl;
-    if (prv_addFontFile(textFontPath, kTextFontSize, ImFontConfig(), textRanges) != nullptr)
+    if (prv_addFontFile(textFontPath, kTextFontSize, ImFontConfig(), kTextGlyphRanges) != nullptr)
     {
         std::cout << "Successfully loaded font: " << textFontPath.string() << std::endl;
     }
@@ -104,15 +99,13 @@ static void prv_loadFonts(const fs::path& fontsDirectory)
         atlas->AddFontDefault();
     }
 
-    // The atlas keeps using the range after init returns.
-    static const ImWchar iconsRanges[] = {0xE005, 0xF8FF, 0};
     ImFontConfig iconConfig;
     iconConfig.MergeMode = true;
     iconConfig.PixelSnapH = true;
     iconConfig.GlyphMinAdvanceX = kIconFontSize; // icons line up at a fixed minimum advance
     const fs::path iconFontPath = fontsDirectory / kIconFontFile;
     std::cout << "Attempting to load FontAwesome font: " << iconFontPath.string() << std::endl;
-    if (prv_addFontFile(iconFontPath, kIconFontSize, iconConfig, iconsRanges) != nullptr)
+    if (prv_addFontFile(iconFontPath, kIconFontSize, iconConfig, kIconGlyphRanges) != nullptr)
         std::cout << "Successfully loaded FontAwesome font: " << iconFontPath.string() << std::endl;
     else
         prv_reportMissingFont("FontAwesome font: ", iconFontPath);

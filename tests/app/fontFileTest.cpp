@@ -5,6 +5,7 @@
 #include "appTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <stb/stb_truetype.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,16 @@ std::vector<unsigned char> bytesOf(const std::filesystem::path& path)
     return std::vector<unsigned char>(text.begin(), text.end());
 }
 
+std::uint32_t u16At(const std::vector<unsigned char>& data, std::size_t at)
+{
+    return (std::uint32_t{data[at]} << 8) | data[at + 1];
+}
+
+std::uint32_t u32At(const std::vector<unsigned char>& data, std::size_t at)
+{
+    return (u16At(data, at) << 16) | u16At(data, at + 2);
+}
+
 void putU32(std::vector<unsigned char>& data, std::size_t at, std::uint32_t value)
 {
     data[at] = static_cast<unsigned char>(value >> 24);
@@ -41,6 +52,32 @@ std::size_t entryOf(const std::vector<unsigned char>& font, const char* tag)
             return 12 + 16 * i;
     ADD_FAILURE() << "no table " << tag;
     return 0;
+}
+
+std::size_t tableOf(const std::vector<unsigned char>& font, const char* tag)
+{
+    return u32At(font, entryOf(font, tag) + 8);
+}
+
+// Where a character's glyph lies in Open Sans (short glyph locations), found with the font library on the
+// intact file.
+std::size_t glyphOf(const std::vector<unsigned char>& font, int codepoint, int* index = nullptr)
+{
+    stbtt_fontinfo info;
+    EXPECT_TRUE(stbtt_InitFont(&info, font.data(), 0));
+    const int glyph = stbtt_FindGlyphIndex(&info, codepoint);
+    EXPECT_NE(glyph, 0) << codepoint;
+    if (index != nullptr)
+        *index = glyph;
+    return tableOf(font, "glyf") + 2 * u16At(font, tableOf(font, "loca") + 2 * glyph);
+}
+
+// The Unicode subtable of Open Sans's character map (it has one).
+std::size_t characterMapOf(const std::vector<unsigned char>& font)
+{
+    const std::size_t cmap = tableOf(font, "cmap");
+    EXPECT_EQ(u16At(font, cmap + 2), 1u);
+    return cmap + u32At(font, cmap + 8);
 }
 
 class TempDirectory
@@ -147,6 +184,68 @@ TEST(FontFile, RefusesDamagedFontsWithoutReadingPastThem)
     apptest::writeFile(dir.path / "cut.ttf", std::string(font.begin(), font.begin() + 2048));
     std::vector<unsigned char> data;
     EXPECT_FALSE(readFontFile(dir.path / "cut.ttf", data));
+    EXPECT_TRUE(data.empty());
+}
+
+} // namespace
+
+namespace
+{
+
+// Fonts whose table directory is sound but whose insides are not: each was accepted by a check of the
+// directory alone, and each makes the atlas's baker read outside the file, recurse without end, trip one
+// of its assertions or ask for a texture of gigabytes.
+TEST(FontFile, RefusesFontsTheAtlasCannotBake)
+{
+    const std::vector<unsigned char> font = bytesOf(kTextFont);
+    const std::vector<unsigned char> icons = bytesOf(kIconFont);
+    ASSERT_TRUE(isUsableFontData(font.data(), font.size()));
+    ASSERT_TRUE(isUsableFontData(icons.data(), icons.size()));
+    int composite = 0;
+    const std::size_t letterA = glyphOf(font, 'A');
+    const std::size_t aAcute = glyphOf(font, 0x00C1, &composite);
+    ASSERT_EQ(u16At(font, aAcute), 0xFFFFu) << "U+00C1 is a composite glyph";
+    const std::size_t map = characterMapOf(font);
+    ASSERT_EQ(u16At(font, map), 4u);
+
+    struct Case
+    {
+        const char* what;
+        std::size_t at;
+        std::vector<unsigned char> bytes;
+        const std::vector<unsigned char>* base = nullptr; // Open Sans unless given
+    };
+    const std::uint16_t self = static_cast<std::uint16_t>(composite);
+    const Case cases[] = {
+        {"a character map subtable format the baker asserts on", map, {0, 2}},
+        {"glyph locations read in the long format", tableOf(font, "head") + 50, {0, 1}},
+        {"a composite glyph that contains itself", aAcute + 12, {static_cast<unsigned char>(self >> 8),
+                                                                 static_cast<unsigned char>(self)}},
+        {"a component placed by matching points", aAcute + 10, {0, 0}},
+        {"no line height", tableOf(font, "hhea") + 4, {0, 0, 0, 0}},
+        {"an outline above its box that ends at the baseline", letterA + 8, {0, 0}},
+        {"a glyph box too large to bake", letterA + 2, {0x80, 0x00, 0x80, 0x00, 0x7F, 0xFF, 0x7F, 0xFF}},
+        // Found by fuzzing: one coordinate of an icon moved, and the rasteriser's arithmetic fails it.
+        {"an outline the baker's rasteriser asserts on", 61238, {0x36}, &icons},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<unsigned char> damaged = c.base != nullptr ? *c.base : font;
+        std::copy(c.bytes.begin(), c.bytes.end(), damaged.begin() + static_cast<std::ptrdiff_t>(c.at));
+        EXPECT_FALSE(isUsableFontData(damaged.data(), damaged.size())) << c.what;
+    }
+}
+
+// Open Sans with its character map's subtable offsets set to 0x7ffff000: the tables lie inside the file,
+// and the baker's first character lookup reads two gigabytes past it.
+TEST(FontFile, RefusesTheFontWithACharacterMapOutsideIt)
+{
+    const std::filesystem::path fixture = std::filesystem::path(VELKOR_TEST_FONTS_DIR) / "openSansCorruptCmap.ttf";
+    const std::vector<unsigned char> font = bytesOf(fixture);
+    ASSERT_EQ(font.size(), std::filesystem::file_size(kTextFont));
+    EXPECT_FALSE(isUsableFontData(font.data(), font.size()));
+    std::vector<unsigned char> data{1};
+    EXPECT_FALSE(readFontFile(fixture, data));
     EXPECT_TRUE(data.empty());
 }
 
