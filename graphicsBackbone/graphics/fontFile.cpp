@@ -86,8 +86,10 @@ namespace nrender
 // [SECTION] Glyph ranges
 //-----------------------------------------------------------------------------
 
-const ImWchar kTextGlyphRanges[] = {0x0020, 0x00FF, 0x0370, 0x03FF, 0};
-const ImWchar kIconGlyphRanges[] = {0xE005, 0xF8FF, 0};
+static const ImWchar kTextGlyphRanges[] = {0x0020, 0x00FF, 0x0370, 0x03FF, 0};
+static const ImWchar kIconGlyphRanges[] = {0xE005, 0xF8FF, 0};
+const FontBake kTextFontBake{kTextGlyphRanges, 17.0f, true};
+const FontBake kIconFontBake{kIconGlyphRanges, 11.333334f, false};
 
 namespace
 {
@@ -264,7 +266,8 @@ bool prv_readTables(const FontBytes& bytes, std::uint64_t start, FontTables& t)
     {
         const std::uint64_t record = t.cmap + 4 + 8ull * i;
         std::uint32_t platform, encoding, offset;
-        if (!bytes.u16(record, platform) || !bytes.u16(record + 2, encoding) || !bytes.u32(record + 4, offset))
+        if (!bytes.u16(record, platform) || !bytes.u16(record + 2, encoding) ||
+            !bytes.u32(record + 4, offset))
             return false;
         if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10)))
             t.indexMap = t.cmap + offset;
@@ -711,9 +714,10 @@ bool prv_horizontalMetricsInside(const FontBytes& bytes, const FontTables& t, st
            bytes.inside(static_cast<std::uint64_t>(second), 2);
 }
 
-// The atlas rectangle the baker asks for: the glyph's box at the program's largest size, oversampled
-// and padded. False for a box turned inside out or one too large to bake.
-bool prv_bitmapArea(const FontBytes& bytes, const FontTables& t, std::int64_t offset, std::uint64_t& area)
+// The atlas rectangle the baker asks for: the glyph's box at the bake's size, oversampled and padded.
+// False for a box turned inside out or one too large to bake.
+bool prv_bitmapArea(const FontBytes& bytes, const FontTables& t, float sizePixels, std::int64_t offset,
+                    std::uint64_t& area)
 {
     area = 0;
     std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -725,9 +729,11 @@ bool prv_bitmapArea(const FontBytes& bytes, const FontTables& t, std::int64_t of
         bytes.s16(at + 6, x1);
         bytes.s16(at + 8, y1);
     }
-    const double scale = static_cast<double>(kTextFontSize) / t.lineHeightUnits;
-    const long width = std::lround(std::ceil(x1 * scale * kOversampleH) - std::floor(x0 * scale * kOversampleH));
-    const long height = std::lround(std::ceil(-y0 * scale * kOversampleV) - std::floor(-y1 * scale * kOversampleV));
+    const double scale = static_cast<double>(sizePixels) / t.lineHeightUnits;
+    const long width =
+        std::lround(std::ceil(x1 * scale * kOversampleH) - std::floor(x0 * scale * kOversampleH));
+    const long height =
+        std::lround(std::ceil(-y0 * scale * kOversampleV) - std::floor(-y1 * scale * kOversampleV));
     if (width < 0 || height < 0 || width > kMaxGlyphBitmapSide || height > kMaxGlyphBitmapSide)
         return false;
     area = static_cast<std::uint64_t>(width + kGlyphPadding + kOversampleH - 1) *
@@ -774,8 +780,9 @@ bool prv_trialDraw(stbtt_fontinfo& info, int glyph, float sizePixels)
     return drawn;
 }
 
-// Every glyph the walk vouched for, at both of the program's sizes.
-bool prv_trialBake(const FontBytes& bytes, std::uint64_t start, const std::vector<std::uint32_t>& glyphs)
+// Every glyph the walk vouched for, at the bake's size.
+bool prv_trialBake(const FontBytes& bytes, std::uint64_t start, float sizePixels,
+                   const std::vector<std::uint32_t>& glyphs)
 {
     TrialArena arena;
     stbtt_fontinfo info;
@@ -783,9 +790,8 @@ bool prv_trialBake(const FontBytes& bytes, std::uint64_t start, const std::vecto
         return false;
     info.userdata = &arena;
     for (std::uint32_t glyph : glyphs)
-        for (float size : {kTextFontSize, kIconFontSize})
-            if (!prv_trialDraw(info, static_cast<int>(glyph), size))
-                return false;
+        if (!prv_trialDraw(info, static_cast<int>(glyph), sizePixels))
+            return false;
     return true;
 }
 
@@ -795,49 +801,46 @@ bool prv_trialBake(const FontBytes& bytes, std::uint64_t start, const std::vecto
 
 // The walk: true when every character of the program's ranges leads the baker only inside the data and
 // to nothing it cannot handle; `glyphs` then holds each glyph the characters map to, once.
-bool prv_bakeable(const FontBytes& bytes, const FontTables& t, std::vector<std::uint32_t>& glyphs)
+bool prv_bakeable(const FontBytes& bytes, const FontTables& t, const FontBake& bake,
+                  std::vector<std::uint32_t>& glyphs)
 {
     OutlineWalk walk(bytes, t);
     std::vector<bool> listed(t.numGlyphs, false);
     std::uint64_t atlasArea = 0;
-    bool textGlyphs = false;
-    for (const ImWchar* ranges : {kTextGlyphRanges, kIconGlyphRanges})
+    for (const ImWchar* range = bake.ranges; range[0] != 0; range += 2)
     {
-        for (const ImWchar* range = ranges; range[0] != 0; range += 2)
+        for (std::uint32_t codepoint = range[0]; codepoint <= range[1]; ++codepoint)
         {
-            for (std::uint32_t codepoint = range[0]; codepoint <= range[1]; ++codepoint)
-            {
-                std::int64_t glyph;
-                if (!prv_glyphIndex(bytes, t, codepoint, glyph))
-                    return false;
-                if (glyph == 0)
-                    continue;
-                // A character mapped to a glyph the font does not have is a corrupt map.
-                if (glyph < 0 || glyph >= t.numGlyphs)
-                    return false;
-                const std::uint32_t index = static_cast<std::uint32_t>(glyph);
-                std::int64_t offset;
-                Outline shape;
-                std::uint64_t area;
-                if (!walk.glyphOffset(index, offset) || !walk.outline(index, 0, shape) ||
-                    !prv_horizontalMetricsInside(bytes, t, index) || !prv_bitmapArea(bytes, t, offset, area) ||
-                    !prv_outlineBelowBoxTop(bytes, offset, shape))
-                    return false;
-                atlasArea += area;
-                textGlyphs = textGlyphs || ranges == kTextGlyphRanges;
-                if (!listed[index])
-                    glyphs.push_back(index);
-                listed[index] = true;
-            }
+            std::int64_t glyph;
+            if (!prv_glyphIndex(bytes, t, codepoint, glyph))
+                return false;
+            if (glyph == 0)
+                continue;
+            // A character mapped to a glyph the font does not have is a corrupt map.
+            if (glyph < 0 || glyph >= t.numGlyphs)
+                return false;
+            const std::uint32_t index = static_cast<std::uint32_t>(glyph);
+            std::int64_t offset;
+            Outline shape;
+            std::uint64_t area;
+            if (!walk.glyphOffset(index, offset) || !walk.outline(index, 0, shape) ||
+                !prv_horizontalMetricsInside(bytes, t, index) ||
+                !prv_bitmapArea(bytes, t, bake.sizePixels, offset, area) ||
+                !prv_outlineBelowBoxTop(bytes, offset, shape))
+                return false;
+            atlasArea += area;
+            if (!listed[index])
+                glyphs.push_back(index);
+            listed[index] = true;
         }
     }
-    // The atlas needs a glyph to stand in for missing characters: a text font without any has none.
-    return textGlyphs && atlasArea <= kMaxAtlasArea;
+    // The atlas's first font gives it the glyph that stands in for missing characters: it needs one.
+    return (!bake.firstFont || !glyphs.empty()) && atlasArea <= kMaxAtlasArea;
 }
 
 } // namespace
 
-bool isUsableFontData(const unsigned char* data, std::size_t size)
+bool isUsableFontData(const unsigned char* data, std::size_t size, const FontBake& bake)
 {
     if (data == nullptr || size < 12 || size > kMaxFontFileSize)
         return false;
@@ -846,11 +849,11 @@ bool isUsableFontData(const unsigned char* data, std::size_t size)
     FontTables tables;
     std::vector<std::uint32_t> glyphs;
     return prv_fontStart(bytes, start) && prv_tableDirectoryInside(bytes, start) &&
-           prv_readTables(bytes, start, tables) && prv_bakeable(bytes, tables, glyphs) &&
-           prv_trialBake(bytes, start, glyphs);
+           prv_readTables(bytes, start, tables) && prv_bakeable(bytes, tables, bake, glyphs) &&
+           prv_trialBake(bytes, start, bake.sizePixels, glyphs);
 }
 
-bool readFontFile(const std::filesystem::path& path, std::vector<unsigned char>& data)
+bool readFontFile(const std::filesystem::path& path, std::vector<unsigned char>& data, const FontBake& bake)
 {
     data.clear();
     std::ifstream file(path, std::ios::binary | std::ios::ate);
@@ -861,7 +864,7 @@ bool readFontFile(const std::filesystem::path& path, std::vector<unsigned char>&
         return false;
     data.resize(static_cast<std::size_t>(size));
     file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(data.data()), size) || !isUsableFontData(data.data(), data.size()))
+    if (!file.read(reinterpret_cast<char*>(data.data()), size) || !isUsableFontData(data.data(), data.size(), bake))
     {
         data.clear();
         return false;

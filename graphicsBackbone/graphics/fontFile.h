@@ -16,23 +16,30 @@
 namespace nrender
 {
 
-// What the program bakes from its fonts, at start-up and once: the text font's characters (Basic Latin,
-// Latin-1 for units and the degree sign, Greek for the cursors' "ΔT") and the icon font's private-use
-// glyphs, each list closed by 0 as the atlas wants it. The atlas keeps using the lists after start-up.
-extern const ImWchar kTextGlyphRanges[];
-extern const ImWchar kIconGlyphRanges[];
-inline constexpr float kTextFontSize = 17.0f;
-// About two thirds of the text size, so the icons sit inside a line of text.
-inline constexpr float kIconFontSize = 11.333334f;
+// What the atlas bakes from one font file, at start-up and once: the characters of `ranges` (pairs of
+// first and last, closed by 0, kept by the atlas after start-up) at `sizePixels`. The atlas's first font
+// must give it at least one glyph (it stands in for missing characters); a font merged into it need not.
+struct FontBake
+{
+    const ImWchar* ranges;
+    float sizePixels;
+    bool firstFont;
+};
+
+// The text font: Basic Latin, Latin-1 (units, the degree sign) and Greek (the cursors' "ΔT"), 17 pixels.
+extern const FontBake kTextFontBake;
+// The icon font merged into it: the private-use glyphs, at about two thirds of the text size so that the
+// icons sit inside a line of text.
+extern const FontBake kIconFontBake;
 
 // Reads `path` whole into `data` and returns true when it holds a TrueType font (or a collection whose
-// first font is one) that the atlas can bake safely for the glyph ranges above at either size: every
-// table, offset and outline the baker follows for those characters lies inside the file and is one the
-// baker can handle. Returns false, with `data` emptied, for a missing, unreadable, empty, oversized,
-// truncated or corrupt file, and for fonts with other outlines.
-bool readFontFile(const std::filesystem::path& path, std::vector<unsigned char>& data);
+// first font is one) that the atlas can bake safely as `bake` says: every table, offset and outline the
+// baker follows for those characters lies inside the file and is one the baker can handle. Returns
+// false, with `data` emptied, for a missing, unreadable, empty, oversized, truncated or corrupt file, and
+// for fonts with other outlines.
+bool readFontFile(const std::filesystem::path& path, std::vector<unsigned char>& data, const FontBake& bake);
 
 // The same check on bytes already in memory.
-bool isUsableFontData(const unsigned char* data, std::size_t size);
+bool isUsableFontData(const unsigned char* data, std::size_t size, const FontBake& bake);
 
 } // namespace nrender

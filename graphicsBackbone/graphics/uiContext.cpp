@@ -66,30 +66,29 @@ static void prv_reportMissingFont(const char* what, const fs::path& path)
 
 // Adds the font file to the atlas when it is readable and parses; null (and nothing added) otherwise.
 // The atlas takes over the copy it is given and frees it with the library's allocator.
-static ImFont* prv_addFontFile(const fs::path& path, float sizePixels, ImFontConfig config,
-                               const ImWchar* ranges)
+static ImFont* prv_addFontFile(const fs::path& path, const FontBake& bake, ImFontConfig config)
 {
     std::vector<unsigned char> data;
-    if (!readFontFile(path, data))
+    if (!readFontFile(path, data, bake))
         return nullptr;
     void* atlasCopy = IM_ALLOC(data.size());
     std::memcpy(atlasCopy, data.data(), data.size());
     config.FontDataOwnedByAtlas = true;
     if (config.Name[0] == '\0')
         std::snprintf(config.Name, sizeof(config.Name), "%s, %.0fpx", path.filename().c_str(),
-                      static_cast<double>(sizePixels));
-    return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(atlasCopy, static_cast<int>(data.size()), sizePixels,
-                                                      &config, ranges);
+                      static_cast<double>(bake.sizePixels));
+    return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(atlasCopy, static_cast<int>(data.size()), bake.sizePixels,
+                                                      &config, bake.ranges);
 }
 
 static void prv_loadFonts(const fs::path& fontsDirectory)
 {
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
 
-    // The glyph ranges and sizes are the ones the font check vouches for (fontFile.h).
+    // Each file is baked exactly as the font check vouched for it (fontFile.h).
     const fs::path textFontPath = fontsDirectory / kTextFontFile;
     std::cout << "Attempting to load font: " << textFontPath.string() << std::endl;
-    if (prv_addFontFile(textFontPath, kTextFontSize, ImFontConfig(), kTextGlyphRanges) != nullptr)
+    if (prv_addFontFile(textFontPath, kTextFontBake, ImFontConfig()) != nullptr)
     {
         std::cout << "Successfully loaded font: " << textFontPath.string() << std::endl;
     }
@@ -102,10 +101,10 @@ static void prv_loadFonts(const fs::path& fontsDirectory)
     ImFontConfig iconConfig;
     iconConfig.MergeMode = true;
     iconConfig.PixelSnapH = true;
-    iconConfig.GlyphMinAdvanceX = kIconFontSize; // icons line up at a fixed minimum advance
+    iconConfig.GlyphMinAdvanceX = kIconFontBake.sizePixels; // icons line up at a fixed minimum advance
     const fs::path iconFontPath = fontsDirectory / kIconFontFile;
     std::cout << "Attempting to load FontAwesome font: " << iconFontPath.string() << std::endl;
-    if (prv_addFontFile(iconFontPath, kIconFontSize, iconConfig, kIconGlyphRanges) != nullptr)
+    if (prv_addFontFile(iconFontPath, kIconFontBake, iconConfig) != nullptr)
         std::cout << "Successfully loaded FontAwesome font: " << iconFontPath.string() << std::endl;
     else
         prv_reportMissingFont("FontAwesome font: ", iconFontPath);

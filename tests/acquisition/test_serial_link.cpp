@@ -14,8 +14,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <future>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 
 using testsupport::OutputCapture;
 
@@ -275,8 +275,8 @@ TEST_P(ExclusiveOpen, ADeviceHeldElsewhereIsRefusedAndLeftAsItWas)
     OutputCapture err(2);
     EXPECT_EQ(openCOMPort(device.path(), 115200, 0, 0), CODE_OPEN_FAILED);
     err.restore();
-    EXPECT_EQ(err.lines(),
-              std::vector<std::string>{"Error opening serial port: " + device.path() + " is in use by another program"});
+    EXPECT_EQ(err.lines(), std::vector<std::string>{"Error opening serial port: " + device.path() +
+                                                    " is in use by another program"});
     EXPECT_EQ(hSerial.load(), -1);
     EXPECT_EQ(device.queued(), 5);
     termios after{};
@@ -286,8 +286,10 @@ TEST_P(ExclusiveOpen, ADeviceHeldElsewhereIsRefusedAndLeftAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(Holders, ExclusiveOpen,
                          testing::Values(otherprocess::Opener::LockingTool, otherprocess::Opener::VelkorLink),
-                         [](const testing::TestParamInfo<otherprocess::Opener>& info)
-                         { return info.param == otherprocess::Opener::LockingTool ? "LockingTool" : "VelkorLink"; });
+                         [](const testing::TestParamInfo<otherprocess::Opener>& info) {
+                             return info.param == otherprocess::Opener::LockingTool ? "LockingTool"
+                                                                                    : "VelkorLink";
+                         });
 
 TEST(ExclusiveOpen, NobodyElseOpensTheDeviceWhileThisProgramHoldsIt)
 {

@@ -14,6 +14,8 @@
 using apptest::kIconFont;
 using apptest::kTextFont;
 using nrender::isUsableFontData;
+using nrender::kIconFontBake;
+using nrender::kTextFontBake;
 using nrender::readFontFile;
 
 namespace
@@ -94,10 +96,10 @@ public:
 
 TEST(FontFile, ReadsTheProgramsFontsWhole)
 {
-    for (const auto& path : {kTextFont, kIconFont})
+    for (const auto& [path, bake] : {std::pair(kTextFont, kTextFontBake), std::pair(kIconFont, kIconFontBake)})
     {
         std::vector<unsigned char> data;
-        EXPECT_TRUE(readFontFile(path, data)) << path;
+        EXPECT_TRUE(readFontFile(path, data, bake)) << path;
         EXPECT_EQ(data.size(), std::filesystem::file_size(path)) << path;
     }
 }
@@ -118,7 +120,7 @@ TEST(FontFile, RefusesFilesItCannotReadWhole)
     for (const auto& path : refused)
     {
         std::vector<unsigned char> data{1, 2, 3};
-        EXPECT_FALSE(readFontFile(path, data)) << path;
+        EXPECT_FALSE(readFontFile(path, data, kTextFontBake)) << path;
         EXPECT_TRUE(data.empty()) << path;
     }
 }
@@ -177,13 +179,13 @@ TEST(FontFile, RefusesDamagedFontsWithoutReadingPastThem)
     {
         // A heap block of exactly the case's size, so that a read past its end is a sanitizer error.
         std::vector<unsigned char> exact(c.data);
-        EXPECT_FALSE(isUsableFontData(exact.data(), exact.size())) << c.what;
+        EXPECT_FALSE(isUsableFontData(exact.data(), exact.size(), kTextFontBake)) << c.what;
     }
 
     TempDirectory dir;
     apptest::writeFile(dir.path / "cut.ttf", std::string(font.begin(), font.begin() + 2048));
     std::vector<unsigned char> data;
-    EXPECT_FALSE(readFontFile(dir.path / "cut.ttf", data));
+    EXPECT_FALSE(readFontFile(dir.path / "cut.ttf", data, kTextFontBake));
     EXPECT_TRUE(data.empty());
 }
 
@@ -199,8 +201,8 @@ TEST(FontFile, RefusesFontsTheAtlasCannotBake)
 {
     const std::vector<unsigned char> font = bytesOf(kTextFont);
     const std::vector<unsigned char> icons = bytesOf(kIconFont);
-    ASSERT_TRUE(isUsableFontData(font.data(), font.size()));
-    ASSERT_TRUE(isUsableFontData(icons.data(), icons.size()));
+    ASSERT_TRUE(isUsableFontData(font.data(), font.size(), kTextFontBake));
+    ASSERT_TRUE(isUsableFontData(icons.data(), icons.size(), kIconFontBake));
     int composite = 0;
     const std::size_t letterA = glyphOf(font, 'A');
     const std::size_t aAcute = glyphOf(font, 0x00C1, &composite);
@@ -213,26 +215,28 @@ TEST(FontFile, RefusesFontsTheAtlasCannotBake)
         const char* what;
         std::size_t at;
         std::vector<unsigned char> bytes;
-        const std::vector<unsigned char>* base = nullptr; // Open Sans unless given
+        const std::vector<unsigned char>* base = nullptr; // Open Sans as the text font unless given
+        const nrender::FontBake* bake = &kTextFontBake;
     };
     const std::uint16_t self = static_cast<std::uint16_t>(composite);
     const Case cases[] = {
         {"a character map subtable format the baker asserts on", map, {0, 2}},
         {"glyph locations read in the long format", tableOf(font, "head") + 50, {0, 1}},
-        {"a composite glyph that contains itself", aAcute + 12, {static_cast<unsigned char>(self >> 8),
-                                                                 static_cast<unsigned char>(self)}},
+        {"a composite glyph that contains itself",
+         aAcute + 12,
+         {static_cast<unsigned char>(self >> 8), static_cast<unsigned char>(self)}},
         {"a component placed by matching points", aAcute + 10, {0, 0}},
         {"no line height", tableOf(font, "hhea") + 4, {0, 0, 0, 0}},
         {"an outline above its box that ends at the baseline", letterA + 8, {0, 0}},
         {"a glyph box too large to bake", letterA + 2, {0x80, 0x00, 0x80, 0x00, 0x7F, 0xFF, 0x7F, 0xFF}},
         // Found by fuzzing: one coordinate of an icon moved, and the rasteriser's arithmetic fails it.
-        {"an outline the baker's rasteriser asserts on", 61238, {0x36}, &icons},
+        {"an outline the baker's rasteriser asserts on", 61238, {0x36}, &icons, &kIconFontBake},
     };
     for (const Case& c : cases)
     {
         std::vector<unsigned char> damaged = c.base != nullptr ? *c.base : font;
         std::copy(c.bytes.begin(), c.bytes.end(), damaged.begin() + static_cast<std::ptrdiff_t>(c.at));
-        EXPECT_FALSE(isUsableFontData(damaged.data(), damaged.size())) << c.what;
+        EXPECT_FALSE(isUsableFontData(damaged.data(), damaged.size(), *c.bake)) << c.what;
     }
 }
 
@@ -240,12 +244,13 @@ TEST(FontFile, RefusesFontsTheAtlasCannotBake)
 // and the baker's first character lookup reads two gigabytes past it.
 TEST(FontFile, RefusesTheFontWithACharacterMapOutsideIt)
 {
-    const std::filesystem::path fixture = std::filesystem::path(VELKOR_TEST_FONTS_DIR) / "openSansCorruptCmap.ttf";
+    const std::filesystem::path fixture =
+        std::filesystem::path(VELKOR_TEST_FONTS_DIR) / "openSansCorruptCmap.ttf";
     const std::vector<unsigned char> font = bytesOf(fixture);
     ASSERT_EQ(font.size(), std::filesystem::file_size(kTextFont));
-    EXPECT_FALSE(isUsableFontData(font.data(), font.size()));
+    EXPECT_FALSE(isUsableFontData(font.data(), font.size(), kTextFontBake));
     std::vector<unsigned char> data{1};
-    EXPECT_FALSE(readFontFile(fixture, data));
+    EXPECT_FALSE(readFontFile(fixture, data, kTextFontBake));
     EXPECT_TRUE(data.empty());
 }
 

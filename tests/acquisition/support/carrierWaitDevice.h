@@ -4,7 +4,7 @@
 // kernel's user-space file system interface (/dev/fuse), in a mount namespace of the test's own; it is
 // not a terminal, so an open that gets through then fails on the terminal settings.
 //
-// Needs root and /dev/fuse; available() says why not otherwise, and the test skips.
+// Needs root and /dev/fuse; refusal() says why not otherwise, and the test skips.
 #pragma once
 
 #include <linux/fuse.h>
@@ -87,12 +87,6 @@ public:
     const std::string& refusal() const { return m_refusal; }
     // A name the serial link takes as it is: it begins with "/dev/".
     std::string portName() const { return "/dev/.." + m_directory + "/ttyModem"; }
-    // Opens that are waiting for the carrier.
-    int waitingOpens()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return static_cast<int>(m_waiting.size());
-    }
     // The carrier never comes: every waiting open fails with `error`.
     void answerWaitingOpens(int error)
     {

@@ -19,8 +19,8 @@ namespace otherprocess
 // How the other process opens the device.
 enum class Opener
 {
-    LockingTool,   // opens it and takes the advisory lock, as serial tools do
-    VelkorLink,    // this program's serial link: a second Velkor
+    LockingTool,     // opens it and takes the advisory lock, as serial tools do
+    VelkorLink,      // this program's serial link: a second Velkor
     UnprivilegedOpen // a plain open as an ordinary user, with no lock
 };
 
