@@ -70,7 +70,7 @@ if [ -f fuzz/CMakeLists.txt ]; then
     [ -x "$target" ] || continue
     # Each target's runs are chosen to take well under a minute here.
     case "$(basename "$target")" in
-      fontFileFuzz) args=(-runs=1500 -max_len=262144 "$font_seeds") ;;
+      fontFileFuzz) args=(-runs=2000 -max_len=262144 "$font_seeds") ;;
       *) args=(-runs=200000 -max_len=4096) ;;
     esac
     if "$target" "${args[@]}" -seed=1 >"$target.log" 2>&1; then
