@@ -7,9 +7,9 @@
 // glyph ranges, in the baker's order and with its arithmetic, but with every read bounds-checked: the
 // table directory, the character map subtable the baker picks and the lookup of each character in it,
 // each mapped glyph's location, outline (components included), metrics and bitmap box. Only a font whose
-// walk stays inside the file is then rasterised on trial, glyph by glyph at the program's sizes, by a
-// private copy of the baker's code whose assertions refuse the font instead of ending the process. A
-// font that passes both is accepted; anything else is refused before the atlas sees it.
+// walk stays inside the file is then rasterised on trial, glyph by glyph at the size the atlas bakes it,
+// by a private copy of the baker's code whose assertions refuse the font instead of ending the process.
+// A font that passes both is accepted; anything else is refused before the atlas sees it.
 //
 // Index of this file:
 // [SECTION] The baker's code, for the trial
@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 //-----------------------------------------------------------------------------
 // [SECTION] The baker's code, for the trial
