@@ -195,10 +195,13 @@ static void prv_managePort(std::string* portName, unsigned int* rate, unsigned c
 {
     if (portOpened.load())
     {
+        // Beside the button, so the sections below stay where they were.
+        const bool closeClicked = ImGui::Button("Close COM Port");
+        ImGui::SameLine();
         ImGui::Text("Port open: %s", openComPortName.c_str());
         // A raised read error closes the port without a click; the flag stays up so that the closed
         // panel says why.
-        if (ImGui::Button("Close COM Port") || errorInSerialReadings.load())
+        if (closeClicked || errorInSerialReadings.load())
             prv_closePort();
         return;
     }

@@ -246,7 +246,7 @@ TEST_F(SerialPortPanel, TheChosenDeviceIsRememberedByName)
     ui.click("Open COM Port");
     ASSERT_TRUE(isSerialPortOpened());
     ui.frame();
-    EXPECT_TRUE(ui.showsRun("Port open: ttyM")) << ui.screen();
+    EXPECT_TRUE(ui.shows("Port open: ttyM")) << ui.screen();
     ASSERT_EQ(writeSerialString("ping"), CODE_SUCCESS);
     EXPECT_TRUE(PtyDevice::waitFor([&] { return secondDevice.receivedByDevice() == "ping"; }));
     ui.click("Close COM Port");
