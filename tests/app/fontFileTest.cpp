@@ -189,11 +189,6 @@ TEST(FontFile, RefusesDamagedFontsWithoutReadingPastThem)
     EXPECT_TRUE(data.empty());
 }
 
-} // namespace
-
-namespace
-{
-
 // Fonts whose table directory is sound but whose insides are not: each was accepted by a check of the
 // directory alone, and each makes the atlas's baker read outside the file, recurse without end, trip one
 // of its assertions or ask for a texture of gigabytes.
