@@ -55,18 +55,31 @@ if [ -f fuzz/CMakeLists.txt ]; then
   echo "== fuzz targets"
   CC=clang CXX=clang++ configure_and_build build/fuzz -DVELKOR_FUZZ=ON -DVELKOR_BUILD_TESTS=OFF -DVELKOR_BUILD_BENCHMARKS=OFF \
     || { echo "fuzz build failed"; exit 1; }
+  # The font check's seeds: the two fonts the program ships with, the damaged font the tests keep, and
+  # copies cut short and overwritten in their glyph data.
+  font_seeds=build/fuzz/fontSeeds
+  rm -rf "$font_seeds" && mkdir -p "$font_seeds"
+  text_font=/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf
+  icon_font=/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf
+  cp "$text_font" "$icon_font" tests/graphicsBackbone/graphics/fonts/openSansCorruptCmap.ttf "$font_seeds"/
+  head -c 60000 "$text_font" >"$font_seeds/textCut.ttf"
+  cp "$text_font" "$font_seeds/textOverwritten.ttf"
+  printf '\200\000\377\377\177\377' | dd of="$font_seeds/textOverwritten.ttf" bs=1 seek=100000 conv=notrunc 2>/dev/null
+  cp "$icon_font" "$font_seeds/iconsOverwritten.ttf"
+  printf '\377\377\377\377\377\377\377\377' | dd of="$font_seeds/iconsOverwritten.ttf" bs=1 seek=80000 conv=notrunc 2>/dev/null
   for target in build/fuzz/fuzz/*Fuzz; do
     [ -x "$target" ] || continue
-    # Seeds under fuzz/corpus/<target>/ are read only: what the run finds goes to a fresh folder of the
-    # build, so every run starts from the same inputs.
-    corpus=()
-    seeds="fuzz/corpus/$(basename "$target")"
-    if [ -d "$seeds" ]; then
-      rm -rf "$target.corpus" && mkdir -p "$target.corpus"
-      corpus=("$target.corpus" "$seeds")
-    fi
-    if "$target" "${corpus[@]}" -runs=200000 -max_len=4096 -seed=1 >"$target.log" 2>&1; then
-      echo "$(basename "$target"): $(grep -m1 -o 'Done [0-9]* runs' "$target.log")"
+    name="$(basename "$target")"
+    # Seeds are read only: what a run finds goes to a fresh folder of the build, so every run starts from
+    # the same inputs. Each target's runs are chosen to take well under a minute here.
+    rm -rf "$target.corpus" && mkdir -p "$target.corpus"
+    case "$name" in
+      fontFileFuzz) args=(-runs=2000 -max_len=262144 "$target.corpus" "$font_seeds") ;;
+      *) args=(-runs=200000 -max_len=4096 "$target.corpus")
+         [ -d "fuzz/corpus/$name" ] && args+=("fuzz/corpus/$name") ;;
+    esac
+    if "$target" "${args[@]}" -seed=1 >"$target.log" 2>&1; then
+      echo "$name: $(grep -m1 -o 'Done [0-9]* runs in [0-9]* second(s)' "$target.log")"
     else
       tail -40 "$target.log"; echo "$(basename "$target"): FAILED"; failed=1
     fi

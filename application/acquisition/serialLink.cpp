@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <iostream>
 #include <mutex>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 std::atomic<int> hSerial{-1};
@@ -83,14 +85,23 @@ bool buildLineSettings(termios& tty, uint32_t baudRate, uint8_t stopBits, uint8_
     return true;
 }
 
-// Closes the descriptor and marks the end of a port session.
+// Closes the descriptor and marks the end of a port session. The terminal's exclusive mode is dropped
+// first: it belongs to the terminal, not to the descriptor, and would otherwise keep refusing others for
+// as long as something else holds the device open (a pseudo-terminal's other side). The lock goes with
+// the descriptor.
 static int prv_closeDescriptor()
 {
     const int fd = hSerial.exchange(-1);
     if (fd < 0)
         return -1;
     portSession.fetch_add(1);
+    ioctl(fd, TIOCNXCL);
     return close(fd);
+}
+
+static void prv_reportInUse(const std::string& path)
+{
+    prv_reportError("Error opening serial port: " + path + " is in use by another program");
 }
 
 BrelmCode_t openCOMPort(const std::string& portName, uint32_t baudRate, uint8_t stopBits, uint8_t parity)
@@ -104,7 +115,24 @@ BrelmCode_t openCOMPort(const std::string& portName, uint32_t baudRate, uint8_t 
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_SYNC | O_NONBLOCK);
     if (fd < 0)
     {
-        prv_reportError(std::string("Error opening serial port: ") + std::strerror(errno));
+        // A terminal held in exclusive mode by another program refuses everyone but root.
+        if (errno == EBUSY)
+            prv_reportInUse(path);
+        else
+            prv_reportError(std::string("Error opening serial port: ") + std::strerror(errno));
+        return CODE_OPEN_FAILED;
+    }
+    // The device is this program's alone, or not opened at all: two readers of one device each get part
+    // of its bytes. The advisory lock holds between any two programs that take it (root included) and is
+    // taken before anything of the device is changed or read, so a refused device is left as it was.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+    {
+        const int error = errno;
+        close(fd);
+        if (error == EWOULDBLOCK)
+            prv_reportInUse(path);
+        else
+            prv_reportError(std::string("Error opening serial port: ") + std::strerror(error));
         return CODE_OPEN_FAILED;
     }
     hSerial.store(fd);
@@ -115,6 +143,13 @@ BrelmCode_t openCOMPort(const std::string& portName, uint32_t baudRate, uint8_t 
     if (tcgetattr(fd, &tty) != 0)
     {
         prv_reportError(std::string("Error getting serial port attributes: ") + std::strerror(errno));
+        prv_closeDescriptor();
+        return CODE_CONFIG_FAILED;
+    }
+    // Exclusive mode keeps out programs that open the terminal without taking the lock.
+    if (ioctl(fd, TIOCEXCL) != 0)
+    {
+        prv_reportError(std::string("Error setting serial port attributes: ") + std::strerror(errno));
         prv_closeDescriptor();
         return CODE_CONFIG_FAILED;
     }

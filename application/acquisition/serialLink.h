@@ -23,8 +23,10 @@ enum BrelmCode_t : int32_t
 
 // Opens "/dev/" + name (or the name itself when it begins with "/dev/") with 8 data bits, raw, no flow
 // control and reads that return at once. Baud rates: 9600, 19200, 38400, 57600, 115200. Parity code:
-// 0 none, 1 even, 2 odd. Stop-bits code: 2 gives two stop bits, anything else one. Every failure writes
-// one line on the standard error stream and leaves no port open. Call it only while no port is open.
+// 0 none, 1 even, 2 odd. Stop-bits code: 2 gives two stop bits, anything else one. The device is opened
+// exclusively (an advisory lock on it and the terminal's exclusive mode): a device another program holds
+// that way is refused with CODE_OPEN_FAILED and left untouched. Every failure writes one line on the
+// standard error stream and leaves no port open. Call it only while no port is open.
 BrelmCode_t openCOMPort(const std::string& portName, uint32_t baudRate, uint8_t stopBits, uint8_t parity);
 
 // Closes the open device; returns what close returned, or -1 when no port was open.

@@ -2,7 +2,8 @@
 //
 // An immediate-mode panel: its choices are statics of this file, compiled-in at every start and never
 // saved. The device list is read from /dev afresh in every frame that draws the selectors, and the chosen
-// device is remembered by its position in that list.
+// device is remembered by its name: devices come and go and the list's order changes with them, and the
+// port opened must be the one the user chose, never whatever now stands in its place.
 //
 // Index of this file:
 // [SECTION] Port-open and read-error flags
@@ -16,6 +17,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <dirent.h>
 #include <iostream>
 #include <mutex>
@@ -46,7 +48,13 @@ void serialReadingsError()
 static uint32_t baudRate = 9600;
 static uint8_t stopBits = 0;
 static uint8_t parity = 0;
-static int selectedComPortIndex = 0;
+// The chosen device's name, empty while none is chosen. Until the user first has a choice, the first
+// listed device is offered; once a chosen device has gone from the list nothing is chosen until the user
+// picks again.
+static std::string selectedComPortName;
+static bool comPortChoiceLost = false;
+// The device the open port was opened on, for the status line.
+static std::string openComPortName;
 static int baudRateIndex = 0;
 static int stopBitsIndex = 0;
 static int parityIndex = 0;
@@ -93,27 +101,37 @@ static BrelmCode_t prv_selectPortNumber(std::string* portName)
     if (ports.empty())
     {
         ImGui::Text("No COM ports available.");
+        if (!selectedComPortName.empty())
+            comPortChoiceLost = true;
+        selectedComPortName.clear();
         return CODE_NO_PORTS;
     }
-    // A device that went away can leave the remembered position past the end of a shorter list: the
-    // choice then falls back to the first device, which the combo shows before anything is opened.
-    if (selectedComPortIndex < 0 || selectedComPortIndex >= static_cast<int>(ports.size()))
-        selectedComPortIndex = 0;
+    const bool listed = std::find(ports.begin(), ports.end(), selectedComPortName) != ports.end();
+    if (!selectedComPortName.empty() && !listed)
+    {
+        comPortChoiceLost = true;
+        selectedComPortName.clear();
+    }
+    if (selectedComPortName.empty() && !comPortChoiceLost)
+        selectedComPortName = ports.front();
 
     ImGui::SetNextItemWidth(150);
-    if (ImGui::BeginCombo("COM Port", ports[selectedComPortIndex].c_str()))
+    if (ImGui::BeginCombo("COM Port", selectedComPortName.c_str()))
     {
-        for (int i = 0; i < static_cast<int>(ports.size()); ++i)
+        for (const std::string& port : ports)
         {
-            const bool selected = i == selectedComPortIndex;
-            if (ImGui::Selectable(ports[i].c_str(), selected))
-                selectedComPortIndex = i;
+            const bool selected = port == selectedComPortName;
+            if (ImGui::Selectable(port.c_str(), selected))
+            {
+                selectedComPortName = port;
+                comPortChoiceLost = false;
+            }
             if (selected)
                 ImGui::SetItemDefaultFocus();
         }
         ImGui::EndCombo();
     }
-    *portName = ports[selectedComPortIndex];
+    *portName = selectedComPortName;
     return CODE_SUCCESS;
 }
 
@@ -177,14 +195,24 @@ static void prv_managePort(std::string* portName, unsigned int* rate, unsigned c
 {
     if (portOpened.load())
     {
+        // Beside the button, so the sections below stay where they were.
+        const bool closeClicked = ImGui::Button("Close COM Port");
+        ImGui::SameLine();
+        ImGui::Text("Port open: %s", openComPortName.c_str());
         // A raised read error closes the port without a click; the flag stays up so that the closed
         // panel says why.
-        if (ImGui::Button("Close COM Port") || errorInSerialReadings.load())
+        if (closeClicked || errorInSerialReadings.load())
             prv_closePort();
         return;
     }
     if (*selectorCode != CODE_SUCCESS)
         return;
+    // The chosen device went away: no other device is opened in its place.
+    if (portName->empty())
+    {
+        ImGui::Text("Choose a COM port.");
+        return;
+    }
 
     if (errorInSerialReadings.load())
         ImGui::Text("Error while trying to read.");
@@ -194,6 +222,7 @@ static void prv_managePort(std::string* portName, unsigned int* rate, unsigned c
         if (openComCode == CODE_SUCCESS)
         {
             // Opened before the flag goes up, so the reader never sees a flag without a port.
+            openComPortName = *portName;
             portOpened.store(true);
             errorInSerialReadings.store(false);
         }

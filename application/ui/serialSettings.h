@@ -19,6 +19,7 @@ void serialReadingsError();
 
 // [SECTION] Port panel
 // Draws the "Serial Communication Settings" section into the current window: while the port is closed
-// the device under /dev, baud rate, stop bits and parity and an open button; while it is open only a
-// close button. Main thread only, once per frame while the section's host shows it.
+// the device under /dev (remembered by name), baud rate, stop bits and parity and an open button; while
+// it is open the open device's name and a close button. Main thread only, once per frame while the
+// section's host shows it.
 void serialComSettings();

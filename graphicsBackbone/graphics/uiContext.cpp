@@ -29,9 +29,6 @@ namespace nrender
 
 static constexpr const char* kTextFontFile = "OpenSans-Regular.ttf";
 static constexpr const char* kIconFontFile = "fontawesome-webfont.ttf";
-static constexpr float kTextFontSize = 17.0f;
-// About two thirds of the text size, so the icons sit inside a line of text.
-static constexpr float kIconFontSize = 11.333334f;
 
 // The first of these under the working directory that exists and is a directory holds the fonts.
 static fs::path prv_findFontsDirectory()
@@ -69,32 +66,29 @@ static void prv_reportMissingFont(const char* what, const fs::path& path)
 
 // Adds the font file to the atlas when it is readable and parses; null (and nothing added) otherwise.
 // The atlas takes over the copy it is given and frees it with the library's allocator.
-static ImFont* prv_addFontFile(const fs::path& path, float sizePixels, ImFontConfig config,
-                               const ImWchar* ranges)
+static ImFont* prv_addFontFile(const fs::path& path, const FontBake& bake, ImFontConfig config)
 {
     std::vector<unsigned char> data;
-    if (!readFontFile(path, data))
+    if (!readFontFile(path, data, bake))
         return nullptr;
     void* atlasCopy = IM_ALLOC(data.size());
     std::memcpy(atlasCopy, data.data(), data.size());
     config.FontDataOwnedByAtlas = true;
     if (config.Name[0] == '\0')
         std::snprintf(config.Name, sizeof(config.Name), "%s, %.0fpx", path.filename().c_str(),
-                      static_cast<double>(sizePixels));
-    return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(atlasCopy, static_cast<int>(data.size()), sizePixels,
-                                                      &config, ranges);
+                      static_cast<double>(bake.sizePixels));
+    return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(atlasCopy, static_cast<int>(data.size()), bake.sizePixels,
+                                                      &config, bake.ranges);
 }
 
 static void prv_loadFonts(const fs::path& fontsDirectory)
 {
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
 
-    // Glyphs are baked once, at start-up, so the text font must cover everything the program prints:
-    // Basic Latin and Latin-1 (units, the degree sign) and Greek (the cursors' "ΔT" and "Δ").
-    static const ImWchar textRanges[] = {0x0020, 0x00FF, 0x0370, 0x03FF, 0};
+    // Each file is baked exactly as the font check vouched for it (fontFile.h).
     const fs::path textFontPath = fontsDirectory / kTextFontFile;
     std::cout << "Attempting to load font: " << textFontPath.string() << std::endl;
-    if (prv_addFontFile(textFontPath, kTextFontSize, ImFontConfig(), textRanges) != nullptr)
+    if (prv_addFontFile(textFontPath, kTextFontBake, ImFontConfig()) != nullptr)
     {
         std::cout << "Successfully loaded font: " << textFontPath.string() << std::endl;
     }
@@ -104,15 +98,13 @@ static void prv_loadFonts(const fs::path& fontsDirectory)
         atlas->AddFontDefault();
     }
 
-    // The atlas keeps using the range after init returns.
-    static const ImWchar iconsRanges[] = {0xE005, 0xF8FF, 0};
     ImFontConfig iconConfig;
     iconConfig.MergeMode = true;
     iconConfig.PixelSnapH = true;
-    iconConfig.GlyphMinAdvanceX = kIconFontSize; // icons line up at a fixed minimum advance
+    iconConfig.GlyphMinAdvanceX = kIconFontBake.sizePixels; // icons line up at a fixed minimum advance
     const fs::path iconFontPath = fontsDirectory / kIconFontFile;
     std::cout << "Attempting to load FontAwesome font: " << iconFontPath.string() << std::endl;
-    if (prv_addFontFile(iconFontPath, kIconFontSize, iconConfig, iconsRanges) != nullptr)
+    if (prv_addFontFile(iconFontPath, kIconFontBake, iconConfig) != nullptr)
         std::cout << "Successfully loaded FontAwesome font: " << iconFontPath.string() << std::endl;
     else
         prv_reportMissingFont("FontAwesome font: ", iconFontPath);

@@ -1,14 +1,22 @@
-// The serial link against a pseudo-terminal: line settings, failed opens, the writes it refuses, and the
-// descriptor 0 that a program started without standard input gets for its port.
+// The serial link against a pseudo-terminal: line settings, failed opens, the writes it refuses, the
+// descriptor 0 that a program started without standard input gets for its port, and exclusive opens
+// against other processes.
 #include "serialLink.h"
+
+#include "carrierWaitDevice.h"
+#include "otherProcess.h"
 #include "outputCapture.h"
 #include "ptyDevice.h"
 #include "serialLinkInternal.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <thread>
 
 using testsupport::OutputCapture;
 
@@ -100,6 +108,30 @@ TEST(SerialLink, OpenConfiguresTheDevice)
     EXPECT_EQ(closeCOMPort(), 0);
     EXPECT_EQ(hSerial.load(), -1);
     EXPECT_EQ(closeCOMPort(), -1);
+}
+
+// A device whose open waits for the carrier (a modem line, a UART with carrier detect) must not hang the
+// program in the click that opens it: the open returns at once, and this device, not being a terminal,
+// is then refused on its line settings.
+TEST(SerialLink, OpeningDoesNotWaitForTheCarrier)
+{
+    CarrierWaitDevice modem;
+    if (!modem.refusal().empty())
+        GTEST_SKIP() << modem.refusal();
+    OutputCapture err(2);
+    std::promise<BrelmCode_t> opened;
+    std::future<BrelmCode_t> result = opened.get_future();
+    std::thread opener([&] { opened.set_value(openCOMPort(modem.portName(), 9600, 0, 0)); });
+    const bool returned = result.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    // A waiting open gives up now, so the opener ends either way.
+    modem.answerWaitingOpens(-EIO);
+    opener.join();
+    err.restore();
+    EXPECT_TRUE(returned) << "the open waited for the carrier";
+    EXPECT_EQ(result.get(), CODE_CONFIG_FAILED);
+    EXPECT_EQ(err.lines(), std::vector<std::string>{std::string("Error getting serial port attributes: ") +
+                                                    std::strerror(ENOTTY)});
+    EXPECT_EQ(hSerial.load(), -1);
 }
 
 TEST(SerialLink, PrefixesBareNamesWithDev)
@@ -219,4 +251,62 @@ TEST(SerialLink, DescriptorZeroIsAnOpenPort)
     EXPECT_EQ(received, "ok");
     EXPECT_EQ(closeCOMPort(), 0);
     EXPECT_EQ(writeSerialString("ok"), CODE_WRITE_REFUSED);
+}
+
+// The device is this program's alone: a device another program holds is refused before anything of it
+// is changed or read, and while this program holds it nobody else gets it; after a close it is free.
+class ExclusiveOpen : public testing::TestWithParam<otherprocess::Opener>
+{
+};
+
+TEST_P(ExclusiveOpen, ADeviceHeldElsewhereIsRefusedAndLeftAsItWas)
+{
+    PtyDevice device;
+    otherprocess::Holder holder(device.path(), GetParam());
+    ASSERT_TRUE(holder.holds());
+
+    // The holder's line speed and the bytes waiting for it.
+    termios held{};
+    ASSERT_EQ(tcgetattr(device.slave(), &held), 0);
+    cfsetspeed(&held, B19200);
+    ASSERT_EQ(tcsetattr(device.slave(), TCSANOW, &held), 0);
+    device.send("\n1,2\r");
+    ASSERT_TRUE(device.waitQueued(5));
+
+    OutputCapture err(2);
+    EXPECT_EQ(openCOMPort(device.path(), 115200, 0, 0), CODE_OPEN_FAILED);
+    err.restore();
+    EXPECT_EQ(err.lines(), std::vector<std::string>{"Error opening serial port: " + device.path() +
+                                                    " is in use by another program"});
+    EXPECT_EQ(hSerial.load(), -1);
+    EXPECT_EQ(device.queued(), 5);
+    termios after{};
+    ASSERT_EQ(tcgetattr(device.slave(), &after), 0);
+    EXPECT_EQ(cfgetospeed(&after), static_cast<speed_t>(B19200));
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, ExclusiveOpen,
+                         testing::Values(otherprocess::Opener::LockingTool, otherprocess::Opener::VelkorLink),
+                         [](const testing::TestParamInfo<otherprocess::Opener>& info) {
+                             return info.param == otherprocess::Opener::LockingTool ? "LockingTool"
+                                                                                    : "VelkorLink";
+                         });
+
+TEST(ExclusiveOpen, NobodyElseOpensTheDeviceWhileThisProgramHoldsIt)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "an ordinary user's open needs root to switch users";
+    PtyDevice device;
+    ASSERT_EQ(fchmod(device.slave(), 0666), 0); // any user may open it, but for the exclusive mode
+    using otherprocess::Opener;
+    ASSERT_EQ(openCOMPort(device.path(), 9600, 0, 0), CODE_SUCCESS);
+    EXPECT_EQ(otherprocess::tryOnce(device.path(), Opener::LockingTool), EWOULDBLOCK);
+    EXPECT_EQ(otherprocess::tryOnce(device.path(), Opener::VelkorLink), 100 + CODE_OPEN_FAILED);
+    EXPECT_EQ(otherprocess::tryOnce(device.path(), Opener::UnprivilegedOpen), EBUSY);
+
+    // The close ends the exclusive mode too (the last: the second Velkor ends without closing, and the
+    // mode outlives it while this test holds the pseudo-terminal).
+    EXPECT_EQ(closeCOMPort(), 0);
+    for (Opener opener : {Opener::LockingTool, Opener::UnprivilegedOpen, Opener::VelkorLink})
+        EXPECT_EQ(otherprocess::tryOnce(device.path(), opener), 0) << otherprocess::nameOf(opener);
 }

@@ -1,7 +1,9 @@
-// The serial port section driven like a user: the device list of a private /dev, the line settings it
-// opens a pseudo-terminal with (read back from the terminal itself), failed opens, closing, and the
-// read-error flag.
+// The serial port section driven like a user: the device list of a private /dev and the choice made in
+// it, the line settings it opens a pseudo-terminal with (read back from the terminal itself), failed and
+// refused opens, closing, and the read-error flag. The chosen device outlives a test (a static of the
+// panel): a test that opens picks its device first.
 #include "channelStore.h"
+#include "otherProcess.h"
 #include "portControl.h"
 #include "privateDev.h"
 #include "ptyDevice.h"
@@ -88,6 +90,7 @@ protected:
 
     PtyDevice device; // opened before mountEmpty covers /dev/ptmx
     PtyDevice secondDevice;
+    PtyDevice thirdDevice;
     PrivateDev dev;
     UiHarness ui{inSettingsWindow({{"NavigationBarSerial", serialComSettings}})};
 };
@@ -121,6 +124,8 @@ TEST_F(SerialPortPanel, ListsTtyCharacterDevicesAlsoThroughSymbolicLinks)
         EXPECT_TRUE(ui.showsRun(listed)) << ui.screen();
     for (const char* hidden : {"serial0", "ttyGone", "ttyDir", "ttyFile"})
         EXPECT_FALSE(ui.shows(hidden)) << ui.screen();
+    ui.clickRun("ttyUSB0", -1);
+    ui.frame();
     EXPECT_TRUE(ui.shows("Open COM Port"));
 }
 
@@ -145,6 +150,7 @@ TEST_F(SerialPortPanel, OpensWithTheChosenLineSettingsAndReopensWithThemAfterClo
         {"38400", "2", "Even", B38400, PARENB, true},
     };
     ui.frame();
+    pick("COM Port", "ttyUSB0");
     for (const LineCase& c : cases)
     {
         SCOPED_TRACE(std::string(c.baud) + " " + c.stop + " " + c.parity);
@@ -215,37 +221,69 @@ TEST_F(SerialPortPanel, AFailedOpenSaysWhyFromTheNextFrameUntilAnOpenSucceeds)
     EXPECT_FALSE(ui.shows("Failed to open serial port"));
 }
 
-// The remembered position outlives the device it pointed at: the panel then offers the first device
-// and never reads past the shorter list.
-TEST_F(SerialPortPanel, WhenTheChosenDeviceDisappearsTheFirstDeviceIsOffered)
+// The choice is a name: devices added and removed around it leave it chosen wherever it moves in the
+// listing, and once it is gone nothing is chosen, and nothing can be opened, until the user picks again.
+TEST_F(SerialPortPanel, TheChosenDeviceIsRememberedByName)
 {
     PrivateDev::linkPty("ttyA", device.path());
-    PrivateDev::linkPty("ttyB", secondDevice.path());
+    PrivateDev::linkPty("ttyM", secondDevice.path());
     ui.frame();
     chooseLineSettings();
-
-    // The directory decides the order: take whichever device it lists last.
-    openCombo("COM Port");
-    ImVec2 aMin, aMax, bMin, bMax;
-    ASSERT_TRUE(ui.findRun("ttyA", &aMin, &aMax, -1));
-    ASSERT_TRUE(ui.findRun("ttyB", &bMin, &bMax, -1));
-    const bool bIsLast = bMin.y > aMin.y;
-    const char* last = bIsLast ? "ttyB" : "ttyA";
-    const char* first = bIsLast ? "ttyA" : "ttyB";
-    PtyDevice& remaining = bIsLast ? device : secondDevice;
-    ui.clickRun(last, -1);
+    pick("COM Port", "ttyM");
     ui.frame();
-    ASSERT_TRUE(ui.showsRun(last)) << ui.screen();
+    ASSERT_TRUE(ui.showsRun("ttyM")) << ui.screen();
 
-    PrivateDev::remove(last);
+    // One device added, one removed: whatever order the directory gives, one of the two moves the chosen
+    // device to another position.
+    PrivateDev::linkPty("ttyZ", thirdDevice.path());
     ui.frame();
-    EXPECT_TRUE(ui.showsRun(first)) << ui.screen();
-    EXPECT_FALSE(ui.shows(last));
+    EXPECT_TRUE(ui.showsRun("ttyM")) << ui.screen();
+    PrivateDev::remove("ttyA");
+    ui.frame();
+    EXPECT_TRUE(ui.showsRun("ttyM")) << ui.screen();
+    EXPECT_FALSE(ui.shows("ttyZ"));
+
     ui.click("Open COM Port");
     ASSERT_TRUE(isSerialPortOpened());
+    ui.frame();
+    EXPECT_TRUE(ui.shows("Port open: ttyM")) << ui.screen();
     ASSERT_EQ(writeSerialString("ping"), CODE_SUCCESS);
-    EXPECT_TRUE(remaining.waitQueued(0));
-    EXPECT_TRUE(PtyDevice::waitFor([&] { return remaining.receivedByDevice() == "ping"; }));
+    EXPECT_TRUE(PtyDevice::waitFor([&] { return secondDevice.receivedByDevice() == "ping"; }));
+    ui.click("Close COM Port");
+
+    // Gone: no device takes its place, not even when others come and go.
+    PrivateDev::remove("ttyM");
+    ui.frame();
+    PrivateDev::linkPty("ttyA", device.path());
+    ui.frames(2);
+    for (const char* other : {"ttyM", "ttyA", "ttyZ", "Open COM Port"})
+        EXPECT_FALSE(ui.shows(other)) << other << "\n" << ui.screen();
+
+    // Until the user picks again.
+    pick("COM Port", "ttyZ");
+    ui.click("Open COM Port");
+    ASSERT_TRUE(isSerialPortOpened());
+    ASSERT_EQ(writeSerialString("pong"), CODE_SUCCESS);
+    EXPECT_TRUE(PtyDevice::waitFor([&] { return thirdDevice.receivedByDevice() == "pong"; }));
+}
+
+// A device that another program holds is not shared: the open is refused with the failure status.
+TEST_F(SerialPortPanel, ADeviceHeldByAnotherProgramIsRefused)
+{
+    PrivateDev::linkPty("ttyUSB0", device.path());
+    ui.frame();
+    chooseLineSettings();
+    pick("COM Port", "ttyUSB0");
+    {
+        otherprocess::Holder holder("/dev/ttyUSB0", otherprocess::Opener::LockingTool);
+        ASSERT_TRUE(holder.holds());
+        ui.click("Open COM Port");
+        EXPECT_FALSE(isSerialPortOpened());
+        ui.frame();
+        EXPECT_TRUE(ui.showsRun("Failed to open serial port")) << ui.screen();
+    }
+    ui.click("Open COM Port");
+    EXPECT_TRUE(isSerialPortOpened());
 }
 
 TEST_F(SerialPortPanel, AReadErrorClosesThePortAndIsShownUntilAnOpenSucceeds)
@@ -253,6 +291,7 @@ TEST_F(SerialPortPanel, AReadErrorClosesThePortAndIsShownUntilAnOpenSucceeds)
     PrivateDev::linkPty("ttyUSB0", device.path());
     ui.frame();
     chooseLineSettings();
+    pick("COM Port", "ttyUSB0");
     ui.click("Open COM Port");
     ASSERT_TRUE(isSerialPortOpened());
 
@@ -278,6 +317,7 @@ TEST_F(SerialPortPanel, ACollapsedSectionListsNothingAndActsOnAReadErrorOnceOpen
     PrivateDev::linkPty("ttyUSB0", device.path());
     ui.frame();
     chooseLineSettings();
+    pick("COM Port", "ttyUSB0");
     ui.click("Open COM Port");
     ASSERT_TRUE(isSerialPortOpened());
 

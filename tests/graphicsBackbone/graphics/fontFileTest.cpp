@@ -6,6 +6,7 @@
 #include "windowTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <stb/stb_truetype.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,8 @@
 using apptest::kIconFont;
 using apptest::kTextFont;
 using nrender::isUsableFontData;
+using nrender::kIconFontBake;
+using nrender::kTextFontBake;
 using nrender::readFontFile;
 
 namespace
@@ -23,6 +26,16 @@ std::vector<unsigned char> bytesOf(const std::filesystem::path& path)
 {
     const std::string text = apptest::readFile(path);
     return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+std::uint32_t u16At(const std::vector<unsigned char>& data, std::size_t at)
+{
+    return (std::uint32_t{data[at]} << 8) | data[at + 1];
+}
+
+std::uint32_t u32At(const std::vector<unsigned char>& data, std::size_t at)
+{
+    return (u16At(data, at) << 16) | u16At(data, at + 2);
 }
 
 void putU32(std::vector<unsigned char>& data, std::size_t at, std::uint32_t value)
@@ -44,12 +57,38 @@ std::size_t entryOf(const std::vector<unsigned char>& font, const char* tag)
     return 0;
 }
 
+std::size_t tableOf(const std::vector<unsigned char>& font, const char* tag)
+{
+    return u32At(font, entryOf(font, tag) + 8);
+}
+
+// Where a character's glyph lies in Open Sans (short glyph locations), found with the font library on the
+// intact file.
+std::size_t glyphOf(const std::vector<unsigned char>& font, int codepoint, int* index = nullptr)
+{
+    stbtt_fontinfo info;
+    EXPECT_TRUE(stbtt_InitFont(&info, font.data(), 0));
+    const int glyph = stbtt_FindGlyphIndex(&info, codepoint);
+    EXPECT_NE(glyph, 0) << codepoint;
+    if (index != nullptr)
+        *index = glyph;
+    return tableOf(font, "glyf") + 2 * u16At(font, tableOf(font, "loca") + 2 * glyph);
+}
+
+// The Unicode subtable of Open Sans's character map (it has one).
+std::size_t characterMapOf(const std::vector<unsigned char>& font)
+{
+    const std::size_t cmap = tableOf(font, "cmap");
+    EXPECT_EQ(u16At(font, cmap + 2), 1u);
+    return cmap + u32At(font, cmap + 8);
+}
+
 TEST(FontFile, ReadsTheProgramsFontsWhole)
 {
-    for (const auto& path : {kTextFont, kIconFont})
+    for (const auto& [path, bake] : {std::pair(kTextFont, kTextFontBake), std::pair(kIconFont, kIconFontBake)})
     {
         std::vector<unsigned char> data;
-        EXPECT_TRUE(readFontFile(path, data)) << path;
+        EXPECT_TRUE(readFontFile(path, data, bake)) << path;
         EXPECT_EQ(data.size(), std::filesystem::file_size(path)) << path;
     }
 }
@@ -71,7 +110,7 @@ TEST(FontFile, RefusesFilesItCannotReadWhole)
     for (const auto& path : refused)
     {
         std::vector<unsigned char> data{1, 2, 3};
-        EXPECT_FALSE(readFontFile(path, data)) << path;
+        EXPECT_FALSE(readFontFile(path, data, kTextFontBake)) << path;
         EXPECT_TRUE(data.empty()) << path;
     }
 }
@@ -130,14 +169,74 @@ TEST(FontFile, RefusesDamagedFontsWithoutReadingPastThem)
     {
         // A heap block of exactly the case's size, so that a read past its end is a sanitizer error.
         std::vector<unsigned char> exact(c.data);
-        EXPECT_FALSE(isUsableFontData(exact.data(), exact.size())) << c.what;
+        EXPECT_FALSE(isUsableFontData(exact.data(), exact.size(), kTextFontBake)) << c.what;
     }
 
     const testsupport::TempDirectory dir("velkor-font");
     ASSERT_FALSE(dir.path().empty());
     apptest::writeFile(dir / "cut.ttf", std::string(font.begin(), font.begin() + 2048));
     std::vector<unsigned char> data;
-    EXPECT_FALSE(readFontFile(dir / "cut.ttf", data));
+    EXPECT_FALSE(readFontFile(dir / "cut.ttf", data, kTextFontBake));
+    EXPECT_TRUE(data.empty());
+}
+
+// Fonts whose table directory is sound but whose insides are not: each was accepted by a check of the
+// directory alone, and each makes the atlas's baker read outside the file, recurse without end, trip one
+// of its assertions or ask for a texture of gigabytes.
+TEST(FontFile, RefusesFontsTheAtlasCannotBake)
+{
+    const std::vector<unsigned char> font = bytesOf(kTextFont);
+    const std::vector<unsigned char> icons = bytesOf(kIconFont);
+    ASSERT_TRUE(isUsableFontData(font.data(), font.size(), kTextFontBake));
+    ASSERT_TRUE(isUsableFontData(icons.data(), icons.size(), kIconFontBake));
+    int composite = 0;
+    const std::size_t letterA = glyphOf(font, 'A');
+    const std::size_t aAcute = glyphOf(font, 0x00C1, &composite);
+    ASSERT_EQ(u16At(font, aAcute), 0xFFFFu) << "U+00C1 is a composite glyph";
+    const std::size_t map = characterMapOf(font);
+    ASSERT_EQ(u16At(font, map), 4u);
+
+    struct Case
+    {
+        const char* what;
+        std::size_t at;
+        std::vector<unsigned char> bytes;
+        const std::vector<unsigned char>* base = nullptr; // Open Sans as the text font unless given
+        const nrender::FontBake* bake = &kTextFontBake;
+    };
+    const std::uint16_t self = static_cast<std::uint16_t>(composite);
+    const Case cases[] = {
+        {"a character map subtable format the baker asserts on", map, {0, 2}},
+        {"glyph locations read in the long format", tableOf(font, "head") + 50, {0, 1}},
+        {"a composite glyph that contains itself",
+         aAcute + 12,
+         {static_cast<unsigned char>(self >> 8), static_cast<unsigned char>(self)}},
+        {"a component placed by matching points", aAcute + 10, {0, 0}},
+        {"no line height", tableOf(font, "hhea") + 4, {0, 0, 0, 0}},
+        {"an outline above its box that ends at the baseline", letterA + 8, {0, 0}},
+        {"a glyph box too large to bake", letterA + 2, {0x80, 0x00, 0x80, 0x00, 0x7F, 0xFF, 0x7F, 0xFF}},
+        // Found by fuzzing: one coordinate of an icon moved, and the rasteriser's arithmetic fails it.
+        {"an outline the baker's rasteriser asserts on", 61238, {0x36}, &icons, &kIconFontBake},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<unsigned char> damaged = c.base != nullptr ? *c.base : font;
+        std::copy(c.bytes.begin(), c.bytes.end(), damaged.begin() + static_cast<std::ptrdiff_t>(c.at));
+        EXPECT_FALSE(isUsableFontData(damaged.data(), damaged.size(), *c.bake)) << c.what;
+    }
+}
+
+// Open Sans with its character map's subtable offsets set to 0x7ffff000: the tables lie inside the file,
+// and the baker's first character lookup reads two gigabytes past it.
+TEST(FontFile, RefusesTheFontWithACharacterMapOutsideIt)
+{
+    const std::filesystem::path fixture =
+        std::filesystem::path(VELKOR_TEST_FONTS_DIR) / "openSansCorruptCmap.ttf";
+    const std::vector<unsigned char> font = bytesOf(fixture);
+    ASSERT_EQ(font.size(), std::filesystem::file_size(kTextFont));
+    EXPECT_FALSE(isUsableFontData(font.data(), font.size(), kTextFontBake));
+    std::vector<unsigned char> data{1};
+    EXPECT_FALSE(readFontFile(fixture, data, kTextFontBake));
     EXPECT_TRUE(data.empty());
 }
 

@@ -100,7 +100,7 @@ TEST_F(UIContextTest, LoadsTheFontsFromTheFirstFontsDirectoryAbove)
 struct FontCase
 {
     const char* name;
-    const char* textFont; // "ok", "missing", "garbage", "cut"
+    const char* textFont; // "ok", "missing", "garbage", "cut", "bad cmap"
     const char* iconFont;
 };
 
@@ -115,6 +115,8 @@ protected:
             apptest::writeFile(path, std::string(20000, '\x5a'));
         else if (how == "cut")
             apptest::writeFile(path, apptest::readFile(source).substr(0, 3000));
+        else if (how == "bad cmap") // tables inside the file, character map far outside it
+            fs::copy_file(fs::path(VELKOR_TEST_FONTS_DIR) / "openSansCorruptCmap.ttf", path);
     }
 };
 
@@ -160,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Fonts, UIContextFontTest,
                          ::testing::Values(FontCase{"BothMissing", "missing", "missing"},
                                            FontCase{"TextFontGarbage", "garbage", "ok"},
                                            FontCase{"TextFontCutShort", "cut", "ok"},
+                                           FontCase{"TextFontCharacterMapOutside", "bad cmap", "ok"},
                                            FontCase{"IconFontCutShort", "ok", "cut"},
                                            FontCase{"IconFontMissing", "ok", "missing"},
                                            FontCase{"BothGarbage", "garbage", "garbage"}),
