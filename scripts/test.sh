@@ -2,7 +2,7 @@
 # Installs what is missing, builds Velkor and runs every test:
 #   - the unit tests again with AddressSanitizer + UndefinedBehaviorSanitizer,
 #   - the reader-thread tests again with ThreadSanitizer,
-#   - the row-parser fuzz target for a fixed number of runs,
+#   - the fuzz targets (fuzz_* and *Fuzz) for a fixed number of runs each,
 #   - then the whole suite of the plain build (its CTest summary closes the output).
 # Quick when nothing changed: the build folders under build/ are reused.
 set -uo pipefail
@@ -50,12 +50,20 @@ echo "== build: thread sanitizer"
 configure_and_build build/tsan -DVELKOR_SANITIZE=thread -DVELKOR_BUILD_BENCHMARKS=OFF || { echo "tsan build failed"; exit 1; }
 
 if [ -f fuzz/CMakeLists.txt ]; then
-  echo "== fuzz: row parser"
+  echo "== fuzz"
   CC=clang CXX=clang++ configure_and_build build/fuzz -DVELKOR_FUZZ=ON -DVELKOR_BUILD_TESTS=OFF -DVELKOR_BUILD_BENCHMARKS=OFF \
     || { echo "fuzz build failed"; exit 1; }
-  for target in build/fuzz/fuzz/fuzz_*; do
+  for target in build/fuzz/fuzz/fuzz_* build/fuzz/fuzz/*Fuzz; do
     [ -x "$target" ] || continue
-    if "$target" -runs=200000 -max_len=4096 -seed=1 >"$target.log" 2>&1; then
+    # Seeds under fuzz/corpus/<target>/ are read only: what the run finds goes to a fresh folder of the
+    # build, so every run starts from the same inputs.
+    corpus=()
+    seeds="fuzz/corpus/$(basename "$target")"
+    if [ -d "$seeds" ]; then
+      rm -rf "$target.corpus" && mkdir -p "$target.corpus"
+      corpus=("$target.corpus" "$seeds")
+    fi
+    if "$target" "${corpus[@]}" -runs=200000 -max_len=4096 -seed=1 >"$target.log" 2>&1; then
       echo "$(basename "$target"): $(grep -m1 -o 'Done [0-9]* runs' "$target.log")"
     else
       tail -40 "$target.log"; echo "$(basename "$target"): FAILED"; failed=1

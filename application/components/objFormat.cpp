@@ -1,0 +1,332 @@
+#include "objFormat.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ncomponents
+{
+
+namespace
+{
+
+// Closes the descriptor on every way out.
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd) : fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd; }
+
+private:
+    int fd;
+};
+
+// Calls `onLine` with each line of `text` (split at line feeds, the feed left out); the words are split
+// by the stream, which also drops a carriage return at the line's end.
+template <typename OnLine>
+void prv_forEachLine(std::string_view text, OnLine onLine)
+{
+    std::istringstream line;
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        line.clear();
+        line.str(std::string(text.substr(start, end - start)));
+        onLine(line);
+        start = end + 1;
+    }
+}
+
+// A face index field: a decimal integer read from its start (blanks and a sign allowed, stopping at the
+// first character that is not a digit), made 0-based. False, so the field counts as absent, when it
+// does not start with a number or lies outside the signed 32-bit range, as nothing sensible indexes there.
+bool prv_readIndexField(std::string_view field, unsigned int& index)
+{
+    std::size_t at = 0;
+    while (at < field.size() && (field[at] == ' ' || field[at] == '\t' || field[at] == '\r' ||
+                                 field[at] == '\n' || field[at] == '\v' || field[at] == '\f'))
+        ++at;
+    bool negative = false;
+    if (at < field.size() && (field[at] == '+' || field[at] == '-'))
+    {
+        negative = field[at] == '-';
+        ++at;
+    }
+    if (at >= field.size() || field[at] < '0' || field[at] > '9')
+        return false;
+
+    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    std::int64_t magnitude = 0;
+    for (; at < field.size() && field[at] >= '0' && field[at] <= '9'; ++at)
+    {
+        magnitude = magnitude * 10 + (field[at] - '0');
+        if (magnitude > kLimit)
+            return false;
+    }
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value > std::numeric_limits<std::int32_t>::max())
+        return false;
+    // In 64 bits, so that the smallest int less one does not overflow; the result wraps to 32 bits as
+    // the face lists hold it (0 becomes 4294967295, -1 becomes 4294967294).
+    index = static_cast<unsigned int>(static_cast<std::uint64_t>(value - 1));
+    return true;
+}
+
+void prv_readFaceCorner(std::string_view corner, Face& face)
+{
+    const std::size_t firstSlash = corner.find('/');
+    std::string_view positionField = corner.substr(0, firstSlash);
+    std::string_view texcoordField;
+    std::string_view normalField;
+    if (firstSlash != std::string_view::npos)
+    {
+        const std::string_view rest = corner.substr(firstSlash + 1);
+        const std::size_t secondSlash = rest.find('/');
+        texcoordField = rest.substr(0, secondSlash);
+        if (secondSlash != std::string_view::npos)
+            normalField = rest.substr(secondSlash + 1);
+    }
+    unsigned int index = 0;
+    if (prv_readIndexField(positionField, index))
+        face.vertexIndices.push_back(index);
+    if (prv_readIndexField(texcoordField, index))
+        face.texcoordIndices.push_back(index);
+    if (prv_readIndexField(normalField, index))
+        face.normalIndices.push_back(index);
+}
+
+// Reads up to `count` floats; a component at a word that is not a number becomes 0 and the ones after
+// it, like those after the last number, stay 0.
+template <std::size_t count>
+void prv_readFloats(std::istream& words, float (&values)[count])
+{
+    for (float& value : values)
+        value = 0.0f;
+    for (float& value : values)
+        if (!(words >> value))
+            break;
+}
+
+// Colour components go straight into the material: a missing one keeps its value, one at a word that is
+// not a number becomes 0, and reading stops there.
+void prv_readColour(std::istream& words, glm::vec3& colour)
+{
+    words >> colour.x >> colour.y >> colour.z;
+}
+
+void prv_triangulateFace(const Face& face, const std::vector<glm::vec3>& positions,
+                         const std::vector<glm::vec2>& texcoords, const std::vector<glm::vec3>& normals,
+                         std::vector<VertexHolder>& vertices, std::vector<unsigned int>& indices)
+{
+    const std::size_t cornerCount = face.vertexIndices.size();
+    if (cornerCount < 3)
+        return;
+    auto appendCorner = [&](std::size_t corner) {
+        VertexHolder vertex;
+        const unsigned int positionIndex = face.vertexIndices[corner];
+        if (positionIndex < positions.size())
+            vertex.position = positions[positionIndex];
+        if (corner < face.normalIndices.size() && face.normalIndices[corner] < normals.size())
+            vertex.normal = normals[face.normalIndices[corner]];
+        if (corner < face.texcoordIndices.size() && face.texcoordIndices[corner] < texcoords.size())
+            vertex.texcoord = texcoords[face.texcoordIndices[corner]];
+        indices.push_back(static_cast<unsigned int>(vertices.size()));
+        vertices.push_back(vertex);
+    };
+    for (std::size_t i = 1; i + 1 < cornerCount; ++i)
+    {
+        appendCorner(0);
+        appendCorner(i);
+        appendCorner(i + 1);
+    }
+}
+
+} // namespace
+
+bool readRegularFile(const std::string& path, std::string& contents)
+{
+    contents.clear();
+    // Opened without blocking, so that a FIFO cannot hold the open up, and checked on the descriptor
+    // itself, so that nothing can swap the entry between the check and the read.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0)
+        return false;
+    struct stat info
+    {
+    };
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+
+    if (info.st_size > 0)
+        contents.reserve(static_cast<std::size_t>(info.st_size));
+    char chunk[65536];
+    for (;;)
+    {
+        const ssize_t count = ::read(file.get(), chunk, sizeof chunk);
+        if (count == 0)
+            return true;
+        if (count < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            contents.clear();
+            return false;
+        }
+        contents.append(chunk, static_cast<std::size_t>(count));
+    }
+}
+
+std::string directoryOf(const std::string& path)
+{
+    const std::size_t separator = path.find_last_of("/\\");
+    if (separator == std::string::npos)
+        return ".";
+    return path.substr(0, separator);
+}
+
+void readObjText(std::string_view text, ObjGeometry geometry,
+                 const std::function<void(const std::string& libraryName)>& onMaterialLibrary)
+{
+    std::string currentMaterial;
+    std::string keyword;
+    std::string word;
+    prv_forEachLine(text, [&](std::istringstream& words) {
+        if (!(words >> keyword))
+            return;
+        if (keyword == "v")
+        {
+            float xyz[3];
+            prv_readFloats(words, xyz);
+            geometry.positions.emplace_back(xyz[0], xyz[1], xyz[2]);
+        }
+        else if (keyword == "vt")
+        {
+            float uv[2];
+            prv_readFloats(words, uv);
+            geometry.texcoords.emplace_back(uv[0], uv[1]);
+        }
+        else if (keyword == "vn")
+        {
+            float xyz[3];
+            prv_readFloats(words, xyz);
+            geometry.normals.emplace_back(xyz[0], xyz[1], xyz[2]);
+        }
+        else if (keyword == "f")
+        {
+            Face face;
+            face.materialName = currentMaterial;
+            while (words >> word)
+                prv_readFaceCorner(word, face);
+            geometry.faces.push_back(std::move(face));
+        }
+        else if (keyword == "usemtl")
+        {
+            if (words >> word)
+                currentMaterial = word;
+        }
+        else if (keyword == "mtllib")
+        {
+            if (words >> word)
+                onMaterialLibrary(word);
+        }
+    });
+}
+
+void readMtlText(std::string_view text, std::vector<Material>& materials,
+                 const std::function<unsigned int(const std::string& imageName)>& loadTexture,
+                 const std::function<void(unsigned int textureId)>& releaseTexture)
+{
+    // An index rather than a reference: appending may move the list.
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t current = kNone;
+    std::string keyword;
+    std::string word;
+    prv_forEachLine(text, [&](std::istringstream& words) {
+        if (!(words >> keyword))
+            return;
+        if (keyword == "newmtl")
+        {
+            Material material;
+            if (words >> word)
+                material.name = word;
+            materials.push_back(std::move(material));
+            current = materials.size() - 1;
+            return;
+        }
+        if (current == kNone)
+            return;
+        if (keyword == "Ka")
+            prv_readColour(words, materials[current].ambient);
+        else if (keyword == "Kd")
+            prv_readColour(words, materials[current].diffuse);
+        else if (keyword == "Ks")
+            prv_readColour(words, materials[current].specular);
+        else if (keyword == "Ns")
+            words >> materials[current].shininess;
+        else if (keyword == "map_Kd")
+        {
+            if (!(words >> word))
+                return;
+            materials[current].diffuseTexturePath = word;
+            const unsigned int texture = loadTexture(word);
+            // The replaced image belongs to no material any more, so nothing else would delete it.
+            if (materials[current].diffuseTextureId != 0)
+                releaseTexture(materials[current].diffuseTextureId);
+            materials[current].diffuseTextureId = texture;
+        }
+    });
+}
+
+void triangulateFaces(const std::vector<Face>& faces, const std::vector<glm::vec3>& positions,
+                      const std::vector<glm::vec2>& texcoords, const std::vector<glm::vec3>& normals,
+                      std::vector<VertexHolder>& vertices, std::vector<unsigned int>& indices)
+{
+    vertices.clear();
+    indices.clear();
+    for (const Face& face : faces)
+        prv_triangulateFace(face, positions, texcoords, normals, vertices, indices);
+}
+
+void groupFacesByMaterial(const std::vector<Face>& faces, const std::vector<glm::vec3>& positions,
+                          const std::vector<glm::vec2>& texcoords, const std::vector<glm::vec3>& normals,
+                          const std::vector<Material>& materials, std::vector<MaterialGroup>& groups)
+{
+    groups.clear();
+    // std::string orders byte by byte as unsigned values, a prefix first, whatever char's signedness.
+    std::map<std::string, std::vector<const Face*>> buckets;
+    for (const Face& face : faces)
+        buckets[face.materialName].push_back(&face);
+
+    for (const auto& [name, bucket] : buckets)
+    {
+        MaterialGroup group;
+        group.materialName = name;
+        for (const Material& material : materials)
+            if (material.name == name)
+            {
+                group.material = &material;
+                break;
+            }
+        for (const Face* face : bucket)
+            prv_triangulateFace(*face, positions, texcoords, normals, group.vertices, group.indices);
+        if (!group.vertices.empty())
+            groups.push_back(std::move(group));
+    }
+}
+
+} // namespace ncomponents

@@ -1,0 +1,58 @@
+// Reading the OBJ and MTL subsets and turning faces into triangle lists, without any GL: the loader
+// uploads textures through the callbacks it passes in, and the fuzz target runs all of this from memory.
+#pragma once
+
+#include "face.h"
+#include "material.h"
+#include "materialGroup.h"
+#include "vertexHolder.h"
+
+#include <functional>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ncomponents
+{
+
+// The records of one OBJ file, filled by `readObjText`.
+struct ObjGeometry
+{
+    std::vector<glm::vec3>& positions;
+    std::vector<glm::vec2>& texcoords;
+    std::vector<glm::vec3>& normals;
+    std::vector<Face>& faces;
+};
+
+// Reads the whole of `path` into `contents` when it names a regular file. Anything else (a directory,
+// a FIFO, a device, an entry that cannot be checked or opened) is refused with false, without blocking.
+bool readRegularFile(const std::string& path, std::string& contents);
+
+// Everything before the last "/" or "\", or "." when there is neither.
+std::string directoryOf(const std::string& path);
+
+// Appends the "v", "vt", "vn" and "f" records of an OBJ text; each "mtllib" line calls
+// `onMaterialLibrary` with its first name at once, in file order.
+void readObjText(std::string_view text, ObjGeometry geometry,
+                 const std::function<void(const std::string& libraryName)>& onMaterialLibrary);
+
+// Appends the materials of an MTL text. Each "map_Kd" calls `loadTexture` with its first word; a texture
+// it replaces in the same material is handed to `releaseTexture`.
+void readMtlText(std::string_view text, std::vector<Material>& materials,
+                 const std::function<unsigned int(const std::string& imageName)>& loadTexture,
+                 const std::function<void(unsigned int textureId)>& releaseTexture);
+
+// Fan-triangulates every face into unshared vertices, replacing both lists.
+void triangulateFaces(const std::vector<Face>& faces, const std::vector<glm::vec3>& positions,
+                      const std::vector<glm::vec2>& texcoords, const std::vector<glm::vec3>& normals,
+                      std::vector<VertexHolder>& vertices, std::vector<unsigned int>& indices);
+
+// One group per material name in ascending byte order (the empty name first), skipping names whose
+// faces yield no triangle; replaces `groups`.
+void groupFacesByMaterial(const std::vector<Face>& faces, const std::vector<glm::vec3>& positions,
+                          const std::vector<glm::vec2>& texcoords, const std::vector<glm::vec3>& normals,
+                          const std::vector<Material>& materials, std::vector<MaterialGroup>& groups);
+
+} // namespace ncomponents
