@@ -7,6 +7,8 @@ pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 add_library(velkor_imgui INTERFACE)
 target_include_directories(velkor_imgui INTERFACE ${IMGUI_STATIC_INCLUDE_DIRS} /usr/include/imgui)
 target_link_libraries(velkor_imgui INTERFACE ${IMGUI_STATIC_LDFLAGS})
+# What newer Dear ImGui has and 1.86 lacks, under the newer names (imguiCompat.h), for every user of it.
+target_include_directories(velkor_imgui INTERFACE ${PROJECT_SOURCE_DIR}/graphicsBackbone/graphics/compat)
 
 if(NOT VELKOR_FUZZ)
   find_package(glfw3 3.3 REQUIRED)
