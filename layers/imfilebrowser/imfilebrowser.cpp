@@ -239,6 +239,7 @@ void FileBrowser::select(const fs::path& path)
     selected = path;
     hasSelected = true;
     closeRequested = true;
+    inputName[0] = '\0'; // consumed: the next opening starts with an empty field
 }
 
 void FileBrowser::confirm()
