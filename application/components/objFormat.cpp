@@ -129,6 +129,21 @@ void prv_readColour(std::istream& words, glm::vec3& colour)
     words >> colour.x >> colour.y >> colour.z;
 }
 
+// The vertices a fan triangulation of these faces makes, to size the lists once instead of growing them
+// (which could hold nearly twice the memory at the end).
+template <typename FaceRange, typename FaceOf>
+std::size_t prv_triangulatedVertexCount(const FaceRange& faces, FaceOf faceOf)
+{
+    std::size_t count = 0;
+    for (const auto& entry : faces)
+    {
+        const std::size_t corners = faceOf(entry).vertexIndices.size();
+        if (corners >= 3)
+            count += 3 * (corners - 2);
+    }
+    return count;
+}
+
 void prv_triangulateFace(const Face& face, const std::vector<glm::vec3>& positions,
                          const std::vector<glm::vec2>& texcoords, const std::vector<glm::vec3>& normals,
                          std::vector<VertexHolder>& vertices, std::vector<unsigned int>& indices)
@@ -298,6 +313,9 @@ void triangulateFaces(const std::vector<Face>& faces, const std::vector<glm::vec
 {
     vertices.clear();
     indices.clear();
+    const std::size_t count = prv_triangulatedVertexCount(faces, [](const Face& face) -> const Face& { return face; });
+    vertices.reserve(count);
+    indices.reserve(count);
     for (const Face& face : faces)
         prv_triangulateFace(face, positions, texcoords, normals, vertices, indices);
 }
@@ -322,6 +340,10 @@ void groupFacesByMaterial(const std::vector<Face>& faces, const std::vector<glm:
                 group.material = &material;
                 break;
             }
+        const std::size_t count =
+            prv_triangulatedVertexCount(bucket, [](const Face* face) -> const Face& { return *face; });
+        group.vertices.reserve(count);
+        group.indices.reserve(count);
         for (const Face* face : bucket)
             prv_triangulateFace(*face, positions, texcoords, normals, group.vertices, group.indices);
         if (!group.vertices.empty())

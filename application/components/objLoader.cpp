@@ -15,11 +15,20 @@ namespace ncomponents
 namespace
 {
 
-// The decoder leaves its reason unset on some failures (an image with no frame at all, for one).
+// The decoder may fail without a reason: null (nothing has failed on this thread before) or empty (a GIF
+// that ends before its first frame). Streaming a null pointer would also silence the error stream.
 const char* prv_failureReason()
 {
     const char* reason = stbi_failure_reason();
-    return reason != nullptr ? reason : "unknown";
+    return reason != nullptr && reason[0] != '\0' ? reason : "unknown";
+}
+
+// The largest texture side GL takes, or a common limit when it does not say.
+int prv_largestTextureSide()
+{
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    return largest > 0 ? largest : 16384;
 }
 
 GLenum prv_pixelFormat(int channels)
@@ -107,9 +116,21 @@ unsigned int OBJLoader::loadTexture(const std::string& path)
         return 0;
     }
 
+    // Sized from the header before decoding: an image GL cannot hold would only leave an empty texture
+    // and a GL error behind, and a few compressed bytes can claim gigabytes of pixels.
     int width = 0;
     int height = 0;
     int channels = 0;
+    const int largest = prv_largestTextureSide();
+    if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(encoded.data()), static_cast<int>(encoded.size()),
+                              &width, &height, &channels) != 0 &&
+        (width > largest || height > largest))
+    {
+        std::cerr << "STB failed to load texture: " << path << std::endl;
+        std::cerr << "STB error: image larger than " << largest << " pixels a side" << std::endl;
+        return 0;
+    }
+
     stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(encoded.data()),
                                             static_cast<int>(encoded.size()), &width, &height, &channels, 0);
     std::string().swap(encoded);
