@@ -1,7 +1,7 @@
 // The IMU readers against the channel store as the reader leaves it, and as a change of the channel count
 // can leave it (channel vectors shorter than the time stamps).
-#include "channelStore.h"
 #include "imuChannelAccess.h"
+#include "channelStore.h"
 
 #include <gtest/gtest.h>
 
@@ -48,13 +48,29 @@ TEST_F(ImuChannelAccess, ComponentsReaderTakesChannels012AtTheNewestTimeStamp)
         {"channel vectors but no time stamp", {}, {{}, {}, {}}, false, 0, 0, 0},
         {"three channels", {0.1f, 0.2f}, {{1, 11}, {2, 22}, {3, 33}}, true, 11, 22, 33},
         {"channel count 2: yaw reads 0", {0.1f, 0.2f}, {{1, 11}, {2, 22}}, true, 11, 22, 0},
-        {"values beyond the display range are returned as they are", {0.1f}, {{500}, {-500}, {3.4e38f}}, true,
-         500, -500, 3.4e38f},
+        {"values beyond the display range are returned as they are",
+         {0.1f},
+         {{500}, {-500}, {3.4e38f}},
+         true,
+         500,
+         -500,
+         3.4e38f},
         // After a change of the channel count the vectors can be shorter than the time stamps: the newest
         // time stamp's index is then beyond them, whatever they hold.
-        {"channel vectors shorter than the time stamps", {0.1f, 0.2f, 0.3f}, {{1, 2, 3}, {4, 5}, {}}, true, 3, 0,
+        {"channel vectors shorter than the time stamps",
+         {0.1f, 0.2f, 0.3f},
+         {{1, 2, 3}, {4, 5}, {}},
+         true,
+         3,
+         0,
          0},
-        {"a longer channel vector is read at the time stamp's index", {0.1f}, {{7, 8}, {9}, {10}}, true, 7, 9, 10},
+        {"a longer channel vector is read at the time stamp's index",
+         {0.1f},
+         {{7, 8}, {9}, {10}},
+         true,
+         7,
+         9,
+         10},
     };
     for (const Case& c : cases)
     {
@@ -83,10 +99,10 @@ TEST_F(ImuChannelAccess, MappedReaderFollowsTheMappingAndNeverTheComponentsReade
         float wantPitch, wantRoll, wantYaw;
     };
     const Mapping mappings[] = {
-        {-1, 7, 2, 0, 0, 33},     // a negative channel and one without a vector read 0
-        {2, 2, 2, 33, 33, 33},    // duplicates are allowed
-        {0, 1, 2, 11, 22, 33},    // pitch and roll swapped
-        {3, -100, 1, 0, 0, 22},   // one past the last channel
+        {-1, 7, 2, 0, 0, 33},   // a negative channel and one without a vector read 0
+        {2, 2, 2, 33, 33, 33},  // duplicates are allowed
+        {0, 1, 2, 11, 22, 33},  // pitch and roll swapped
+        {3, -100, 1, 0, 0, 22}, // one past the last channel
     };
     for (const Mapping& m : mappings)
     {

@@ -1,0 +1,130 @@
+// What the instrument tests share: the channel store set as the reader would leave it, fixed host windows
+// for the widgets (which need an open window), and the shapes a window's draw list holds, found by colour.
+#pragma once
+
+#include "channelStore.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace instruments_test
+{
+
+inline void setStore(const std::vector<float>& times, const std::vector<std::vector<float>>& channels)
+{
+    std::lock_guard<std::mutex> lock(bufferMutex);
+    xValues = times;
+    channelsData = channels;
+}
+
+// Draws `content` in a window of its own, placed and sized every frame, without a title bar so that all
+// of the window is content.
+inline void inHostWindow(const char* name, ImVec2 pos, ImVec2 size, const std::function<void()>& content)
+{
+    ImGui::SetNextWindowPos(pos);
+    ImGui::SetNextWindowSize(size);
+    ImGui::Begin(name, nullptr,
+                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar);
+    content();
+    ImGui::End();
+}
+
+inline const ImDrawList* drawListOf(const char* window)
+{
+    const ImGuiWindow* w = ImGui::FindWindowByName(window);
+    return w != nullptr && w->Active ? w->DrawList : nullptr;
+}
+
+// The positions of the vertices of exactly this colour (antialiasing fringes have alpha 0 and are left out).
+inline std::vector<ImVec2> verticesOf(const char* window, ImU32 colour)
+{
+    std::vector<ImVec2> out;
+    if (const ImDrawList* list = drawListOf(window))
+        for (const ImDrawVert& v : list->VtxBuffer)
+            if (v.col == colour)
+                out.push_back(v.pos);
+    return out;
+}
+
+struct Box
+{
+    ImVec2 min{FLT_MAX, FLT_MAX}, max{-FLT_MAX, -FLT_MAX};
+    bool empty() const { return min.x > max.x; }
+    float width() const { return max.x - min.x; }
+    float height() const { return max.y - min.y; }
+};
+
+inline Box boxOf(const std::vector<ImVec2>& points)
+{
+    Box b;
+    for (const ImVec2& p : points)
+    {
+        b.min = ImMin(b.min, p);
+        b.max = ImMax(b.max, p);
+    }
+    return b;
+}
+
+inline bool allFinite(const char* window)
+{
+    const ImDrawList* list = drawListOf(window);
+    return list != nullptr &&
+           std::all_of(list->VtxBuffer.begin(), list->VtxBuffer.end(),
+                       [](const ImDrawVert& v) { return std::isfinite(v.pos.x) && std::isfinite(v.pos.y); });
+}
+
+// The texts a window's draw list holds, in drawing order. A text is a run of consecutive glyph quads that
+// moves rightward: a shape between two glyphs, or a glyph left of the one before, starts the next one (a
+// text call placed back at the left margin after another). Spaces draw no glyph and so are not in them.
+// Unlike reading lines off the screen this does not depend on the text's size, only on the font (the
+// first of the atlas).
+inline std::vector<std::string> textsOf(const char* window)
+{
+    std::vector<std::string> texts;
+    const ImDrawList* list = drawListOf(window);
+    if (list == nullptr)
+        return texts;
+    const ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+    const ImVector<ImDrawVert>& v = list->VtxBuffer;
+    bool inRun = false;
+    float previousRight = 0.0f;
+    for (int i = 0; i + 3 < v.Size;)
+    {
+        const ImFontGlyph* glyph = nullptr;
+        for (const ImFontGlyph& g : font->Glyphs)
+            if (g.Visible && g.U0 == v[i].uv.x && g.V0 == v[i].uv.y && g.U1 == v[i + 2].uv.x &&
+                g.V1 == v[i + 2].uv.y)
+                glyph = &g;
+        if (glyph == nullptr)
+        {
+            inRun = false;
+            ++i;
+            continue;
+        }
+        if (!inRun || v[i].pos.x < previousRight - 1.0f)
+            texts.emplace_back();
+        inRun = true;
+        previousRight = v[i + 2].pos.x;
+        char utf8[5];
+        texts.back() += ImTextCharToUtf8(utf8, glyph->Codepoint);
+        i += 4;
+    }
+    return texts;
+}
+
+inline bool drawsText(const char* window, const std::string& text)
+{
+    const std::vector<std::string> texts = textsOf(window);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+} // namespace instruments_test
