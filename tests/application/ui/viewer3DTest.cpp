@@ -391,6 +391,31 @@ TEST_F(Viewer3DTest, TheSelectedModelTakesTheMtlFileBesideItWhenThereIsOne)
     }
 }
 
+// "Load IMU Model" reads the model one folder above the working directory, where the run script puts a copy.
+TEST_F(Viewer3DTest, LoadImuModelTakesTheCopyAboveTheWorkingDirectory)
+{
+    fs::create_directories("run");
+    fs::copy("shader", "run/shader");
+    fs::create_directories("3D Models/IMU");
+    fs::copy("application/3D Models/IMU/Model", "3D Models/IMU/Model");
+    fs::current_path("run"); // the harness goes back to where it started
+    testsupport::TempWorkingDirectory::write("viewer3d_state.txt", "0 0 0 10 0 15 0 0 0 1 1 0\n");
+    start();
+    ui.frame();
+    EXPECT_TRUE(ui.shows("No model loaded"));
+
+    testsupport::CapturedStreams streams;
+    ui.click("Load IMU Model");
+    ui.frame();
+    EXPECT_TRUE(ui.shows("Loaded: Adafruit_9DOF.obj"));
+    EXPECT_EQ(viewer->getLoadedModelPath(), "../3D Models/IMU/Model/Adafruit_9DOF.obj");
+    const std::vector<ncomponents::Material>& materials = viewer->getModel()->getLoader().getMaterials();
+    ASSERT_EQ(materials.size(), 7u);
+    EXPECT_EQ(materials[0].name, "board_top");
+    EXPECT_NE(materials[0].diffuseTextureId, 0u);
+    EXPECT_EQ(streams.stderrText(), "");
+}
+
 TEST_F(Viewer3DTest, AFailedLoadKeepsTheLoadedModelAndItsLine)
 {
     write("models/robot.obj", boxObj(glm::vec3(0), glm::vec3(1)));
