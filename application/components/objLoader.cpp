@@ -4,10 +4,10 @@
 
 #include <GLES3/gl3.h>
 #include <climits>
+#include <filesystem>
 #include <iostream>
 #include <stb/stb_image.h>
 #include <system_error>
-#include <filesystem>
 
 namespace ncomponents
 {

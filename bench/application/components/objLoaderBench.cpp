@@ -55,23 +55,25 @@ void prv_writeModel()
     std::ofstream("grid.mtl") << "newmtl stone\nKd 0.6 0.6 0.6\nnewmtl metal\nKd 0.8 0.8 0.9\nKs 1 1 1\nNs 200\n";
 }
 
-// The process's peak resident memory in KiB (VmHWM), and a way to start a new peak from now.
-long prv_peakKiB()
+// A memory figure of this process in KiB from /proc/self/status: "VmHWM:" its peak resident memory,
+// "VmRSS:" the current one.
+long prv_statusKiB(const std::string& field)
 {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atol(line.c_str() + 6);
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + field.size());
     return -1;
+}
+long prv_peakKiB()
+{
+    return prv_statusKiB("VmHWM:");
 }
 long prv_currentKiB()
 {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return -1;
+    return prv_statusKiB("VmRSS:");
 }
+// Starts a new peak from now.
 bool prv_resetPeak()
 {
     std::ofstream clearRefs("/proc/self/clear_refs");

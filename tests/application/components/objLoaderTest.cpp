@@ -271,19 +271,20 @@ TEST_F(ObjLoaderTest, FailuresAreReportedAndTheLoadGoesOnWhereItCan)
     struct Case
     {
         const char* name;
-        std::string obj;
+        std::string path;
+        std::string obj; // written as model.obj
         std::string mtlPath;
         bool result;
         std::string errors;
     } cases[] = {
-        {"missing OBJ", "", "", false, "Failed to open OBJ file: missing.obj\n"},
-        {"missing MTL", "mtllib gone.mtl\n", "", true, "Failed to open MTL file: ./gone.mtl\n"},
-        {"missing extra MTL", "", "gone.mtl", true, "Failed to open MTL file: gone.mtl\n"},
-        {"missing texture", "mtllib model.mtl\n", "", true, "Texture file not found: ./nothere.png\n"},
-        {"undecodable texture", "mtllib broken.mtl\n", "", true,
+        {"missing OBJ", "missing.obj", "", "", false, "Failed to open OBJ file: missing.obj\n"},
+        {"missing MTL", "model.obj", "mtllib gone.mtl\n", "", true, "Failed to open MTL file: ./gone.mtl\n"},
+        {"missing extra MTL", "model.obj", "", "gone.mtl", true, "Failed to open MTL file: gone.mtl\n"},
+        {"missing texture", "model.obj", "mtllib model.mtl\n", "", true, "Texture file not found: ./nothere.png\n"},
+        {"undecodable texture", "model.obj", "mtllib broken.mtl\n", "", true,
          "STB failed to load texture: ./broken.png\nSTB error: unknown image type\n"},
         // No GL context here, so GL hands out no texture name.
-        {"no texture name", "mtllib red.mtl\n", "", true, "Failed to generate texture ID\n"},
+        {"no texture name", "model.obj", "mtllib red.mtl\n", "", true, "Failed to generate texture ID\n"},
     };
     TempWorkingDirectory::write("model.mtl", "newmtl a\nmap_Kd nothere.png\n");
     TempWorkingDirectory::write("broken.mtl", "newmtl a\nmap_Kd broken.png\n");
@@ -293,8 +294,7 @@ TEST_F(ObjLoaderTest, FailuresAreReportedAndTheLoadGoesOnWhereItCan)
         SCOPED_TRACE(c.name);
         TempWorkingDirectory::write("model.obj", c.obj);
         streams.clear();
-        const std::string path = c.obj.empty() && !c.result ? "missing.obj" : "model.obj";
-        EXPECT_EQ(loader.loadModel(path, c.mtlPath), c.result);
+        EXPECT_EQ(loader.loadModel(c.path, c.mtlPath), c.result);
         EXPECT_EQ(streams.stderrText(), c.errors);
         for (const Material& material : loader.getMaterials())
             EXPECT_EQ(material.diffuseTextureId, 0u);
