@@ -46,27 +46,18 @@ void prv_openSettingsOnRightClick(int record)
         barWidgetSettings[record].showSettings = true;
 }
 
+using BarStyle = void (*)(int, const std::string&, float, float, float, const ImVec4&, bool);
+
+// By BarType; a record's barType outside it draws no bar.
+const BarStyle kBarStyles[] = {renderVerticalBar, renderHorizontalBar, renderBatteryBar,
+                               renderBatteryHorizontalBar, renderNeonBar};
+
 void prv_drawBar(const BarWidgetSetting& s, int index, const std::string& label, float value,
                  const ImVec4& colour)
 {
-    switch (static_cast<BarType>(s.barType))
-    {
-    case BarType::Vertical:
-        renderVerticalBar(index, label, value, s.minValue, s.maxValue, colour, s.useChannelColor);
-        break;
-    case BarType::Horizontal:
-        renderHorizontalBar(index, label, value, s.minValue, s.maxValue, colour, s.useChannelColor);
-        break;
-    case BarType::Battery:
-        renderBatteryBar(index, label, value, s.minValue, s.maxValue, colour, s.useChannelColor);
-        break;
-    case BarType::BatteryHorizontal:
-        renderBatteryHorizontalBar(index, label, value, s.minValue, s.maxValue, colour, s.useChannelColor);
-        break;
-    case BarType::Neon:
-        renderNeonBar(index, label, value, s.minValue, s.maxValue, colour, s.useChannelColor);
-        break;
-    }
+    if (s.barType < 0 || s.barType >= static_cast<int>(IM_ARRAYSIZE(kBarStyles)))
+        return;
+    kBarStyles[s.barType](index, label, value, s.minValue, s.maxValue, colour, s.useChannelColor);
 }
 
 //-----------------------------------------------------------------------------

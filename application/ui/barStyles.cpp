@@ -211,114 +211,124 @@ ImVec4 getChannelColorWithFade(float value, float minValue, float maxValue, cons
 // [SECTION] Styles
 //-----------------------------------------------------------------------------
 
+namespace
+{
+// What every style paints with: the fill fraction, the fill colour (faded by the rules above) and the
+// value text's colour.
+struct Paint
+{
+    float t = 0.0f;
+    ImVec4 fill;
+    ImU32 text = 0;
+    ImDrawList* drawList = nullptr;
+};
+
+// The frame every style shares: `index` as the identifier scope around the style's own layout and
+// painting.
+template <typename Body>
+void prv_style(int index, float value, float minValue, float maxValue, const ImVec4& channelColor,
+               bool useChannelColor, Body body)
+{
+    ImGui::PushID(index);
+    Paint paint;
+    paint.t = prv_fillFraction(value, minValue, maxValue);
+    paint.fill = getChannelColorWithFade(value, minValue, maxValue, channelColor, false, useChannelColor);
+    paint.text = ImGui::GetColorU32(
+        getChannelColorWithFade(value, minValue, maxValue, channelColor, true, useChannelColor));
+    paint.drawList = ImGui::GetWindowDrawList();
+    body(paint);
+    ImGui::PopID();
+}
+} // namespace
+
 void renderVerticalBar(int index, const std::string& label, float value, float minValue, float maxValue,
                        const ImVec4& channelColor, bool useChannelColor)
 {
-    ImGui::PushID(index);
-    const float t = prv_fillFraction(value, minValue, maxValue);
-    const ImVec4 fill =
-        getChannelColorWithFade(value, minValue, maxValue, channelColor, false, useChannelColor);
-    const Bar bar = prv_verticalLayout(label, 50.0f);
-
-    ImDrawList* drawList = ImGui::GetWindowDrawList();
-    const ImVec2 end(bar.p.x + bar.w, bar.p.y + bar.h);
-    drawList->AddRectFilled(bar.p, end, ImGui::GetColorU32(kTrackColour), 6.0f);
-    drawList->AddRectFilled(ImVec2(bar.p.x, bar.p.y + bar.h - bar.h * t), end, ImGui::GetColorU32(fill),
-                            6.0f);
-    prv_valueBelow(drawList, bar, value,
-                   ImGui::GetColorU32(getChannelColorWithFade(value, minValue, maxValue, channelColor, true,
-                                                              useChannelColor)));
-    ImGui::PopID();
+    prv_style(index, value, minValue, maxValue, channelColor, useChannelColor,
+              [&](const Paint& paint)
+              {
+                  const Bar bar = prv_verticalLayout(label, 50.0f);
+                  const ImVec2 end(bar.p.x + bar.w, bar.p.y + bar.h);
+                  paint.drawList->AddRectFilled(bar.p, end, ImGui::GetColorU32(kTrackColour), 6.0f);
+                  paint.drawList->AddRectFilled(ImVec2(bar.p.x, bar.p.y + bar.h - bar.h * paint.t), end,
+                                                ImGui::GetColorU32(paint.fill), 6.0f);
+                  prv_valueBelow(paint.drawList, bar, value, paint.text);
+              });
 }
 
 void renderHorizontalBar(int index, const std::string& label, float value, float minValue, float maxValue,
                          const ImVec4& channelColor, bool useChannelColor)
 {
-    ImGui::PushID(index);
-    const float t = prv_fillFraction(value, minValue, maxValue);
-    const ImVec4 fill =
-        getChannelColorWithFade(value, minValue, maxValue, channelColor, false, useChannelColor);
-    const Bar bar = prv_horizontalLayout(label, 15.0f, 0.2f, 16.0f);
-
-    ImDrawList* drawList = ImGui::GetWindowDrawList();
-    drawList->AddRectFilled(bar.p, ImVec2(bar.p.x + bar.w, bar.p.y + bar.h), ImGui::GetColorU32(kTrackColour),
-                            6.0f);
-    drawList->AddRectFilled(bar.p, ImVec2(bar.p.x + bar.w * t, bar.p.y + bar.h), ImGui::GetColorU32(fill),
-                            6.0f);
-    prv_valueBeside(drawList, bar, bar.w, value,
-                    ImGui::GetColorU32(getChannelColorWithFade(value, minValue, maxValue, channelColor, true,
-                                                               useChannelColor)));
-    ImGui::PopID();
+    prv_style(index, value, minValue, maxValue, channelColor, useChannelColor,
+              [&](const Paint& paint)
+              {
+                  const Bar bar = prv_horizontalLayout(label, 15.0f, 0.2f, 16.0f);
+                  paint.drawList->AddRectFilled(bar.p, ImVec2(bar.p.x + bar.w, bar.p.y + bar.h),
+                                                ImGui::GetColorU32(kTrackColour), 6.0f);
+                  paint.drawList->AddRectFilled(bar.p, ImVec2(bar.p.x + bar.w * paint.t, bar.p.y + bar.h),
+                                                ImGui::GetColorU32(paint.fill), 6.0f);
+                  prv_valueBeside(paint.drawList, bar, bar.w, value, paint.text);
+              });
 }
 
 void renderBatteryBar(int index, const std::string& label, float value, float minValue, float maxValue,
                       const ImVec4& channelColor, bool useChannelColor)
 {
-    ImGui::PushID(index);
-    const float t = prv_fillFraction(value, minValue, maxValue);
-    const ImVec4 fill =
-        getChannelColorWithFade(value, minValue, maxValue, channelColor, false, useChannelColor);
-    const Bar bar = prv_verticalLayout(label, 60.0f);
-
-    ImDrawList* drawList = ImGui::GetWindowDrawList();
-    prv_segments(drawList, bar, true, t, ImGui::GetColorU32(fill));
-    prv_valueBelow(drawList, bar, value,
-                   ImGui::GetColorU32(getChannelColorWithFade(value, minValue, maxValue, channelColor, true,
-                                                              useChannelColor)));
-    ImGui::PopID();
+    prv_style(index, value, minValue, maxValue, channelColor, useChannelColor,
+              [&](const Paint& paint)
+              {
+                  const Bar bar = prv_verticalLayout(label, 60.0f);
+                  prv_segments(paint.drawList, bar, true, paint.t, ImGui::GetColorU32(paint.fill));
+                  prv_valueBelow(paint.drawList, bar, value, paint.text);
+              });
 }
 
 void renderBatteryHorizontalBar(int index, const std::string& label, float value, float minValue,
                                 float maxValue, const ImVec4& channelColor, bool useChannelColor)
 {
-    ImGui::PushID(index);
-    const float t = prv_fillFraction(value, minValue, maxValue);
-    const ImVec4 fill =
-        getChannelColorWithFade(value, minValue, maxValue, channelColor, false, useChannelColor);
-    const Bar bar = prv_horizontalLayout(label, 25.0f, 0.25f, 32.0f);
-
-    ImDrawList* drawList = ImGui::GetWindowDrawList();
-    prv_segments(drawList, bar, false, t, ImGui::GetColorU32(fill));
-    prv_valueBeside(drawList, bar, bar.w, value,
-                    ImGui::GetColorU32(getChannelColorWithFade(value, minValue, maxValue, channelColor, true,
-                                                               useChannelColor)));
-    ImGui::PopID();
+    prv_style(index, value, minValue, maxValue, channelColor, useChannelColor,
+              [&](const Paint& paint)
+              {
+                  const Bar bar = prv_horizontalLayout(label, 25.0f, 0.25f, 32.0f);
+                  prv_segments(paint.drawList, bar, false, paint.t, ImGui::GetColorU32(paint.fill));
+                  prv_valueBeside(paint.drawList, bar, bar.w, value, paint.text);
+              });
 }
 
 void renderNeonBar(int index, const std::string& label, float value, float minValue, float maxValue,
                    const ImVec4& channelColor, bool useChannelColor)
 {
-    ImGui::PushID(index);
-    const float t = prv_fillFraction(value, minValue, maxValue);
-    const ImVec4 fill =
-        getChannelColorWithFade(value, minValue, maxValue, channelColor, false, useChannelColor);
+    prv_style(
+        index, value, minValue, maxValue, channelColor, useChannelColor,
+        [&](const Paint& paint)
+        {
+            const ImVec2 a = ImGui::GetContentRegionAvail();
+            Bar bar;
+            bar.h = std::max(50.0f, 0.6f * a.y);
+            bar.w = std::max(80.0f, a.x - 70.0f);
+            prv_centreVertically(a.y, bar.h + prv_labelLineHeight() + 16.0f, 0.3f);
+            prv_label(label);
+            prv_centreHorizontally(a.x, bar.w);
+            bar.p = prv_reserve(ImVec2(bar.w, bar.h + 8.0f));
 
-    const ImVec2 a = ImGui::GetContentRegionAvail();
-    Bar bar;
-    bar.h = std::max(50.0f, 0.6f * a.y);
-    bar.w = std::max(80.0f, a.x - 70.0f);
-    prv_centreVertically(a.y, bar.h + prv_labelLineHeight() + 16.0f, 0.3f);
-    prv_label(label);
-    prv_centreHorizontally(a.x, bar.w);
-    bar.p = prv_reserve(ImVec2(bar.w, bar.h + 8.0f));
-
-    // Track and fill are pills; the fill is never faded in this style, and glows in four fading outlines.
-    ImDrawList* drawList = ImGui::GetWindowDrawList();
-    const float rounding = bar.h * 0.5f;
-    const float fillEnd = bar.p.x + bar.w * t;
-    const ImU32 opaque = ImGui::GetColorU32(ImVec4(fill.x, fill.y, fill.z, 1.0f));
-    drawList->AddRectFilled(bar.p, ImVec2(bar.p.x + bar.w, bar.p.y + bar.h), ImGui::GetColorU32(kNeonTrack),
-                            rounding);
-    drawList->AddRectFilled(bar.p, ImVec2(fillEnd, bar.p.y + bar.h), opaque, rounding);
-    for (int i = 1; i <= 4; ++i)
-    {
-        const float g = static_cast<float>(i);
-        drawList->AddRect(ImVec2(bar.p.x - g, bar.p.y - g), ImVec2(fillEnd + g, bar.p.y + bar.h + g),
-                          prv_withAlpha(opaque, (1.0f - 0.2f * g) * 0.35f), rounding + g, 0, 2.0f);
-    }
-    const ValueText v(value);
-    drawList->AddText(
-        ImVec2(bar.p.x + bar.w + 8.0f, bar.p.y + bar.h * 0.5f - ImGui::GetTextLineHeight() * 0.5f), opaque,
-        v.text);
-    ImGui::PopID();
+            // Track and fill are pills; the fill is never faded in this style, and glows in four
+            // fading outlines. The value text is drawn in it too, at the current font size.
+            ImDrawList* drawList = paint.drawList;
+            const float rounding = bar.h * 0.5f;
+            const float fillEnd = bar.p.x + bar.w * paint.t;
+            const ImU32 opaque = ImGui::GetColorU32(ImVec4(paint.fill.x, paint.fill.y, paint.fill.z, 1.0f));
+            drawList->AddRectFilled(bar.p, ImVec2(bar.p.x + bar.w, bar.p.y + bar.h),
+                                    ImGui::GetColorU32(kNeonTrack), rounding);
+            drawList->AddRectFilled(bar.p, ImVec2(fillEnd, bar.p.y + bar.h), opaque, rounding);
+            for (int i = 1; i <= 4; ++i)
+            {
+                const float g = static_cast<float>(i);
+                drawList->AddRect(ImVec2(bar.p.x - g, bar.p.y - g), ImVec2(fillEnd + g, bar.p.y + bar.h + g),
+                                  prv_withAlpha(opaque, (1.0f - 0.2f * g) * 0.35f), rounding + g, 0, 2.0f);
+            }
+            const ValueText v(value);
+            drawList->AddText(
+                ImVec2(bar.p.x + bar.w + 8.0f, bar.p.y + bar.h * 0.5f - ImGui::GetTextLineHeight() * 0.5f),
+                opaque, v.text);
+        });
 }

@@ -1,22 +1,16 @@
 // The IMU readers against the channel store as the reader leaves it, and as a change of the channel count
 // can leave it (channel vectors shorter than the time stamps).
 #include "imuChannelAccess.h"
-#include "channelStore.h"
+#include "instrumentTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <vector>
+
+using namespace instruments_test;
 
 namespace
 {
-
-void setStore(const std::vector<float>& times, const std::vector<std::vector<float>>& channels)
-{
-    std::lock_guard<std::mutex> lock(bufferMutex);
-    xValues = times;
-    channelsData = channels;
-}
 
 class ImuChannelAccess : public ::testing::Test
 {

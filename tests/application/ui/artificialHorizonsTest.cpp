@@ -1,0 +1,182 @@
+// Both artificial horizons painted headless into a window of their own, from attitudes put into the
+// channel store; what they paint is read back from the window's draw list.
+#include "artificialHorizons.h"
+#include "instrumentTestSupport.h"
+#include "support/uiHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace instruments_test;
+
+namespace
+{
+
+using Indicator = void (*)(const ImVec2&, float);
+
+struct IndicatorInfo
+{
+    const char* name;
+    Indicator paint;
+};
+
+const IndicatorInfo kIndicators[] = {
+    {"round", nui::renderArtificialHorizon},
+    {"square", nui::renderSquareArtificialHorizon},
+};
+
+const ImVec2 kCentre(400, 350);
+const ImU32 kSky = IM_COL32(135, 206, 235, 255);
+const ImU32 kGround = IM_COL32(139, 69, 19, 255);
+const ImU32 kMarker = IM_COL32(255, 255, 255, 150);
+const ImU32 kPointerDot = IM_COL32(255, 0, 0, 255);
+
+class ArtificialHorizons : public ::testing::Test
+{
+protected:
+    void SetUp() override { setStore({}, {}); }
+    void TearDown() override { setStore({}, {}); }
+
+    void paint(const IndicatorInfo& indicator, float size)
+    {
+        indicator_ = &indicator;
+        size_ = size;
+        ui_.frame();
+    }
+    static void attitude(float roll, float pitch, float yaw) { setStore({0.5f}, {{roll}, {pitch}, {yaw}}); }
+
+    static int count(const std::vector<std::string>& texts, const std::string& text)
+    {
+        return static_cast<int>(std::count(texts.begin(), texts.end(), text));
+    }
+    static std::string readout()
+    {
+        for (const std::string& t : textsOf("Horizon"))
+            if (t.rfind("Roll:", 0) == 0)
+                return t;
+        return "";
+    }
+
+    const IndicatorInfo* indicator_ = &kIndicators[0];
+    float size_ = 200.0f;
+    UiHarness ui_{[this] {
+        inHostWindow("Horizon", ImVec2(0, 0), ImVec2(1000, 700),
+                     [this] { indicator_->paint(kCentre, size_); });
+    }};
+};
+
+// Glyph runs carry no spaces.
+TEST_F(ArtificialHorizons, ReadoutShowsTheClampedRollAndPitchAndTheYawAsRead)
+{
+    struct Case
+    {
+        const char* name;
+        bool data;
+        float roll, pitch, yaw;
+        const char* readout;
+    };
+    const Case cases[] = {
+        {"no data: level", false, 0, 0, 0, "Roll:0°Pitch:0°Yaw:0°"},
+        {"beyond the clamps", true, 75, -50, 400, "Roll:60°Pitch:-30°Yaw:400°"},
+        {"the other way", true, -75, 50, -12.4f, "Roll:-60°Pitch:30°Yaw:-12°"},
+        // A float prints with up to 39 digits: the readout must hold them all.
+        {"largest yaw", true, 0.4f, -0.4f, -FLT_MAX,
+         "Roll:0°Pitch:-0°Yaw:-340282346638528859811704183484516925440°"},
+    };
+    for (const IndicatorInfo& indicator : kIndicators)
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << indicator.name << ", " << c.name);
+            if (c.data)
+                attitude(c.roll, c.pitch, c.yaw);
+            else
+                setStore({}, {});
+            paint(indicator, 200.0f);
+            EXPECT_EQ(readout(), c.readout);
+        }
+}
+
+TEST_F(ArtificialHorizons, HorizonMarkersShowOnlyBeyondFiveDegreesOfRoll)
+{
+    for (const IndicatorInfo& indicator : kIndicators)
+        for (const float roll : {0.0f, 5.0f, -5.0f, 5.5f, -5.5f, 70.0f})
+        {
+            SCOPED_TRACE(testing::Message() << indicator.name << ", roll " << roll);
+            attitude(roll, 0, 0);
+            paint(indicator, 200.0f);
+            EXPECT_EQ(verticesOf("Horizon", kMarker).empty(), std::fabs(roll) <= 5.0f);
+        }
+}
+
+// A rung is shown only when both its ends lie within the instrument, its label only when that lies within
+// 0.8 of it; the ±30 rungs have no length and show only their labels.
+TEST_F(ArtificialHorizons, PitchLadderLeavesOutRungsAndLabelsThatLeaveTheInstrument)
+{
+    struct Case
+    {
+        const char* name;
+        float size, pitch;
+        int tens, twenties, thirties; // labels shown
+    };
+    const Case cases[] = {
+        {"level at 200 px: all six", 200, 0, 2, 2, 2},
+        {"level at 120 px: the upper 30 label leaves 0.8 of the instrument", 120, 0, 2, 2, 1},
+        // The horizon 60 px up: the -20 and -30 rungs are outside, the -10 rung inside but not its label.
+        {"pitch -30 at 200 px", 200, -30, 1, 1, 1},
+    };
+    for (const IndicatorInfo& indicator : kIndicators)
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << indicator.name << ", " << c.name);
+            attitude(0, c.pitch, 0);
+            paint(indicator, c.size);
+            const std::vector<std::string> texts = textsOf("Horizon");
+            EXPECT_EQ(count(texts, "10"), c.tens);
+            EXPECT_EQ(count(texts, "20"), c.twenties);
+            EXPECT_EQ(count(texts, "30"), c.thirties);
+        }
+}
+
+// Unturned, the sky ends and the ground begins at the horizon, which pitch moves by 0.3 × size per 30
+// degrees (down for a positive pitch), and no further than 30 degrees.
+TEST_F(ArtificialHorizons, PitchMovesTheHorizonDownWithinItsClamp)
+{
+    for (const IndicatorInfo& indicator : kIndicators)
+        for (const float pitch : {0.0f, 15.0f, -30.0f, 30.0f, 50.0f})
+        {
+            SCOPED_TRACE(testing::Message() << indicator.name << ", pitch " << pitch);
+            attitude(0, pitch, 0);
+            paint(indicator, 200.0f);
+            const float horizon = kCentre.y + std::clamp(pitch, -30.0f, 30.0f) / 30.0f * 60.0f;
+            const Box sky = boxOf(verticesOf("Horizon", kSky));
+            const Box ground = boxOf(verticesOf("Horizon", kGround));
+            ASSERT_FALSE(sky.empty() || ground.empty());
+            // The round one's sky and ground are lines, whose edges lie up to 2 px off their middles.
+            const float tolerance = indicator.paint == nui::renderArtificialHorizon ? 2.5f : 1.0f;
+            EXPECT_NEAR(sky.max.y, horizon, tolerance);
+            EXPECT_NEAR(ground.min.y, horizon, tolerance);
+        }
+}
+
+TEST_F(ArtificialHorizons, RollPointerMovesRightForAPositiveRoll)
+{
+    for (const IndicatorInfo& indicator : kIndicators)
+        for (const float roll : {-30.0f, 0.0f, 30.0f, 90.0f})
+        {
+            SCOPED_TRACE(testing::Message() << indicator.name << ", roll " << roll);
+            attitude(roll, 0, 0);
+            paint(indicator, 200.0f);
+            const Box dot = boxOf(verticesOf("Horizon", kPointerDot));
+            ASSERT_FALSE(dot.empty());
+            const float x = (dot.min.x + dot.max.x) * 0.5f - kCentre.x;
+            if (roll == 0.0f)
+                EXPECT_NEAR(x, 0.0f, 0.5f);
+            else
+                EXPECT_EQ(x > 0.0f, roll > 0.0f) << x;
+        }
+}
+
+} // namespace
