@@ -186,6 +186,7 @@ void FileBrowser::readDirectory()
         entry.name = it->path().filename();
         entry.isDirectory = isDirectory && !typeError;
         entry.label = (entry.isDirectory ? "[D] " : "[F] ") + prv_displayName(entry.name.string());
+        entry.sortKey = prv_lower(entry.name.string());
         entries.push_back(std::move(entry));
     }
     if (ec)
@@ -194,9 +195,9 @@ void FileBrowser::readDirectory()
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (a.isDirectory != b.isDirectory)
             return a.isDirectory;
-        const std::string an = a.name.string(), bn = b.name.string();
-        const std::string al = prv_lower(an), bl = prv_lower(bn);
-        return al != bl ? al < bl : an < bn;
+        if (a.sortKey != b.sortKey)
+            return a.sortKey < b.sortKey;
+        return a.name.native() < b.name.native();
     });
     applyFilter();
 }

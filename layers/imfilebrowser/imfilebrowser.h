@@ -92,6 +92,7 @@ private:
     {
         std::filesystem::path name; // as the file system has it
         std::string label;          // "[D] " or "[F] " and the name as it can be shown
+        std::string sortKey;        // the name in lower case
         bool isDirectory = false;
     };
 
