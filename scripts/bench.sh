@@ -19,4 +19,6 @@ run "Plot frame (three lines, legend, two cursor lines)" build/main/layers/implo
 run "Dashboard frame (3 channels, every view on)" build/main/bench/application/ui/dashboardFrameBench
 run "Model loading (OBJ of 100,000 triangles, two materials)" build/main/bench/application/components/objLoaderBench
 run "Instruments: one call of each artificial horizon and bar style" build/main/bench/application/ui/instrumentsBench
+run "3D model viewer: frame with the default model turning, loading the default model (needs X)" \
+  build/main/bench/application/ui/viewer3DBench
 run "Program: start-up, memory and frame CPU while streaming 4,000 rows/s (60 s)" build/main/bench/application/appBench 60

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Velkor (the plain build in build/main, as the test command does) and its
 # virtual serial device (build/main/tools/virtualDevice/velkor_virtual_device), lays out a working
-# directory run/ with the fonts and the shader files, and starts the program there.
+# directory run/ with the fonts, the shader files and the model viewer's default model, and starts the
+# program there.
 # Quick when nothing changed: the build folder and the working directory are reused; imgui.ini, CSV
 # recordings and the terminal log stay in run/ from one start to the next.
 set -euo pipefail
@@ -25,6 +26,14 @@ ln -sfn /usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf "$run/fonts/Ope
 ln -sfn /usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf "$run/fonts/fontawesome-webfont.ttf"
 for shader in trivs.shader trifs.shader; do
   cp -u "$root/resources/$shader" "$run/$shader"
+done
+# The model viewer's shaders in shader/, its default model under application/ and, for its "Load IMU Model"
+# button, the same files one level above the working directory.
+mkdir -p "$run/shader"
+cp -u "$root"/resources/shader/*.shader "$run/shader/"
+for models in "$run/application/3D Models/IMU/Model" "$run/../3D Models/IMU/Model"; do
+  mkdir -p "$models"
+  cp -u "$root/application/3D Models/IMU/Model/"* "$models/"
 done
 
 cd "$run"

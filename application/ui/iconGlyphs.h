@@ -10,3 +10,8 @@
 #define ICON_FA_TRASH "\xef\x87\xb8"       // U+F1F8
 #define ICON_FA_FLOPPY_O "\xef\x83\x87"    // U+F0C7
 #define ICON_FA_LINE_CHART "\xef\x88\x81"  // U+F201
+#define ICON_FA_CUBE "\xef\x86\xb2"        // U+F1B2
+#define ICON_FA_FOLDER_OPEN "\xef\x81\xbc" // U+F07C
+#define ICON_FA_UNDO "\xef\x83\xa2"        // U+F0E2
+#define ICON_FA_EYE "\xef\x81\xae"         // U+F06E
+#define ICON_FA_COMPASS "\xef\x85\x8e"     // U+F14E

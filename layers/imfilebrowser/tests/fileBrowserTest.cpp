@@ -1,0 +1,236 @@
+// The file dialog, driven headless as a user drives it: the screen read back as text, clicks on what it
+// shows, typed names. Each case works in a fresh temporary working directory (the harness's).
+#include "imfilebrowser.h"
+
+#include "uiHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+void touch(const fs::path& path)
+{
+    std::ofstream(path) << "x";
+}
+
+class FileBrowserTest : public ::testing::Test
+{
+protected:
+    ImGui::FileBrowser browser{ImGuiFileBrowserFlags_EnterNewFilename | ImGuiFileBrowserFlags_CreateNewDir};
+    UiHarness ui{[this] { browser.Display(); }};
+    fs::path root = fs::path(ui.workingDirectory());
+
+    void SetUp() override
+    {
+        browser.SetTitle("Pick");
+        fs::create_directory(root / "models");
+    }
+
+    void open(const fs::path& directory)
+    {
+        ASSERT_TRUE(browser.SetPwd(directory));
+        browser.Open();
+        ui.frames(2);
+    }
+
+    // The listing rows on screen, top to bottom.
+    std::vector<std::string> rows() const
+    {
+        std::vector<std::string> out;
+        for (const UiHarness::Run& run : ui.runs())
+            if (run.text == ".." || run.text.rfind("[D] ", 0) == 0 || run.text.rfind("[F] ", 0) == 0)
+                out.push_back(run.text);
+        return out;
+    }
+
+    void doubleClick(const std::string& text)
+    {
+        ImVec2 min, max;
+        ASSERT_TRUE(ui.findRun(text, &min, &max)) << ui.screen();
+        const ImVec2 at((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);
+        ui.clickAt(at);
+        ui.clickAt(at);
+    }
+};
+
+} // namespace
+
+TEST_F(FileBrowserTest, ListsFoldersFirstThenTheFilesThatPassTheFilterIgnoringCase)
+{
+    const fs::path dir = root / "models";
+    for (const char* folder : {"beta", "Alpha"})
+        fs::create_directory(dir / folder);
+    for (const char* file : {"b.obj", "A.OBJ", "c.txt", "d.Obj", "obj", "noext", "e.obj.bak"})
+        touch(dir / file);
+    browser.SetFileFilters({".obj"});
+    open(dir);
+
+    EXPECT_TRUE(ui.shows("Pick")) << ui.screen();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"..", "[D] Alpha", "[D] beta", "[F] A.OBJ", "[F] b.obj",
+                                                "[F] d.Obj"}));
+
+    // ".*" passes every file; so does an empty filter list.
+    for (const std::vector<std::string>& filters : {std::vector<std::string>{".*"}, std::vector<std::string>{}})
+    {
+        browser.SetTypeFilters(filters);
+        ui.frame();
+        EXPECT_EQ(rows().size(), 10u) << ui.screen();
+    }
+}
+
+TEST_F(FileBrowserTest, DoubleClicksEnterFoldersAndThePathBarGoesBackUp)
+{
+    fs::create_directories(root / "models" / "imu" / "deep");
+    touch(root / "models" / "imu" / "board.obj");
+    open(root / "models");
+
+    doubleClick("[D] imu");
+    EXPECT_EQ(browser.GetPwd(), root / "models" / "imu");
+    EXPECT_EQ(rows(), (std::vector<std::string>{"..", "[D] deep", "[F] board.obj"}));
+
+    doubleClick("..");
+    EXPECT_EQ(browser.GetPwd(), root / "models");
+
+    // One button per path component: "models" goes two levels up from deep.
+    doubleClick("[D] imu");
+    doubleClick("[D] deep");
+    ui.click("models");
+    EXPECT_EQ(browser.GetPwd(), root / "models");
+    EXPECT_TRUE(browser.IsOpened());
+    EXPECT_FALSE(browser.HasSelected());
+}
+
+TEST_F(FileBrowserTest, ConfirmingAFileSelectsItAndClosesCancellingSelectsNothing)
+{
+    touch(root / "models" / "part.obj");
+    touch(root / "models" / "other.obj");
+
+    // Click then " ok ".
+    open(root / "models");
+    ui.clickRun("[F] part.obj");
+    ui.clickRun("ok");
+    ASSERT_TRUE(browser.HasSelected());
+    EXPECT_EQ(browser.GetSelected(), root / "models" / "part.obj");
+    EXPECT_FALSE(browser.IsOpened());
+    ui.frame();
+    EXPECT_FALSE(ui.shows("Pick"));
+
+    // The selection stays until cleared; a double click confirms too.
+    browser.ClearSelected();
+    EXPECT_FALSE(browser.HasSelected());
+    browser.Open();
+    ui.frames(2);
+    doubleClick("[F] other.obj");
+    EXPECT_EQ(browser.GetSelected(), root / "models" / "other.obj");
+
+    browser.ClearSelected();
+    browser.Open();
+    ui.frames(2);
+    ui.clickRun("[F] part.obj");
+    ui.clickRun("cancel");
+    EXPECT_FALSE(browser.HasSelected());
+    EXPECT_FALSE(browser.IsOpened());
+}
+
+TEST_F(FileBrowserTest, ATypedNameIsSelectedInTheCurrentFolderEvenWhenItDoesNotExist)
+{
+    open(root / "models");
+    ui.clickRun("file name"); // the field's hint
+    ui.type("robot.obj");
+    ui.clickRun("ok");
+    ASSERT_TRUE(browser.HasSelected());
+    EXPECT_EQ(browser.GetSelected(), root / "models" / "robot.obj");
+}
+
+TEST_F(FileBrowserTest, ThePlusButtonMakesAFolderAndReportsOneThatCannotBeMade)
+{
+    open(root / "models");
+    ui.click("+");
+    ui.frame(); // the name field takes the keyboard once the popup has appeared
+    ui.type("scans");
+    ui.clickRun("ok", -1); // the little popup's, drawn over the dialog
+    EXPECT_TRUE(fs::is_directory(root / "models" / "scans"));
+    ui.frame();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"..", "[D] scans"}));
+
+    // The same name again: the dialog says why and stays usable.
+    ui.click("+");
+    ui.frame();
+    ui.type("scans");
+    ui.press(ImGuiKey_Enter);
+    EXPECT_TRUE(ui.shows("Cannot make folder scans")) << ui.screen();
+    EXPECT_TRUE(browser.IsOpened());
+}
+
+TEST_F(FileBrowserTest, AFolderThatCannotBeListedShowsWhyAndOddEntriesAreListed)
+{
+    const fs::path dir = root / "models";
+    fs::create_symlink(dir / "nowhere.obj", dir / "broken.obj");
+    touch(dir / "caf\xe9.obj"); // Latin-1, not UTF-8
+    touch(dir / "ok.obj");
+    browser.SetFileFilters({".obj"});
+    open(dir);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"..", "[F] broken.obj", "[F] caf?.obj", "[F] ok.obj"}));
+
+    // The folder goes away under the dialog; reading it again reports it in the listing.
+    fs::remove_all(dir);
+    ui.click("*");
+    EXPECT_TRUE(ui.shows("Cannot read " + dir.string() + ": No such file or directory")) << ui.screen();
+    EXPECT_EQ(rows(), (std::vector<std::string>{".."}));
+    doubleClick("..");
+    EXPECT_EQ(browser.GetPwd(), root);
+
+    if (geteuid() != 0) // root reads any folder
+    {
+        fs::create_directory(root / "locked");
+        chmod((root / "locked").c_str(), 0);
+        doubleClick("[D] locked");
+        EXPECT_TRUE(ui.shows("Permission denied")) << ui.screen();
+        chmod((root / "locked").c_str(), 0700);
+    }
+
+    // A path that is no folder is refused and the dialog stays where it is.
+    touch(root / "plain.obj");
+    EXPECT_FALSE(browser.SetPwd(root / "plain.obj"));
+    EXPECT_FALSE(browser.SetPwd(root / "missing"));
+    EXPECT_EQ(browser.GetPwd(), root);
+}
+
+TEST_F(FileBrowserTest, TenThousandEntriesDrawOnlyTheRowsInViewAndScrollToTheLast)
+{
+    const fs::path dir = root / "models";
+    for (int i = 0; i < 10000; i++)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "f%05d.obj", i);
+        touch(dir / name);
+    }
+    open(dir);
+    const std::vector<std::string> first = rows();
+    ASSERT_GT(first.size(), 5u);
+    EXPECT_LT(first.size(), 40u);
+    EXPECT_EQ(first[1], "[F] f00000.obj");
+    EXPECT_LT(ImGui::GetDrawData()->TotalVtxCount, 8000);
+
+    ImVec2 min, max;
+    ASSERT_TRUE(ui.findRun("[F] f00001.obj", &min, &max));
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = min;
+    io.MouseWheel = -100000.0f;
+    ui.frame();
+    io.MouseWheel = 0.0f;
+    ui.frame();
+    EXPECT_EQ(rows().back(), "[F] f09999.obj") << ui.screen();
+    EXPECT_LT(rows().size(), 40u);
+}

@@ -1,0 +1,592 @@
+// The 3D model viewer on a real OpenGL ES context (a hidden window under X) with its interface driven
+// headless: the program's shader files and default model laid out in a fresh working directory, the
+// state file between runs, framing and clipping, the IMU rotation, the window's controls and file dialog,
+// the image's size rule, and one picture of the default model.
+#include "viewer3D.h"
+
+#include "capturedStreams.h"
+#include "channelStore.h"
+#include "gl/glTarget.h"
+#include "uiHarness.h"
+
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const char* const kWindow = "\xef\x86\xb2 3D Model Viewer";
+const char* const kDefaultModel = "application/3D Models/IMU/Model/Adafruit_9DOF.obj";
+
+void setStore(const std::vector<float>& times, const std::vector<std::vector<float>>& channels)
+{
+    std::lock_guard<std::mutex> lock(bufferMutex);
+    xValues = times;
+    channelsData = channels;
+}
+
+void write(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path().empty() ? fs::path(".") : path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A box from `min` to `max` as an OBJ file of one material, without normals.
+std::string boxObj(glm::vec3 min, glm::vec3 max, const std::string& material = "red")
+{
+    std::ostringstream obj;
+    for (int i = 0; i < 8; i++)
+        obj << "v " << ((i & 1) ? max.x : min.x) << ' ' << ((i & 2) ? max.y : min.y) << ' '
+            << ((i & 4) ? max.z : min.z) << '\n';
+    obj << "usemtl " << material << '\n'
+        << "f 1 2 4 3\nf 5 6 8 7\nf 1 2 6 5\nf 3 4 8 7\nf 1 3 7 5\nf 2 4 8 6\n";
+    return obj.str();
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class Viewer3DTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (glfwInit())
+            window = testsupport::openHiddenGlesWindow(64, 64, 2, "viewer test");
+    }
+    static void TearDownTestSuite()
+    {
+        if (window != nullptr)
+            glfwDestroyWindow(window);
+        window = nullptr;
+        glfwTerminate();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(window, nullptr) << "needs an X display with OpenGL ES (run under Xvfb)";
+        setStore({}, {});
+        // The program's own data files, laid out as the run script lays them out.
+        const fs::path source(VELKOR_SOURCE_DIR);
+        fs::create_directories("shader");
+        for (const auto& entry : fs::directory_iterator(source / "resources" / "shader"))
+            fs::copy_file(entry.path(), fs::path("shader") / entry.path().filename());
+        fs::create_directories("application/3D Models/IMU/Model");
+        for (const auto& entry : fs::directory_iterator(source / "application" / "3D Models" / "IMU" / "Model"))
+            fs::copy_file(entry.path(), fs::path("application/3D Models/IMU/Model") / entry.path().filename());
+    }
+
+    void TearDown() override
+    {
+        viewer.reset();
+        setStore({}, {});
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+
+    // A viewer as the program would make it, with the interface frame around it.
+    void start()
+    {
+        viewer = std::make_unique<nui::Viewer3D>();
+    }
+
+    // Sets the viewer window's size before its next frame.
+    void frameAtSize(ImVec2 size)
+    {
+        windowSize = size;
+        ui.frame();
+    }
+
+    // The value the model program holds for a matrix uniform after the last render.
+    glm::mat4 uniformMatrix(const char* name) const
+    {
+        const GLuint program = viewer->getShader()->getProgramId();
+        glm::mat4 value(0.0f);
+        glGetUniformfv(program, glGetUniformLocation(program, name), &value[0][0]);
+        return value;
+    }
+
+    // The clipping planes of the last render, from its projection matrix.
+    std::pair<float, float> clippingPlanes() const
+    {
+        const glm::mat4 p = uniformMatrix("projection");
+        const float a = p[2][2], b = p[3][2]; // -(f + n) / (f - n), -2 f n / (f - n)
+        return {b / (a - 1.0f), b / (a + 1.0f)};
+    }
+
+    static inline GLFWwindow* window = nullptr;
+    std::optional<ImVec2> windowSize;
+    UiHarness ui{[this] {
+        if (windowSize)
+            ImGui::SetWindowSize(kWindow, *windowSize);
+        if (viewer)
+            viewer->render();
+    }};
+    std::unique_ptr<nui::Viewer3D> viewer;
+};
+
+bool finite(const glm::mat4& m)
+{
+    for (int c = 0; c < 4; c++)
+        for (int r = 0; r < 4; r++)
+            if (!std::isfinite(m[c][r]))
+                return false;
+    return true;
+}
+
+} // namespace
+
+//-----------------------------------------------------------------------------
+// State file between runs
+//-----------------------------------------------------------------------------
+
+TEST_F(Viewer3DTest, FirstRunLoadsAndFramesTheDefaultModelAndTheNextRunRestoresTheViewOnly)
+{
+    testsupport::CapturedStreams streams;
+    start();
+    EXPECT_FALSE(viewer->hasSavedViewState());
+    ui.frames(2);
+    ASSERT_TRUE(viewer->isModelLoaded()) << streams.stderrText();
+    EXPECT_EQ(viewer->getLoadedModelPath(), kDefaultModel);
+    EXPECT_TRUE(ui.shows("Loaded: Adafruit_9DOF.obj")) << ui.screen();
+    // Every uniform the viewer sets is used by the program's shaders: no warning about a missing one.
+    EXPECT_EQ(streams.stderrText(), "");
+
+    // Framed: the box centre at the origin, the camera 1.5 times the largest side away.
+    const glm::vec3 min = viewer->getModel()->getAABBMin(), max = viewer->getModel()->getAABBMax();
+    const glm::vec3 size = max - min;
+    const float extent = std::max(size.x, std::max(size.y, size.z));
+    EXPECT_GT(extent, 20.0f); // the board is about 25 mm long
+    EXPECT_FLOAT_EQ(viewer->getCamera()->getDistance(), 1.5f * extent);
+    EXPECT_EQ(viewer->getCamera()->getTarget(), glm::vec3(0.0f));
+    EXPECT_EQ(viewer->getModelPosition(), -(min + max) * 0.5f);
+
+    viewer->getCamera()->setYaw(30.0f);
+    viewer.reset();
+    std::istringstream saved(readFile("viewer3d_state.txt"));
+    std::vector<std::string> fields;
+    for (std::string field; saved >> field;)
+        fields.push_back(field);
+    ASSERT_EQ(fields.size(), 12u) << readFile("viewer3d_state.txt");
+    EXPECT_EQ(fields[4], "30");
+    EXPECT_EQ(fields[9] + fields[10] + fields[11], "110");
+
+    start();
+    ui.frames(2);
+    EXPECT_TRUE(viewer->hasSavedViewState());
+    EXPECT_FALSE(viewer->isModelLoaded());
+    EXPECT_TRUE(ui.shows("No model loaded"));
+    EXPECT_FLOAT_EQ(viewer->getCamera()->getYaw(), 30.0f);
+    EXPECT_FLOAT_EQ(viewer->getCamera()->getDistance(), 1.5f * extent);
+}
+
+TEST_F(Viewer3DTest, AModelLoadedAfterARestoredViewIsNotFramed)
+{
+    testsupport::TempWorkingDirectory::write("viewer3d_state.txt", "1 2 3 7 30 20 0.5 -0.5 2 0 0 3\n");
+    write("models/robot.obj", boxObj(glm::vec3(0), glm::vec3(4, 5, 6)));
+    start();
+    ASSERT_TRUE(viewer->loadModel("models/robot.obj", ""));
+    ui.frame();
+    ncomponents::Camera3D& camera = *viewer->getCamera();
+    EXPECT_EQ(camera.getTarget(), glm::vec3(1, 2, 3));
+    EXPECT_FLOAT_EQ(camera.getDistance(), 7.0f);
+    EXPECT_FLOAT_EQ(camera.getYaw(), 30.0f);
+    EXPECT_FLOAT_EQ(camera.getPitch(), 20.0f);
+    EXPECT_EQ(viewer->getModelPosition(), glm::vec3(0.5f, -0.5f, 2.0f));
+    EXPECT_FALSE(viewer->isAxesShown());
+    EXPECT_FALSE(viewer->isImuEnabled());
+    EXPECT_EQ(viewer->getAxisMapping(), 3);
+}
+
+// Which files count as a saved view, and what a malformed one leaves: the defaults, and the default model
+// queued. A file whose values leave the view undefined (distance not above 0, a value that is not finite,
+// a pitch along the up axis) counts as malformed; other out-of-range values are kept.
+TEST_F(Viewer3DTest, StateFileCases)
+{
+    struct Case
+    {
+        const char* name;
+        const char* content;
+        bool saved;
+        int axisMapping;
+        float pitch;
+    };
+    const Case cases[] = {
+        {"twelve fields", "0 0 0 10 0 15 0 0 0 1 1 4\n", true, 4, 15},
+        {"eleven fields: mapping 0", "0 0 0 10 0 15 0 0 0 1 1\n", true, 0, 15},
+        {"a negative mapping is kept", "0 0 0 10 0 15 0 0 0 1 1 -1\n", true, -1, 15},
+        {"pitch 120 is kept until a drag clamps it", "0 0 0 10 0 120 0 0 0 1 1 0\n", true, 0, 120},
+        {"tenth field 2", "0 0 0 10 0 15 0 0 0 2 1 0\n", false, 0, 0},
+        {"text in the fifth field", "0 0 0 10 abc 15 0 0 0 1 1 0\n", false, 0, 0},
+        {"ten fields", "0 0 0 10 0 15 0 0 0 1\n", false, 0, 0},
+        {"distance 0", "0 0 0 0 0 15 0 0 0 1 1 0\n", false, 0, 0},
+        {"negative distance", "0 0 0 -5 0 15 0 0 0 1 1 0\n", false, 0, 0},
+        {"pitch 90", "0 0 0 10 0 90 0 0 0 1 1 0\n", false, 0, 0},
+        {"pitch -90", "0 0 0 10 0 -90 0 0 0 1 1 0\n", false, 0, 0},
+        {"pitch 270", "0 0 0 10 0 270 0 0 0 1 1 0\n", false, 0, 0},
+        {"a value beyond float", "0 0 1e39 10 0 15 0 0 0 1 1 0\n", false, 0, 0},
+        {"nan", "0 0 0 10 nan 15 0 0 0 1 1 0\n", false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        testsupport::TempWorkingDirectory::write("viewer3d_state.txt", c.content);
+        start();
+        EXPECT_EQ(viewer->hasSavedViewState(), c.saved);
+        EXPECT_EQ(viewer->getAxisMapping(), c.axisMapping);
+        EXPECT_FLOAT_EQ(viewer->getCamera()->getPitch(), c.pitch);
+        EXPECT_TRUE(finite(viewer->getCamera()->getViewMatrix()));
+        ui.frame();
+        // Only a file that was not used queues the default model.
+        EXPECT_EQ(viewer->isModelLoaded(), !c.saved);
+        viewer.reset();
+    }
+}
+
+//-----------------------------------------------------------------------------
+// Framing and clipping
+//-----------------------------------------------------------------------------
+
+// The planes follow the camera distance and the largest box side; a box of no size or of infinite size
+// still gives a usable projection (side 1) with the far plane beyond the near one.
+TEST_F(Viewer3DTest, ClippingPlanesFollowTheModelAndStayUsableForDegenerateBoxes)
+{
+    struct Case
+    {
+        const char* name;
+        glm::vec3 min, max;
+        float framedDistance, nearPlane, farPlane; // the planes at camera distance 10
+    };
+    const Case cases[] = {
+        {"side 8", glm::vec3(0), glm::vec3(8, 2, 1), 12.0f, 0.01f, 34.0f},
+        {"one point", glm::vec3(2, 2, 2), glm::vec3(2, 2, 2), 1.5f, 8.0f, 13.0f},
+        {"an infinite side", glm::vec3(-3.4e38f, 0, 0), glm::vec3(3.4e38f, 1, 1), 1.5f, 8.0f, 13.0f},
+    };
+    start();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        write("box.obj", boxObj(c.min, c.max));
+        ASSERT_TRUE(viewer->loadModel("box.obj", ""));
+        EXPECT_FLOAT_EQ(viewer->getCamera()->getDistance(), c.framedDistance);
+        viewer->getCamera()->setDistance(10.0f);
+        ui.frame();
+        EXPECT_TRUE(finite(uniformMatrix("projection")));
+        const auto [nearPlane, farPlane] = clippingPlanes();
+        EXPECT_NEAR(nearPlane, c.nearPlane, 1e-3f);
+        EXPECT_NEAR(farPlane, c.farPlane, 1e-2f);
+    }
+}
+
+//-----------------------------------------------------------------------------
+// IMU rotation
+//-----------------------------------------------------------------------------
+
+TEST_F(Viewer3DTest, TheImuAnglesTurnTheModelAboutItsBoxCentre)
+{
+    write("box.obj", boxObj(glm::vec3(0), glm::vec3(2, 4, 6)));
+    start();
+    ASSERT_TRUE(viewer->loadModel("box.obj", ""));
+    ui.frames(2);
+    EXPECT_EQ(viewer->getModelRotation(), glm::mat4(1.0f)) << "an empty store keeps the identity";
+
+    setStore({0.1f}, {{90.0f}, {0.0f}, {0.0f}}); // roll 90
+    ui.frames(2); // the rotation read at the end of one render is drawn by the next
+    const glm::mat4 expected = glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1, 0, 0));
+    const glm::mat4 rotation = viewer->getModelRotation();
+    for (int c = 0; c < 4; c++)
+        for (int r = 0; r < 4; r++)
+            EXPECT_NEAR(rotation[c][r], expected[c][r], 1e-6f);
+
+    // The drawn model matrix keeps the box centre in place (then moves it by the model position, which
+    // framing set to minus the centre) and turns +Y into −Z.
+    const glm::mat4 m = uniformMatrix("model");
+    const glm::vec4 centre = m * glm::vec4(1, 2, 3, 1);
+    EXPECT_NEAR(glm::length(glm::vec3(centre)), 0.0f, 1e-5f);
+    const glm::vec4 up = m * glm::vec4(0, 1, 0, 0);
+    EXPECT_NEAR(up.z, -1.0f, 1e-6f);
+}
+
+//-----------------------------------------------------------------------------
+// Window
+//-----------------------------------------------------------------------------
+
+TEST_F(Viewer3DTest, CycleMappingFromARestoredNegativeMappingGoesToIdentityAndRemapsTheModel)
+{
+    testsupport::TempWorkingDirectory::write("viewer3d_state.txt", "0 0 0 10 0 15 0 0 0 1 1 -1\n");
+    write("box.obj", boxObj(glm::vec3(0), glm::vec3(1, 2, 3)));
+    start();
+    ASSERT_TRUE(viewer->loadModel("box.obj", ""));
+    ui.frame();
+    EXPECT_TRUE(ui.shows("Current: ZYX")) << ui.screen();
+
+    ui.click("Cycle Mapping");
+    ui.frame(); // the button moves: the label before it got longer
+    EXPECT_EQ(viewer->getAxisMapping(), 0);
+    EXPECT_TRUE(ui.shows("Current: XYZ (identity)"));
+    // Remapped with 0 (the box as read) and framed, although the view was restored.
+    EXPECT_EQ(viewer->getModel()->getAABBMax(), glm::vec3(1, 2, 3));
+    EXPECT_FLOAT_EQ(viewer->getCamera()->getDistance(), 4.5f);
+
+    ui.click("Cycle Mapping");
+    ui.frame();
+    EXPECT_EQ(viewer->getAxisMapping(), 1);
+    EXPECT_EQ(viewer->getModel()->getAABBMax(), glm::vec3(1, 3, 2));
+}
+
+// The dialog's choice goes with the MTL file of the same name when one exists: the last '.' of the
+// whole path is replaced, and the new extension is always lower case.
+TEST_F(Viewer3DTest, TheSelectedModelTakesTheMtlFileBesideItWhenThereIsOne)
+{
+    const std::string red = "newmtl red\nKd 1 0 0\n";
+    write("models/part.OBJ", boxObj(glm::vec3(0), glm::vec3(1)));
+    write("models/part.mtl", red);
+    write("scans.old/part", boxObj(glm::vec3(0), glm::vec3(1)));
+    write("scans.mtl", red);
+    write("bare/part.obj", boxObj(glm::vec3(0), glm::vec3(1)));
+    const std::string cwd = fs::current_path().string();
+
+    struct Case
+    {
+        std::string typed;
+        bool withMaterial;
+    };
+    const Case cases[] = {{cwd + "/models/part.OBJ", true}, {cwd + "/scans.old/part", true},
+                          {cwd + "/bare/part.obj", false}};
+    start();
+    ui.frame();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        testsupport::CapturedStreams streams;
+        ui.click("Browse OBJ Model");
+        ui.frame();
+        ASSERT_TRUE(ui.shows("Select 3D Model")) << ui.screen();
+        ui.clickRun("file name");
+        ui.type(c.typed);
+        ui.clickRun("ok");
+        ui.frame();
+        EXPECT_EQ(viewer->getLoadedModelPath(), c.typed);
+        EXPECT_EQ(viewer->getModel()->getLoader().getMaterials().size(), c.withMaterial ? 1u : 0u);
+        EXPECT_EQ(streams.stderrText(), "") << "no MTL file is tried that does not exist";
+    }
+}
+
+// "Load IMU Model" reads the model one folder above the working directory, where the run script puts a copy.
+TEST_F(Viewer3DTest, LoadImuModelTakesTheCopyAboveTheWorkingDirectory)
+{
+    fs::create_directories("run");
+    fs::copy("shader", "run/shader");
+    fs::create_directories("3D Models/IMU");
+    fs::copy("application/3D Models/IMU/Model", "3D Models/IMU/Model");
+    fs::current_path("run"); // the harness goes back to where it started
+    testsupport::TempWorkingDirectory::write("viewer3d_state.txt", "0 0 0 10 0 15 0 0 0 1 1 0\n");
+    start();
+    ui.frame();
+    EXPECT_TRUE(ui.shows("No model loaded"));
+
+    testsupport::CapturedStreams streams;
+    ui.click("Load IMU Model");
+    ui.frame();
+    EXPECT_TRUE(ui.shows("Loaded: Adafruit_9DOF.obj"));
+    EXPECT_EQ(viewer->getLoadedModelPath(), "../3D Models/IMU/Model/Adafruit_9DOF.obj");
+    const std::vector<ncomponents::Material>& materials = viewer->getModel()->getLoader().getMaterials();
+    ASSERT_EQ(materials.size(), 7u);
+    EXPECT_EQ(materials[0].name, "board_top");
+    EXPECT_NE(materials[0].diffuseTextureId, 0u);
+    EXPECT_EQ(streams.stderrText(), "");
+}
+
+TEST_F(Viewer3DTest, AFailedLoadKeepsTheLoadedModelAndItsLine)
+{
+    write("models/robot.obj", boxObj(glm::vec3(0), glm::vec3(1)));
+    start();
+    ASSERT_TRUE(viewer->loadModel("models/robot.obj", ""));
+    ui.frame();
+    EXPECT_TRUE(ui.shows("Loaded: robot.obj"));
+
+    testsupport::CapturedStreams streams;
+    EXPECT_FALSE(viewer->loadModel("models/missing.obj", ""));
+    ui.frame();
+    EXPECT_TRUE(ui.shows("Loaded: robot.obj"));
+    EXPECT_TRUE(viewer->isModelLoaded());
+    EXPECT_EQ(viewer->getLoadedModelPath(), "models/robot.obj");
+    EXPECT_NE(streams.stderrText().find("Failed to open OBJ file: models/missing.obj"), std::string::npos);
+}
+
+// The size of the image the last frame drew: the quad drawn with the target's texture.
+ImVec2 imageSize(unsigned int texture)
+{
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int l = 0; l < data->CmdListsCount; l++)
+    {
+        const ImDrawList* list = data->CmdLists[l];
+        for (const ImDrawCmd& cmd : list->CmdBuffer)
+            if (cmd.TextureId == reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)) &&
+                cmd.ElemCount == 6)
+            {
+                const ImVec2 a = list->VtxBuffer[static_cast<int>(list->IdxBuffer[static_cast<int>(cmd.IdxOffset)])].pos;
+                const ImVec2 b = list->VtxBuffer[static_cast<int>(list->IdxBuffer[static_cast<int>(cmd.IdxOffset) + 2])].pos;
+                return ImVec2(std::abs(b.x - a.x), std::abs(b.y - a.y));
+            }
+    }
+    return ImVec2(0, 0);
+}
+
+// The target is re-created only when the whole-pixel size of the space for the image changes, and a space
+// less than one pixel high shows no image and keeps the target. Fractional spaces come from fractional
+// style sizes (a window padding of 8.2 pixels, say).
+TEST_F(Viewer3DTest, TheTargetFollowsTheWholePixelSizeOfTheImage)
+{
+    start();
+    ImGuiStyle& style = ImGui::GetStyle();
+    frameAtSize(ImVec2(600, 1000));
+    frameAtSize(ImVec2(600, 1000));
+    const nrender::OpenGLFrameBuffer& target = *viewer->getFrameBuffer();
+    const int width = target.width, height = target.height;
+    ASSERT_GT(width, 100);
+    ASSERT_GT(height, 100);
+    ASSERT_EQ(imageSize(target.colorTextureId).x, static_cast<float>(width));
+    const glm::mat4 p = uniformMatrix("projection"); // the default model, framed at the first frame
+    EXPECT_NEAR(p[1][1] / p[0][0], static_cast<float>(width) / static_cast<float>(height), 1e-5f);
+
+    // The content region ends at the window's right edge less the padding, unrounded, while the cursor
+    // starts at a whole pixel: a padding of 8 + f takes f off the space (one pixel more below 8).
+    struct Step
+    {
+        float padding, imageWidth;
+        int targetWidth;
+        bool recreated;
+    };
+    const Step steps[] = {
+        {8.8f, width - 0.8f, width - 1, true},  // 599.2, say
+        {8.2f, width - 0.2f, width - 1, false}, // 599.8: the same whole pixels
+        {7.9f, width + 1.1f, width + 1, true},  // 601.1
+    };
+    for (const Step& step : steps)
+    {
+        const unsigned int before = target.colorTextureId;
+        style.WindowPadding.x = step.padding;
+        ui.frame();
+        EXPECT_NEAR(imageSize(target.colorTextureId).x, step.imageWidth, 1e-3f);
+        EXPECT_EQ(target.width, step.targetWidth);
+        EXPECT_EQ(target.colorTextureId != before, step.recreated);
+    }
+
+    // Half a pixel left for the image (a window 1 + height pixels shorter, the padding a quarter pixel
+    // wider at the top and the bottom): nothing drawn, nothing re-created, no error.
+    testsupport::CapturedStreams streams;
+    style.WindowPadding.y += 0.25f;
+    frameAtSize(ImVec2(600, static_cast<float>(1000 - height + 1)));
+    EXPECT_EQ(imageSize(target.colorTextureId).x, 0.0f);
+    EXPECT_EQ(target.height, height);
+    EXPECT_EQ(viewer->getViewportSize(), glm::vec2(width + 1, height));
+    EXPECT_EQ(streams.stderrText(), "");
+    EXPECT_TRUE(ui.shows("Camera Info"));
+    // The padding as it was: one whole pixel.
+    style.WindowPadding.y -= 0.25f;
+    ui.frame();
+    EXPECT_EQ(target.height, 1);
+}
+
+//-----------------------------------------------------------------------------
+// Pictures
+//-----------------------------------------------------------------------------
+
+namespace
+{
+
+// The viewer's off-screen image, top row first.
+std::vector<testsupport::Rgba> readImage(const nrender::OpenGLFrameBuffer& target)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebufferId);
+    std::vector<testsupport::Rgba> pixels = testsupport::readPixelsTopDown(target.width, target.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return pixels;
+}
+
+} // namespace
+
+// Near faces hide far ones: a red square in front of a larger blue one, the blue drawn after the red (the
+// material groups are drawn in name order). "Enable Depth Test" switches the hiding off.
+TEST_F(Viewer3DTest, NearFacesHideTheFacesBehindThem)
+{
+    write("layers.obj", "v 1 -1 -1\nv 1 1 -1\nv 1 1 1\nv 1 -1 1\n"
+                        "v 0 -2 -2\nv 0 2 -2\nv 0 2 2\nv 0 -2 2\n"
+                        "usemtl a_red\nf 1 2 3 4\nusemtl b_blue\nf 5 6 7 8\n");
+    write("layers.mtl", "newmtl a_red\nKd 1 0 0\nnewmtl b_blue\nKd 0 0 1\n");
+    start();
+    ASSERT_TRUE(viewer->loadModel("layers.obj", "layers.mtl")); // seen from +X, the default view
+    frameAtSize(ImVec2(500, 900));
+    frameAtSize(ImVec2(500, 900));
+
+    const nrender::OpenGLFrameBuffer& target = *viewer->getFrameBuffer();
+    // Beside the centre, where the axes start.
+    auto centre = [&] {
+        const std::vector<testsupport::Rgba> px = readImage(target);
+        return px[static_cast<size_t>((target.height / 2 + 10) * target.width + target.width / 2 - 10)];
+    };
+    const testsupport::Rgba withDepth = centre();
+    EXPECT_GT(withDepth.r, 150);
+    EXPECT_LT(withDepth.b, 60);
+
+    ui.clickRun("Enable Depth Test");
+    ui.frame();
+    const testsupport::Rgba withoutDepth = centre();
+    EXPECT_LT(withoutDepth.r, 60);
+    EXPECT_GT(withoutDepth.b, 150);
+}
+
+// The default model as the viewer draws it, saved as viewer3d_default_model.png beside the test: the board
+// in its colours (blue solder mask, gold pins), the three axis colours over it, the dark background.
+TEST_F(Viewer3DTest, PictureOfTheDefaultModel)
+{
+    start();
+    frameAtSize(ImVec2(640, 900));
+    ASSERT_TRUE(viewer->isModelLoaded());
+    viewer->getCamera()->setYaw(-60.0f);
+    viewer->getCamera()->setPitch(35.0f);
+    frameAtSize(ImVec2(640, 900));
+
+    const nrender::OpenGLFrameBuffer& target = *viewer->getFrameBuffer();
+    const std::vector<testsupport::Rgba> px = readImage(target);
+    ASSERT_TRUE(testsupport::savePng(std::string(VIEWER_PICTURE_DIR) + "/viewer3d_default_model.png",
+                                     target.width, target.height, px));
+
+    int mask = 0, gold = 0, background = 0, red = 0, green = 0, blue = 0;
+    for (const testsupport::Rgba& p : px)
+    {
+        mask += p.b > 90 && p.b > p.r + 50 && p.b > p.g + 30;
+        gold += p.r > 140 && p.g > 90 && p.b < 90 && p.r > p.b + 80;
+        background += p.r < 30 && p.r == p.g && p.g == p.b;
+        red += p.r == 255 && p.g == 0 && p.b == 0;
+        green += p.r == 0 && p.g == 255 && p.b == 0;
+        blue += p.r == 0 && p.g == 0 && p.b == 255;
+    }
+    const int total = static_cast<int>(px.size());
+    EXPECT_GT(mask, total / 20) << "the board's top";
+    EXPECT_GT(gold, 50) << "the header pins";
+    EXPECT_GT(background, total / 4);
+    EXPECT_GT(red, 20);
+    EXPECT_GT(green, 20);
+    EXPECT_GT(blue, 20);
+}
