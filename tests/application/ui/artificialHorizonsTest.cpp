@@ -1,5 +1,6 @@
 // Both artificial horizons painted headless into a window of their own, from attitudes put into the
 // channel store; what they paint is read back from the window's draw list.
+#include "acquisitionState.h"
 #include "artificialHorizons.h"
 #include "instrumentTestSupport.h"
 #include "uiHarness.h"
@@ -37,8 +38,8 @@ const ImU32 kPointerDot = IM_COL32(255, 0, 0, 255);
 class ArtificialHorizons : public ::testing::Test
 {
 protected:
-    void SetUp() override { setStore({}, {}); }
-    void TearDown() override { setStore({}, {}); }
+    void SetUp() override { testsupport::setStore({}); }
+    void TearDown() override { testsupport::setStore({}); }
 
     void paint(const IndicatorInfo& indicator, float size)
     {
@@ -46,7 +47,7 @@ protected:
         size_ = size;
         ui_.frame();
     }
-    static void attitude(float roll, float pitch, float yaw) { setStore({0.5f}, {{roll}, {pitch}, {yaw}}); }
+    static void attitude(float roll, float pitch, float yaw) { testsupport::setStore({{roll}, {pitch}, {yaw}}, {0.5f}); }
 
     static int count(const std::vector<std::string>& texts, const std::string& text)
     {
@@ -93,7 +94,7 @@ TEST_F(ArtificialHorizons, ReadoutShowsTheClampedRollAndPitchAndTheYawAsRead)
             if (c.data)
                 attitude(c.roll, c.pitch, c.yaw);
             else
-                setStore({}, {});
+                testsupport::setStore({});
             paint(indicator, 200.0f);
             EXPECT_EQ(readout(), c.readout);
         }

@@ -1,8 +1,6 @@
-// What the instrument tests share: the channel store set as the reader would leave it, fixed host windows
-// for the widgets (which need an open window), and the shapes a window's draw list holds, found by colour.
+// What the instrument tests share: fixed host windows for the widgets (which need an open window), and the
+// shapes a window's draw list holds, found by colour.
 #pragma once
-
-#include "channelStore.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -11,19 +9,11 @@
 #include <cfloat>
 #include <cmath>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace instruments_test
 {
-
-inline void setStore(const std::vector<float>& times, const std::vector<std::vector<float>>& channels)
-{
-    std::lock_guard<std::mutex> lock(bufferMutex);
-    xValues = times;
-    channelsData = channels;
-}
 
 // Draws `content` in a window of its own, placed and sized every frame, without a title bar so that all
 // of the window is content.
