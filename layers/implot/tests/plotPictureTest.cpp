@@ -160,7 +160,8 @@ void prv_frame(testsupport::InterfacePicture& picture, const std::function<void(
         {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(ImVec2((float)kWidth, (float)kHeight));
-            ImGui::Begin("picture", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+            ImGui::Begin("picture", nullptr,
+                         ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
             body();
             ImGui::End();
         });

@@ -47,15 +47,18 @@ protected:
         size_ = size;
         ui_.frame();
     }
-    static void attitude(float roll, float pitch, float yaw) { testsupport::setStore({{roll}, {pitch}, {yaw}}, {0.5f}); }
+    static void attitude(float roll, float pitch, float yaw)
+    {
+        testsupport::setStore({{roll}, {pitch}, {yaw}}, {0.5f});
+    }
 
     static int count(const std::vector<std::string>& texts, const std::string& text)
     {
         return static_cast<int>(std::count(texts.begin(), texts.end(), text));
     }
-    static std::string readout()
+    std::string readout() const
     {
-        for (const std::string& t : textsOf("Horizon"))
+        for (const std::string& t : textsOf(ui_, "Horizon"))
             if (t.rfind("Roll:", 0) == 0)
                 return t;
         return "";
@@ -134,7 +137,7 @@ TEST_F(ArtificialHorizons, PitchLadderLeavesOutRungsAndLabelsThatLeaveTheInstrum
             SCOPED_TRACE(testing::Message() << indicator.name << ", " << c.name);
             attitude(0, c.pitch, 0);
             paint(indicator, c.size);
-            const std::vector<std::string> texts = textsOf("Horizon");
+            const std::vector<std::string> texts = textsOf(ui_, "Horizon");
             EXPECT_EQ(count(texts, "10"), c.tens);
             EXPECT_EQ(count(texts, "20"), c.twenties);
             EXPECT_EQ(count(texts, "30"), c.thirties);

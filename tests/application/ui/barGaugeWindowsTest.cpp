@@ -57,9 +57,9 @@ protected:
     }
 
     // The texts a window shows this frame, its title left out.
-    static Texts shown(const char* window, bool titled = false)
+    Texts shown(const char* window, bool titled = false) const
     {
-        Texts t = textsOf(window);
+        Texts t = textsOf(ui, window);
         if (titled && !t.empty())
             t.erase(t.begin());
         return t;
