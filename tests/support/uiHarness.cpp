@@ -127,7 +127,7 @@ std::vector<UiHarness::Glyph> UiHarness::glyphsOf(const ImDrawList& list) const
             continue;
         }
         const ImFontGlyph& g = *glyph->second;
-        found.push_back({g.Codepoint, a.pos.x - g.X0, a.pos.y - g.Y0, g.AdvanceX, a.pos, c.pos});
+        found.push_back({g.Codepoint, a.pos.x - g.X0, a.pos.y - g.Y0, g.AdvanceX, a.pos, c.pos, v});
         v += 4;
     }
     return found;

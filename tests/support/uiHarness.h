@@ -66,6 +66,7 @@ public:
         unsigned int codepoint = 0;
         float pen = 0.0f, baseline = 0.0f, advance = 0.0f;
         ImVec2 min, max;
+        int vertex = 0; // the index of its first vertex in the list
     };
     // The glyphs of `list` in drawing order (in the harness's font).
     std::vector<Glyph> glyphsOf(const ImDrawList& list) const;

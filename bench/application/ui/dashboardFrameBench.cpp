@@ -7,6 +7,7 @@
 // list.
 //
 // The settings are switched on through the Live View Settings section, as a user would.
+#include "acquisitionState.h"
 #include "channelStore.h"
 #include "dashboard.h"
 #include "dataReceptionSettings.h"
@@ -21,7 +22,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -146,21 +146,20 @@ static void BM_DashboardFrame(benchmark::State& state)
     // Rows 10 ms apart, three channels (sines, or noise), as the reader stores them.
     setNumberOfChannels(3);
     {
-        std::lock_guard<std::mutex> lock(bufferMutex);
-        xValues.resize((size_t)rows);
-        channelsData.assign(3, std::vector<float>((size_t)rows));
+        std::vector<float> times((size_t)rows);
+        std::vector<std::vector<float>> channels(3, std::vector<float>((size_t)rows));
         unsigned seed = 7;
         for (int i = 0; i < rows; ++i)
         {
-            xValues[(size_t)i] = (float)i * 0.01f;
+            times[(size_t)i] = (float)i * 0.01f;
             for (int c = 0; c < 3; ++c)
             {
                 seed = seed * 1664525u + 1013904223u;
-                channelsData[(size_t)c][(size_t)i] =
-                    noisy ? (float)(seed >> 8) / (float)(1u << 23) - 1.0f
-                          : std::sin(xValues[(size_t)i] * (float)(c + 1)) * 10.0f;
+                channels[(size_t)c][(size_t)i] = noisy ? (float)(seed >> 8) / (float)(1u << 23) - 1.0f
+                                                       : std::sin(times[(size_t)i] * (float)(c + 1)) * 10.0f;
             }
         }
+        testsupport::setStore(channels, times);
     }
     SwitchEverythingOn();
     for (int i = 0; i < 3; ++i)

@@ -2,9 +2,9 @@
 // call adds to the window's draw list. Only the call is timed: the frame around it (NewFrame, the host
 // window, Render) is not. The horizons read a banked, pitched attitude from the store (markers shown),
 // the bars a value half-way up their range.
+#include "acquisitionState.h"
 #include "artificialHorizons.h"
 #include "barStyles.h"
-#include "channelStore.h"
 #include "headlessImGui.h"
 
 #include <imgui.h>
@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
-#include <mutex>
 #include <string>
 
 namespace
@@ -23,11 +22,7 @@ void timeCall(benchmark::State& state, const std::function<void()>& call)
 {
     ImGuiContext* context = testsupport::createHeadlessContext(ImVec2(1024, 720));
     testsupport::buildHeadlessFontAtlas();
-    {
-        std::lock_guard<std::mutex> lock(bufferMutex);
-        xValues = {1.0f};
-        channelsData = {{20.0f}, {10.0f}, {123.0f}};
-    }
+    testsupport::setStore({{20.0f}, {10.0f}, {123.0f}}, {1.0f});
     int vertices = 0;
     for (auto _ : state)
     {
@@ -49,11 +44,7 @@ void timeCall(benchmark::State& state, const std::function<void()>& call)
         state.ResumeTiming();
     }
     state.counters["vertices"] = vertices;
-    {
-        std::lock_guard<std::mutex> lock(bufferMutex);
-        xValues.clear();
-        channelsData.clear();
-    }
+    testsupport::setStore({});
     ImGui::DestroyContext(context);
 }
 

@@ -1,5 +1,6 @@
 // Docking stand-in, driven headless: a host window of the test's own holds the dock space, as the UI
 // context's host window does, and the views ask to dock into it on first use.
+#include "headlessImGui.h"
 #include "imgui_dock.h"
 #include "tempDirectory.h"
 
@@ -31,16 +32,11 @@ protected:
 
     void createContext(const char* iniFile, ImVec2 displaySize)
     {
-        ctx = ImGui::CreateContext();
+        ctx = testsupport::createHeadlessContext(displaySize);
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = iniFile;
-        io.DisplaySize = displaySize;
-        io.DeltaTime = 1.0f / 60.0f;
         io.ConfigFlags |= ImGuiConfigFlags_DockingEnable;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        io.Fonts->SetTexID((ImTextureID)1);
+        testsupport::buildHeadlessFontAtlas();
     }
 
     void destroyContext()

@@ -8,13 +8,13 @@
 // one pixel), draws nothing the reference does not (the same rule the other way round), and lights about as
 // many pixels (0.90 to 1.15 times the reference: reducing dense noise per pixel column lights a few percent
 // fewer, a gap lights far fewer).
-#include "gl/glTarget.h"
+#include "gl/interfacePicture.h"
 #include "implot_internal.h"
 
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
-#include <imgui_impl_opengl3.h>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -152,54 +152,40 @@ void prv_drawReference(const Series& s, ImU32 colour, float weight)
     dl.PopClipRect();
 }
 
-// One interface frame drawn into the target: `body` inside a borderless window filling the picture.
-void prv_frame(const testsupport::OffscreenTarget& target, const std::function<void()>& body)
+// One interface frame drawn into the picture: `body` inside a borderless window filling it.
+void prv_frame(testsupport::InterfacePicture& picture, const std::function<void()>& body)
 {
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui::NewFrame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2((float)kWidth, (float)kHeight));
-    ImGui::Begin("picture", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    body();
-    ImGui::End();
-    ImGui::Render();
-    target.bind();
-    glViewport(0, 0, kWidth, kHeight);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    picture.frame(
+        [&]
+        {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2((float)kWidth, (float)kHeight));
+            ImGui::Begin("picture", nullptr,
+                         ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+            body();
+            ImGui::End();
+        });
 }
 
-// Per case: Dear ImGui's renderer and a plotting context on the shared target.
+// Per case: the interface drawn into the shared target, and a plotting context.
 class PictureContext
 {
 protected:
     void SetUp()
     {
-        target_ = testsupport::sharedOffscreenTarget(kWidth, kHeight);
-        ASSERT_NE(target_, nullptr);
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2((float)kWidth, (float)kHeight);
-        io.DeltaTime = 1.0f / 60.0f;
-        ImGui::StyleColorsDark();
+        picture_ = std::make_unique<testsupport::InterfacePicture>(kWidth, kHeight);
+        ASSERT_EQ(picture_->failure(), "");
         ImPlot::CreateContext();
-        ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 300 es"));
-        backend_ = true;
     }
 
     void TearDown()
     {
-        if (backend_)
-            ImGui_ImplOpenGL3_Shutdown();
-        if (ImGui::GetCurrentContext())
-            ImGui::DestroyContext();
-        ImPlot::DestroyContext();
+        if (ImPlot::GetCurrentContext())
+            ImPlot::DestroyContext();
+        picture_.reset();
     }
 
-    const testsupport::OffscreenTarget* target_ = nullptr;
-    bool backend_ = false;
+    std::unique_ptr<testsupport::InterfacePicture> picture_;
 };
 
 class PlotPicture : public ::testing::Test, protected PictureContext
@@ -221,7 +207,7 @@ protected:
     {
         const ImU32 red = IM_COL32(255, 0, 0, 255);
         for (int frame = 0; frame < 3; ++frame)
-            prv_frame(*target_,
+            prv_frame(*picture_,
                       [&]
                       {
                           ImPlot::PushStyleVar(ImPlotStyleVar_FitPadding, ImVec2(0.02f, 0.1f));
@@ -248,7 +234,7 @@ protected:
                           ImPlot::PopStyleVar();
                       });
         EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
-        return testsupport::readPixelsTopDown(kWidth, kHeight);
+        return picture_->pixels();
     }
 
     // A pixel of the plot area (less its border) that is mostly line colour.
@@ -289,7 +275,7 @@ int prv_unmatched(const std::vector<bool>& a, const std::vector<bool>& b)
 
 // Renders the known lines (anti-aliased or, as the live view draws them, not), saves the picture and checks
 // it.
-static void RenderAndCheck(const testsupport::OffscreenTarget& target, bool antiAliased, const char* file)
+static void RenderAndCheck(testsupport::InterfacePicture& picture, bool antiAliased, const char* file)
 {
     const std::vector<float> flatX = {0.0f, 1.0f};
     const std::vector<float> low = {0.25f, 0.25f}, high = {0.75f, 0.75f};
@@ -304,7 +290,7 @@ static void RenderAndCheck(const testsupport::OffscreenTarget& target, bool anti
     ImVec2 lowAt[5], highAt[5], waveAt[5], emptyAt[5];
 
     for (int frame = 0; frame < 3; ++frame)
-        prv_frame(target,
+        prv_frame(picture,
                   [&]
                   {
                       // Padding round the fitted data keeps the flat lines off the plot's edges.
@@ -342,7 +328,7 @@ static void RenderAndCheck(const testsupport::OffscreenTarget& target, bool anti
                   });
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 
-    const std::vector<Rgba> px = testsupport::readPixelsTopDown(kWidth, kHeight);
+    const std::vector<Rgba> px = picture.pixels();
     ASSERT_TRUE(testsupport::savePng(file, kWidth, kHeight, px));
 
     auto at = [&](ImVec2 p)
@@ -370,12 +356,12 @@ static void RenderAndCheck(const testsupport::OffscreenTarget& target, bool anti
 
 TEST_F(PlotPicture, LineColoursAppearWhereTheDataSays)
 {
-    RenderAndCheck(*target_, true, "plot_picture.png");
+    RenderAndCheck(*picture_, true, "plot_picture.png");
 }
 
 TEST_F(PlotPicture, LineColoursAppearWhereTheDataSaysWithoutAntiAliasing)
 {
-    RenderAndCheck(*target_, false, "plot_picture_no_aa.png");
+    RenderAndCheck(*picture_, false, "plot_picture_no_aa.png");
 }
 
 TEST_P(LinePicture, CoversThePixelsOfEverySegmentAsItsOwnQuad)

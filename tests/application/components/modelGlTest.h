@@ -1,10 +1,10 @@
-// The fixture of the 3D model tests that need OpenGL ES: one hidden window per test program, a fresh
+// The fixture of the 3D model tests that need OpenGL ES: the GL test fixture (glTestSupport.h), a fresh
 // temporary working directory per test for the model files, captured output, an off-screen target to
 // draw into, and the model viewer's kind of program (matrices and material uniforms) built from files.
 #pragma once
 
 #include "capturedStreams.h"
-#include "gl/glTarget.h"
+#include "gl/glTestSupport.h"
 #include "shader.h"
 #include "tempWorkingDirectory.h"
 
@@ -18,30 +18,16 @@
 namespace testsupport
 {
 
-class ModelGlTest : public ::testing::Test
+class ModelGlTest : public GlTest
 {
 protected:
     static constexpr int kSize = 32;
 
-    static void SetUpTestSuite()
-    {
-        if (glfwInit())
-            window = openHiddenGlesWindow(kSize, kSize, 2, "model test");
-    }
-    static void TearDownTestSuite()
-    {
-        if (window != nullptr)
-            glfwDestroyWindow(window);
-        window = nullptr;
-        glfwTerminate();
-    }
-
     void SetUp() override
     {
-        ASSERT_NE(window, nullptr) << "needs an X display with OpenGL ES (run under Xvfb)";
-        while (glGetError() != GL_NO_ERROR)
-        {
-        }
+        GlTest::SetUp();
+        if (HasFatalFailure())
+            return;
         target = std::make_unique<OffscreenTarget>(kSize, kSize);
         ASSERT_EQ(target->status(), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
         glViewport(0, 0, kSize, kSize);
@@ -52,14 +38,14 @@ protected:
     }
     void TearDown() override
     {
-        if (window == nullptr)
-            return;
-        if (shader)
-            shader->unload();
-        glUseProgram(0);
-        target.reset();
-        // An error nobody reported is a fault that went unnoticed.
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        if (window != nullptr)
+        {
+            if (shader)
+                shader->unload();
+            glUseProgram(0);
+            target.reset();
+        }
+        GlTest::TearDown();
     }
 
     // The model viewer's kind of program: the matrices, then the texture, the material colour, or the
@@ -132,14 +118,6 @@ protected:
 
     static std::vector<Rgba> picture() { return readPixelsTopDown(kSize, kSize); }
 
-    static GLint getInt(GLenum name)
-    {
-        GLint value = 0;
-        glGetIntegerv(name, &value);
-        return value;
-    }
-
-    static inline GLFWwindow* window = nullptr;
     TempWorkingDirectory directory{"velkor-model"};
     CapturedStreams streams;
     std::unique_ptr<OffscreenTarget> target;

@@ -1,5 +1,6 @@
 // Both artificial horizons painted headless into a window of their own, from attitudes put into the
 // channel store; what they paint is read back from the window's draw list.
+#include "acquisitionState.h"
 #include "artificialHorizons.h"
 #include "instrumentTestSupport.h"
 #include "uiHarness.h"
@@ -37,8 +38,8 @@ const ImU32 kPointerDot = IM_COL32(255, 0, 0, 255);
 class ArtificialHorizons : public ::testing::Test
 {
 protected:
-    void SetUp() override { setStore({}, {}); }
-    void TearDown() override { setStore({}, {}); }
+    void SetUp() override { testsupport::setStore({}); }
+    void TearDown() override { testsupport::setStore({}); }
 
     void paint(const IndicatorInfo& indicator, float size)
     {
@@ -46,15 +47,18 @@ protected:
         size_ = size;
         ui_.frame();
     }
-    static void attitude(float roll, float pitch, float yaw) { setStore({0.5f}, {{roll}, {pitch}, {yaw}}); }
+    static void attitude(float roll, float pitch, float yaw)
+    {
+        testsupport::setStore({{roll}, {pitch}, {yaw}}, {0.5f});
+    }
 
     static int count(const std::vector<std::string>& texts, const std::string& text)
     {
         return static_cast<int>(std::count(texts.begin(), texts.end(), text));
     }
-    static std::string readout()
+    std::string readout() const
     {
-        for (const std::string& t : textsOf("Horizon"))
+        for (const std::string& t : textsOf(ui_, "Horizon"))
             if (t.rfind("Roll:", 0) == 0)
                 return t;
         return "";
@@ -93,7 +97,7 @@ TEST_F(ArtificialHorizons, ReadoutShowsTheClampedRollAndPitchAndTheYawAsRead)
             if (c.data)
                 attitude(c.roll, c.pitch, c.yaw);
             else
-                setStore({}, {});
+                testsupport::setStore({});
             paint(indicator, 200.0f);
             EXPECT_EQ(readout(), c.readout);
         }
@@ -133,7 +137,7 @@ TEST_F(ArtificialHorizons, PitchLadderLeavesOutRungsAndLabelsThatLeaveTheInstrum
             SCOPED_TRACE(testing::Message() << indicator.name << ", " << c.name);
             attitude(0, c.pitch, 0);
             paint(indicator, c.size);
-            const std::vector<std::string> texts = textsOf("Horizon");
+            const std::vector<std::string> texts = textsOf(ui_, "Horizon");
             EXPECT_EQ(count(texts, "10"), c.tens);
             EXPECT_EQ(count(texts, "20"), c.twenties);
             EXPECT_EQ(count(texts, "30"), c.thirties);

@@ -1,5 +1,6 @@
 // The bar gauge entry points in headless frames, each in a host window of its own, against channel stores
 // as the reader leaves them; the settings windows driven with the mouse.
+#include "acquisitionState.h"
 #include "barGaugeWindows.h"
 #include "dataReceptionSettings.h"
 #include "instrumentTestSupport.h"
@@ -39,7 +40,7 @@ protected:
         // Room for every window below: what lies beyond the display is clipped away.
         ImGui::GetIO().DisplaySize = ImVec2(2400, 100000);
         resetBarWidgetSettings();
-        setStore({}, {});
+        testsupport::setStore({});
         // The label list is sized by the viewer settings section: empty at count 0.
         setNumberOfChannels(0);
         drawViewerSettings = true;
@@ -52,13 +53,13 @@ protected:
                    const std::vector<std::vector<float>>& channels)
     {
         setNumberOfChannels(count);
-        setStore(times, channels);
+        testsupport::setStore(channels, times);
     }
 
     // The texts a window shows this frame, its title left out.
-    static Texts shown(const char* window, bool titled = false)
+    Texts shown(const char* window, bool titled = false) const
     {
-        Texts t = textsOf(window);
+        Texts t = textsOf(ui, window);
         if (titled && !t.empty())
             t.erase(t.begin());
         return t;

@@ -278,7 +278,7 @@ TEST_F(BarStyles, ValueTextShowsTheValueItselfBeyondTheRange)
         {
             SCOPED_TRACE(testing::Message() << style.name << ", " << c.value);
             draw(style, c.value);
-            const std::vector<std::string> texts = textsOf("Bars");
+            const std::vector<std::string> texts = textsOf(ui_, "Bars");
             ASSERT_EQ(texts.size(), 2u) << testing::PrintToString(texts);
             EXPECT_EQ(texts[0], "Gauge");
             EXPECT_EQ(texts[1].rfind(c.text, 0), 0u) << texts[1];

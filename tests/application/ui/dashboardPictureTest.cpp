@@ -3,28 +3,24 @@
 // the "Live View" window. Once with three smooth channels well apart (dashboard_picture.png), once with the
 // virtual device's own signals, a sine, a ramp that drops from 100 to 0 in one row, and noise
 // (dashboard_device_picture.png).
+#include "acquisitionState.h"
 #include "channelLinePlot.h"
 #include "channelStore.h"
 #include "dashboard.h"
 #include "dataReceptionSettings.h"
-#include "gl/glTarget.h"
-#include "headlessImGui.h"
+#include "gl/interfacePicture.h"
 #include "viewerSettings.h"
 
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
 #include <imgui_internal.h>
 #include <implot.h>
 #include <implot_internal.h>
 
-#include <GLES3/gl3.h>
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <vector>
 
@@ -56,27 +52,18 @@ class DashboardPicture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        target_ = testsupport::sharedOffscreenTarget(kWidth, kHeight);
-        ASSERT_NE(target_, nullptr);
-        // No renderer yet: the ES backend below builds the font atlas itself.
-        testsupport::createHeadlessContext(ImVec2((float)kWidth, (float)kHeight));
-        ImGui::StyleColorsDark();
+        testsupport::resetAcquisitionState();
+        picture_ = std::make_unique<testsupport::InterfacePicture>(kWidth, kHeight);
+        ASSERT_EQ(picture_->failure(), "");
         ImPlot::CreateContext();
-        ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 300 es"));
-        backend_ = true;
     }
 
     void TearDown() override
     {
-        if (backend_)
-            ImGui_ImplOpenGL3_Shutdown();
-        if (ImGui::GetCurrentContext())
-            ImGui::DestroyContext();
-        ImPlot::DestroyContext();
-        setNumberOfChannels(0);
-        std::lock_guard<std::mutex> lock(bufferMutex);
-        xValues.clear();
-        channelsData.clear();
+        if (ImPlot::GetCurrentContext())
+            ImPlot::DestroyContext();
+        picture_.reset();
+        testsupport::resetAcquisitionState();
     }
 
     // Four dashboard frames of the store's contents with the Live View filling the picture, then its pixels,
@@ -85,8 +72,7 @@ protected:
     {
         for (int frame = 0; frame < 4; ++frame)
         {
-            ImGui_ImplOpenGL3_NewFrame();
-            ImGui::NewFrame();
+            picture_->newFrame();
             if (frame == 0)
             {
                 // The settings section names the channels ("Channel 1" to "Channel 3") the first time it is
@@ -103,26 +89,12 @@ protected:
                 ImGui::SetWindowPos("Serial Terminal", ImVec2(2000, 0)); // out of the picture
             }
             plot();
-            ImGui::Render();
-            target_->bind();
-            glViewport(0, 0, kWidth, kHeight);
-            glClearColor(0, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
-            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+            picture_->render();
         }
         EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
-        std::vector<Rgba> px = testsupport::readPixelsTopDown(kWidth, kHeight);
+        std::vector<Rgba> px = picture_->pixels();
         EXPECT_TRUE(testsupport::savePng(file, kWidth, kHeight, px));
         return px;
-    }
-
-    // Three channels in the store, as the reader would leave them.
-    static void SetStore(const std::vector<float>& times, const std::vector<std::vector<float>>& channels)
-    {
-        setNumberOfChannels(3);
-        std::lock_guard<std::mutex> lock(bufferMutex);
-        xValues = times;
-        channelsData = channels;
     }
 
     static const ImPlotPlot* Combined()
@@ -148,8 +120,7 @@ protected:
                std::abs(c.b - (int)(want.z * 255)) < 40;
     }
 
-    const testsupport::OffscreenTarget* target_ = nullptr;
-    bool backend_ = false;
+    std::unique_ptr<testsupport::InterfacePicture> picture_;
 };
 
 } // namespace
@@ -165,7 +136,8 @@ TEST_F(DashboardPicture, EachChannelsColourRunsAlongItsLine)
         for (int c = 0; c < 3; ++c)
             channels[c][i] = Value(c, times[i]);
     }
-    SetStore(times, channels);
+    setNumberOfChannels(3);
+    testsupport::setStore(channels, times);
     const std::vector<Rgba> px = Render("dashboard_picture.png");
     const ImPlotPlot* p = Combined();
     ASSERT_NE(p, nullptr);
@@ -210,7 +182,8 @@ TEST_F(DashboardPicture, TheVirtualDevicesSignalsShowWholeDropAndNoiseIncluded)
         channels[1][(size_t)i] = (float)(std::fmod(t, 5.0) * 20.0);
         channels[2][(size_t)i] = (float)noise(generator);
     }
-    SetStore(times, channels);
+    setNumberOfChannels(3);
+    testsupport::setStore(channels, times);
     const std::vector<Rgba> px = Render("dashboard_device_picture.png");
     const ImPlotPlot* p = Combined();
     ASSERT_NE(p, nullptr);

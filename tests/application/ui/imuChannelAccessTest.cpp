@@ -1,5 +1,6 @@
 // The IMU readers against the channel store as the reader leaves it, and as a change of the channel count
 // can leave it (channel vectors shorter than the time stamps).
+#include "acquisitionState.h"
 #include "imuChannelAccess.h"
 #include "instrumentTestSupport.h"
 
@@ -17,7 +18,7 @@ class ImuChannelAccess : public ::testing::Test
 protected:
     void SetUp() override
     {
-        setStore({}, {});
+        testsupport::setStore({});
         nui::setIMUChannelMapping(1, 0, 2);
     }
     void TearDown() override { SetUp(); }
@@ -69,7 +70,7 @@ TEST_F(ImuChannelAccess, ComponentsReaderTakesChannels012AtTheNewestTimeStamp)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        setStore(c.times, c.channels);
+        testsupport::setStore(c.channels, c.times);
         float roll = kUntouched, pitch = kUntouched, yaw = kUntouched;
         EXPECT_EQ(nui::getIMUDataForComponents(roll, pitch, yaw), c.read);
         EXPECT_EQ(roll, c.read ? c.roll : kUntouched);
@@ -86,7 +87,7 @@ TEST_F(ImuChannelAccess, ComponentsReaderTakesChannels012AtTheNewestTimeStamp)
 
 TEST_F(ImuChannelAccess, MappedReaderFollowsTheMappingAndNeverTheComponentsReader)
 {
-    setStore({0.1f, 0.2f}, {{1, 11}, {2, 22}, {3, 33}});
+    testsupport::setStore({{1, 11}, {2, 22}, {3, 33}}, {0.1f, 0.2f});
     struct Mapping
     {
         int pitch, roll, yaw;

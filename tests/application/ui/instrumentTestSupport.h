@@ -1,8 +1,8 @@
-// What the instrument tests share: the channel store set as the reader would leave it, fixed host windows
-// for the widgets (which need an open window), and the shapes a window's draw list holds, found by colour.
+// What the instrument tests share: fixed host windows for the widgets (which need an open window), and the
+// shapes a window's draw list holds, found by colour.
 #pragma once
 
-#include "channelStore.h"
+#include "uiHarness.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -11,19 +11,11 @@
 #include <cfloat>
 #include <cmath>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace instruments_test
 {
-
-inline void setStore(const std::vector<float>& times, const std::vector<std::vector<float>>& channels)
-{
-    std::lock_guard<std::mutex> lock(bufferMutex);
-    xValues = times;
-    channelsData = channels;
-}
 
 // Draws `content` in a window of its own, placed and sized every frame, without a title bar so that all
 // of the window is content.
@@ -82,49 +74,28 @@ inline bool allFinite(const char* window)
                        [](const ImDrawVert& v) { return std::isfinite(v.pos.x) && std::isfinite(v.pos.y); });
 }
 
-// The texts a window's draw list holds, in drawing order. A text is a run of consecutive glyph quads that
-// moves rightward: a shape between two glyphs, or a glyph left of the one before, starts the next one (a
-// text call placed back at the left margin after another). Spaces draw no glyph and so are not in them.
-// Unlike reading lines off the screen this does not depend on the text's size, only on the font (the
-// first of the atlas).
-inline std::vector<std::string> textsOf(const char* window)
+// The texts a window's draw list holds, in drawing order, read by the harness's glyph decoder. A text is a
+// run of consecutive glyph quads that moves rightward: a shape between two glyphs, or a glyph left of the
+// one before, starts the next one (a text call placed back at the left margin after another). Spaces draw
+// no glyph and so are not in them. Unlike reading lines off the screen this does not depend on the text's
+// size, only on the harness's font.
+inline std::vector<std::string> textsOf(const UiHarness& ui, const char* window)
 {
     std::vector<std::string> texts;
     const ImDrawList* list = drawListOf(window);
     if (list == nullptr)
         return texts;
-    const ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
-    const ImVector<ImDrawVert>& v = list->VtxBuffer;
-    bool inRun = false;
-    float previousRight = 0.0f;
-    for (int i = 0; i + 3 < v.Size;)
+    const UiHarness::Glyph* previous = nullptr;
+    for (const UiHarness::Glyph& glyph : ui.glyphsOf(*list))
     {
-        const ImFontGlyph* glyph = nullptr;
-        for (const ImFontGlyph& g : font->Glyphs)
-            if (g.Visible && g.U0 == v[i].uv.x && g.V0 == v[i].uv.y && g.U1 == v[i + 2].uv.x &&
-                g.V1 == v[i + 2].uv.y)
-                glyph = &g;
-        if (glyph == nullptr)
-        {
-            inRun = false;
-            ++i;
-            continue;
-        }
-        if (!inRun || v[i].pos.x < previousRight - 1.0f)
+        if (previous == nullptr || glyph.vertex != previous->vertex + 4 ||
+            glyph.min.x < previous->max.x - 1.0f)
             texts.emplace_back();
-        inRun = true;
-        previousRight = v[i + 2].pos.x;
         char utf8[5];
-        texts.back() += ImTextCharToUtf8(utf8, glyph->Codepoint);
-        i += 4;
+        texts.back() += ImTextCharToUtf8(utf8, glyph.codepoint);
+        previous = &glyph;
     }
     return texts;
-}
-
-inline bool drawsText(const char* window, const std::string& text)
-{
-    const std::vector<std::string> texts = textsOf(window);
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
 } // namespace instruments_test

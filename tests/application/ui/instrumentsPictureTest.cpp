@@ -1,17 +1,14 @@
 // Each instrument rendered by the OpenGL ES 3 backend into an off-screen target (needs an X display),
 // saved as a PNG in the working directory and checked by its pixels: the horizons at level, at pitch 30
 // and at roll 45, the five bar styles half full.
+#include "acquisitionState.h"
 #include "artificialHorizons.h"
 #include "barStyles.h"
-#include "gl/glTarget.h"
-#include "headlessImGui.h"
+#include "gl/interfacePicture.h"
 #include "instrumentTestSupport.h"
 
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
 
-#include <GLES3/gl3.h>
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,31 +39,17 @@ class InstrumentsPicture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(glfwInit());
-        window_ = testsupport::openHiddenGlesWindow(kSize, kSize, 3, "instruments");
-        ASSERT_NE(window_, nullptr);
-        target_ = std::make_unique<testsupport::OffscreenTarget>(kSize, kSize);
-        ASSERT_EQ(target_->status(), (GLenum)GL_FRAMEBUFFER_COMPLETE);
-        testsupport::createHeadlessContext(ImVec2(kSize, kSize));
-        ImGui::StyleColorsDark();
+        testsupport::resetAcquisitionState();
+        picture_ = std::make_unique<testsupport::InterfacePicture>(kSize, kSize);
+        ASSERT_EQ(picture_->failure(), "");
         ImGui::GetStyle().Colors[ImGuiCol_WindowBg] = ImVec4(0, 0, 0, 1);
         ImGui::GetStyle().WindowBorderSize = 0.0f;
-        ASSERT_TRUE(ImGui_ImplOpenGL3_Init("#version 300 es"));
-        backend_ = true;
-        setStore({}, {});
     }
 
     void TearDown() override
     {
-        setStore({}, {});
-        if (backend_)
-            ImGui_ImplOpenGL3_Shutdown();
-        if (ImGui::GetCurrentContext())
-            ImGui::DestroyContext();
-        target_.reset();
-        if (window_)
-            glfwDestroyWindow(window_);
-        glfwTerminate();
+        picture_.reset();
+        testsupport::resetAcquisitionState();
     }
 
     // Renders `content` in a window at (0, 0) of `size`, then reads the picture back and saves it.
@@ -74,18 +57,10 @@ protected:
     {
         for (int frame = 0; frame < 2; ++frame)
         {
-            ImGui_ImplOpenGL3_NewFrame();
-            ImGui::NewFrame();
-            inHostWindow("Instrument", ImVec2(0, 0), size, content);
-            ImGui::Render();
-            target_->bind();
-            glViewport(0, 0, kSize, kSize);
-            glClearColor(0, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
-            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+            picture_->frame([&] { inHostWindow("Instrument", ImVec2(0, 0), size, content); });
         }
         EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
-        pixels_ = testsupport::readPixelsTopDown(kSize, kSize);
+        pixels_ = picture_->pixels();
         EXPECT_TRUE(testsupport::savePng(png, kSize, kSize, pixels_));
     }
 
@@ -101,9 +76,7 @@ protected:
             << int(p.b) << "), want (" << want.r << ", " << want.g << ", " << want.b << ")";
     }
 
-    GLFWwindow* window_ = nullptr;
-    std::unique_ptr<testsupport::OffscreenTarget> target_;
-    bool backend_ = false;
+    std::unique_ptr<testsupport::InterfacePicture> picture_;
     std::vector<Rgba> pixels_;
 };
 
@@ -122,7 +95,7 @@ TEST_F(InstrumentsPicture, HorizonsShowSkyAndGroundWhereTheAttitudeTurnsThem)
         {
             const std::string name = std::string("horizon_") + (square ? "square_" : "round_") + a.name;
             SCOPED_TRACE(name);
-            setStore({1.0f}, {{a.roll}, {a.pitch}, {0.0f}});
+            testsupport::setStore({{a.roll}, {a.pitch}, {0.0f}}, {1.0f});
             render(name + ".png", ImVec2(kSize, kSize),
                    [&]
                    {

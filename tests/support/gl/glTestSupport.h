@@ -18,23 +18,19 @@
 namespace testsupport
 {
 
-// One hidden window per test process; each test starts with its context current and must leave no
-// GL error behind (an error nobody reported is a failure that went unnoticed).
+// One hidden window per test process, made by the first suite that needs it and kept until the program
+// ends (the window system does not take kindly to being started and stopped for every suite); each test
+// starts with its context current and must leave no GL error behind (an error nobody reported is a failure
+// that went unnoticed).
 class GlTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        if (!glfwInit())
-            return;
-        window = openHiddenGlesWindow(320, 240, 2, "gl test");
-    }
-    static void TearDownTestSuite()
-    {
+        static GLFWwindow* const shared = glfwInit() ? openHiddenGlesWindow(320, 240, 2, "gl test") : nullptr;
+        window = shared;
         if (window != nullptr)
-            glfwDestroyWindow(window);
-        window = nullptr;
-        glfwTerminate();
+            glfwMakeContextCurrent(window);
     }
     void SetUp() override
     {

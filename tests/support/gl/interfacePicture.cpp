@@ -1,4 +1,4 @@
-// The interface drawn into an off-screen target (see interfacePicture.h).
+// The interface drawn into the shared off-screen target (see interfacePicture.h).
 #include "gl/interfacePicture.h"
 
 #include "headlessImGui.h"
@@ -8,25 +8,14 @@
 namespace testsupport
 {
 
-InterfacePicture::InterfacePicture(int width, int height, const char* title)
+InterfacePicture::InterfacePicture(int width, int height)
     : m_width(width), m_height(height)
 {
-    if (!glfwInit())
+    m_target = sharedOffscreenTarget(width, height);
+    if (m_target == nullptr)
     {
-        m_failure = "the window system does not start (is DISPLAY set?)";
-        return;
-    }
-    m_window = openHiddenGlesWindow(width, height, 3, title);
-    if (m_window == nullptr)
-    {
-        m_failure = "no window with an OpenGL ES 3 context";
-        return;
-    }
-    // A hidden window's own framebuffer contents are not defined.
-    m_target = std::make_unique<OffscreenTarget>(width, height);
-    if (m_target->status() != GL_FRAMEBUFFER_COMPLETE)
-    {
-        m_failure = "the off-screen target is not complete";
+        m_failure = "no window with an OpenGL ES 3 context and a complete off-screen target of this size (is "
+                    "DISPLAY set?)";
         return;
     }
     // No atlas built here: the renderer builds it, and gives it its texture.
@@ -39,14 +28,12 @@ InterfacePicture::InterfacePicture(int width, int height, const char* title)
 
 InterfacePicture::~InterfacePicture()
 {
+    if (m_context == nullptr)
+        return;
+    ImGui::SetCurrentContext(m_context);
     if (m_renderer)
         ImGui_ImplOpenGL3_Shutdown();
-    if (m_context != nullptr)
-        ImGui::DestroyContext(m_context);
-    m_target.reset();
-    if (m_window != nullptr)
-        glfwDestroyWindow(m_window);
-    glfwTerminate();
+    ImGui::DestroyContext(m_context);
 }
 
 void InterfacePicture::newFrame()
@@ -63,6 +50,13 @@ void InterfacePicture::render()
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void InterfacePicture::frame(const std::function<void()>& body)
+{
+    newFrame();
+    body();
+    render();
 }
 
 std::vector<Rgba> InterfacePicture::pixels() const

@@ -1,13 +1,15 @@
-// The interface drawn for real, for `display` tests that judge it by its pixels: a hidden window with an
-// OpenGL ES 3 context, an off-screen target (glTarget.h), and a Dear ImGui context of the target's size
-// drawn by the ES 3 renderer. A test that plots makes its plotting context itself, after this one.
+// The interface drawn for real, for `display` tests that judge it by its pixels: Dear ImGui drawn by its
+// OpenGL ES 3 renderer into the process's shared off-screen target (sharedOffscreenTarget in glTarget.h), so
+// that however many cases make a picture the window system sees one window per test program. Each picture
+// has a Dear ImGui context of its own, made current; a test that plots makes its plotting context itself,
+// after this one.
 #pragma once
 
 #include "gl/glTarget.h"
 
 #include <imgui.h>
 
-#include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,8 @@ namespace testsupport
 class InterfacePicture
 {
 public:
-    InterfacePicture(int width, int height, const char* title);
+    // Every picture of one test program has the same size (the shared target's).
+    InterfacePicture(int width, int height);
     ~InterfacePicture();
     InterfacePicture(const InterfacePicture&) = delete;
     InterfacePicture& operator=(const InterfacePicture&) = delete;
@@ -29,14 +32,15 @@ public:
     void newFrame();
     // Ends the frame and draws it into the target, cleared to opaque black.
     void render();
+    // newFrame(), `body`, render().
+    void frame(const std::function<void()>& body);
     // The target's pixels, top row first.
     std::vector<Rgba> pixels() const;
 
 private:
     int m_width, m_height;
     std::string m_failure;
-    GLFWwindow* m_window = nullptr;
-    std::unique_ptr<OffscreenTarget> m_target;
+    const OffscreenTarget* m_target = nullptr;
     ImGuiContext* m_context = nullptr;
     bool m_renderer = false;
 };
