@@ -4,9 +4,9 @@
 // the image's size rule, and one picture of the default model.
 #include "viewer3D.h"
 
+#include "acquisitionState.h"
 #include "capturedStreams.h"
-#include "channelStore.h"
-#include "gl/glTarget.h"
+#include "gl/glTestSupport.h"
 #include "uiHarness.h"
 
 #include <GLES3/gl3.h>
@@ -32,13 +32,6 @@ namespace
 
 const char* const kWindow = "\xef\x86\xb2 3D Model Viewer";
 const char* const kDefaultModel = "application/3D Models/IMU/Model/Adafruit_9DOF.obj";
-
-void setStore(const std::vector<float>& times, const std::vector<std::vector<float>>& channels)
-{
-    std::lock_guard<std::mutex> lock(bufferMutex);
-    xValues = times;
-    channelsData = channels;
-}
 
 void write(const fs::path& path, const std::string& text)
 {
@@ -66,26 +59,15 @@ std::string readFile(const fs::path& path)
     return text.str();
 }
 
-class Viewer3DTest : public ::testing::Test
+class Viewer3DTest : public testsupport::GlTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (glfwInit())
-            window = testsupport::openHiddenGlesWindow(64, 64, 2, "viewer test");
-    }
-    static void TearDownTestSuite()
-    {
-        if (window != nullptr)
-            glfwDestroyWindow(window);
-        window = nullptr;
-        glfwTerminate();
-    }
-
     void SetUp() override
     {
-        ASSERT_NE(window, nullptr) << "needs an X display with OpenGL ES (run under Xvfb)";
-        setStore({}, {});
+        GlTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        testsupport::resetAcquisitionState();
         // The program's own data files, laid out as the run script lays them out.
         const fs::path source(VELKOR_SOURCE_DIR);
         fs::create_directories("shader");
@@ -99,8 +81,8 @@ protected:
     void TearDown() override
     {
         viewer.reset();
-        setStore({}, {});
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        testsupport::resetAcquisitionState();
+        GlTest::TearDown();
     }
 
     // A viewer as the program would make it, with the interface frame around it.
@@ -133,7 +115,6 @@ protected:
         return {b / (a - 1.0f), b / (a + 1.0f)};
     }
 
-    static inline GLFWwindow* window = nullptr;
     std::optional<ImVec2> windowSize;
     UiHarness ui{[this] {
         if (windowSize)
@@ -309,7 +290,7 @@ TEST_F(Viewer3DTest, TheImuAnglesTurnTheModelAboutItsBoxCentre)
     ui.frames(2);
     EXPECT_EQ(viewer->getModelRotation(), glm::mat4(1.0f)) << "an empty store keeps the identity";
 
-    setStore({0.1f}, {{90.0f}, {0.0f}, {0.0f}}); // roll 90
+    testsupport::setStore({{90.0f}, {0.0f}, {0.0f}}, {0.1f}); // roll 90
     ui.frames(2); // the rotation read at the end of one render is drawn by the next
     const glm::mat4 expected = glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1, 0, 0));
     const glm::mat4 rotation = viewer->getModelRotation();
