@@ -14,7 +14,7 @@ run() { # <title> <command...>
 }
 
 run "Row parser (one core)" build/main/bench/acquisition/bench_row_parser
-run "Reader end to end through a pty (100 KB/s, 12 s)" build/main/bench/acquisition/bench_reader_end_to_end 12 100000
+run "Reader end to end through a pty (11.5 KB/s, 100 KB/s, 1 MB/s; 6 s each without and with recording)" build/main/bench/acquisition/bench_reader_end_to_end 6
 run "Plot frame (three lines, legend, two cursor lines)" build/main/bench/plotting/bench_plot_frame
 run "Dashboard frame (3 channels, every view on)" build/main/bench/dashboard/bench_dashboard_frame
-run "Program: start-up, memory and frame CPU while streaming 4,000 rows/s (60 s)" build/main/bench/app/bench_app 60
+run "Program: start-up, memory and frame CPU while streaming 4,000 rows/s (60 s), then 20 s recording" build/main/bench/app/bench_app 60 4000 20

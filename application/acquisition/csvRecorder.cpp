@@ -27,7 +27,8 @@ CSVStorage g_csvStorage;
 // [SECTION] Row batches
 //-----------------------------------------------------------------------------
 
-void CsvRowBatch::add(uint64_t forRecording, uint32_t measuredFrom, double time, const std::vector<float>& row)
+void CsvRowBatch::add(uint64_t forRecording, uint32_t measuredFrom, double time,
+                      const std::vector<float>& row)
 {
     // Every row of a pass has the pass's channel count and time base; only the recording can change
     // within a pass (a stop and a start between two of its rows).
@@ -307,8 +308,8 @@ bool CSVStorage::prv_writeLocked(const CsvRowBatch& rows)
         const size_t lastLineEnd = lineBuffer.rfind('\n', written - 1);
         kept = lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1;
     }
-    const size_t rowsKept =
-        static_cast<size_t>(std::count(lineBuffer.begin(), lineBuffer.begin() + static_cast<std::ptrdiff_t>(kept), '\n'));
+    const size_t rowsKept = static_cast<size_t>(
+        std::count(lineBuffer.begin(), lineBuffer.begin() + static_cast<std::ptrdiff_t>(kept), '\n'));
     std::string line = "Error: Failed to write to CSV file: " + currentFilename + " - recording stopped";
     if (written != kept && ::ftruncate(csvFile, static_cast<off_t>(fileSize + kept)) != 0)
         line += " (its last row is incomplete: " + std::string(std::strerror(errno)) + ")";

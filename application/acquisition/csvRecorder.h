@@ -93,8 +93,8 @@ private:
 
     // Guarded by fileMutex.
     uint64_t lastRecordingId = 0;
-    uint64_t fileSize = 0;   // bytes in the file, every one of them part of a complete line
-    std::string lineBuffer;  // the text of one write, kept for its capacity
+    uint64_t fileSize = 0;  // bytes in the file, every one of them part of a complete line
+    std::string lineBuffer; // the text of one write, kept for its capacity
     std::string stopReason;
     bool rowWritten = false; // the recording holds a row: the fields below describe it
     uint32_t lastTimeBase = 0;

@@ -91,9 +91,10 @@ static double prv_acquisitionTime()
 }
 
 // Cuts or pads the parsed row to the channel count (a missing value repeats the channel's newest stored
-// value, or 0), stamps it now, appends it, and gathers it for the running recording, if any. The caller holds bufferMutex and trims at the
-// end of the pass; until then the vectors may hold more than the history length, but their newest entry
-// is a stored value unless the history length is 0, when nothing is kept at all.
+// value, or 0), stamps it now, appends it, and gathers it for the running recording, if any. The caller
+// holds bufferMutex and trims at the end of the pass; until then the vectors may hold more than the
+// history length, but their newest entry is a stored value unless the history length is 0, when nothing
+// is kept at all.
 static void prv_storeRow(size_t channelCount, bool historyKeepsRows)
 {
     const size_t parsed = std::min(rowParser.valueCount(), channelCount);

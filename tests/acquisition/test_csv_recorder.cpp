@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
@@ -85,11 +85,8 @@ TEST_F(CsvRecorder, ATakenNameGetsTheNextFreeNumber)
     testsupport::TempWorkingDirectory::write("runs/a.b.csv", "earlier data\n");
     ASSERT_EQ(symlink("nowhere/target.csv", "link.csv"), 0);
     const std::pair<const char*, const char*> cases[] = {
-        {"rec.csv", "rec_3.csv"},
-        {"bench run", "bench run_2"},
-        {"runs/a.b.csv", "runs/a.b_2.csv"},
-        {"link.csv", "link_2.csv"},
-        {"fresh.csv", "fresh.csv"},
+        {"rec.csv", "rec_3.csv"},   {"bench run", "bench run_2"}, {"runs/a.b.csv", "runs/a.b_2.csv"},
+        {"link.csv", "link_2.csv"}, {"fresh.csv", "fresh.csv"},
     };
     for (const auto& [typed, used] : cases)
     {
@@ -154,18 +151,19 @@ TEST_P(CsvRecorderRefusal, ReportsAndStaysIdle)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CsvRecorderRefusal,
-    testing::Values(
-        Refusal{"EmptyFilename", "", {"a"}, "Error: CSV filename cannot be empty"},
-        Refusal{"NoChannelNames", "rec.csv", {}, "Error: Channel names vector cannot be empty"},
-        Refusal{
-            "MissingDirectory", "no/such/rec.csv", {"a"}, "Error: Failed to open CSV file: no/such/rec.csv"},
-        // Creates the file, but the disk refuses even the header: no recording that would lose every
-        // row, and no empty file left behind.
-        Refusal{"HeaderRefused",
-                "rec.csv",
-                {std::string(300, 'a')},
-                "Error: Failed to write to CSV file: rec.csv",
-                200}),
+    testing::Values(Refusal{"EmptyFilename", "", {"a"}, "Error: CSV filename cannot be empty"},
+                    Refusal{"NoChannelNames", "rec.csv", {}, "Error: Channel names vector cannot be empty"},
+                    Refusal{"MissingDirectory",
+                            "no/such/rec.csv",
+                            {"a"},
+                            "Error: Failed to open CSV file: no/such/rec.csv"},
+                    // Creates the file, but the disk refuses even the header: no recording that would lose
+                    // every row, and no empty file left behind.
+                    Refusal{"HeaderRefused",
+                            "rec.csv",
+                            {std::string(300, 'a')},
+                            "Error: Failed to write to CSV file: rec.csv",
+                            200}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 TEST_F(CsvRecorder, SecondStartIsRefusedAndTheFirstGoesOn)
@@ -244,8 +242,8 @@ TEST_F(CsvRecorder, ARefusedRowIsCutOffAndStopsTheRecording)
         }
         err.restore();
 
-        const std::vector<bool> expected =
-            batch ? std::vector<bool>{false, false} : std::vector<bool>{true, true, true, false, false, false};
+        const std::vector<bool> expected = batch ? std::vector<bool>{false, false}
+                                                 : std::vector<bool>{true, true, true, false, false, false};
         EXPECT_EQ(results, expected);
         EXPECT_EQ(err.lines(), std::vector<std::string>{"Error: Failed to write to CSV file: " + name +
                                                         " - recording stopped"});
@@ -271,7 +269,8 @@ TEST_F(CsvRecorder, RowsOfAPassGoOnlyToTheirRecording)
     rows.add(getCSVRecordingId(), 0, 0.5, {3.0f, 4.0f});
     EXPECT_TRUE(writeCSVRows(rows));
     EXPECT_EQ(getCSVRecordedDataPoints(), 2u);
-    EXPECT_EQ(fileText("first.csv"), "Timestamp,a,b\n0.250000,1.000000,2.000000\n0.500000,3.000000,4.000000\n");
+    EXPECT_EQ(fileText("first.csv"),
+              "Timestamp,a,b\n0.250000,1.000000,2.000000\n0.500000,3.000000,4.000000\n");
 
     // Stopped (and another started) between the pass's store and its write: none of its rows are written.
     rows.clear();
@@ -312,8 +311,9 @@ TEST_F(CsvRecorder, TimeContinuesAcrossARestartOfTheTimeBase)
     std::vector<std::string> times;
     for (const std::string& line : fileLines("rec.csv"))
         times.push_back(line.substr(0, line.find(',')));
-    EXPECT_EQ(times, (std::vector<std::string>{"Timestamp", "10.000000", "11.500000", "12.000000", "12.250000",
-                                               "12.500000", "13.000000", "13.125000", "14.500000"}));
+    EXPECT_EQ(times,
+              (std::vector<std::string>{"Timestamp", "10.000000", "11.500000", "12.000000", "12.250000",
+                                        "12.500000", "13.000000", "13.125000", "14.500000"}));
 
     // A new recording starts from the time it is given.
     stopCSVRecording();

@@ -87,7 +87,8 @@ static std::vector<int> recordedNumbers(const std::string& file)
     {
         double time;
         int n, twice, negative;
-        if (std::sscanf(line.c_str(), "%lf,%d.000000,%d.000000,%d.000000", &time, &n, &twice, &negative) != 4 ||
+        if (std::sscanf(line.c_str(), "%lf,%d.000000,%d.000000,%d.000000", &time, &n, &twice, &negative) !=
+                4 ||
             twice != 2 * n || negative != -n || time < previousTime)
         {
             ADD_FAILURE() << "line " << numbers.size() + 2 << ": " << line;
