@@ -185,7 +185,7 @@ bool CSVStorage::startRecording(const std::string& filename, const std::vector<s
         prv_reportError("Error: CSV recording already in progress - stop current recording first");
         return false;
     }
-    stopReason.clear();
+    prv_setStopReason("");
     if (filename.empty())
     {
         prv_reportError("Error: CSV filename cannot be empty");
@@ -214,7 +214,7 @@ bool CSVStorage::startRecording(const std::string& filename, const std::vector<s
         ::unlink(name.c_str());
         return false;
     }
-    currentFilename = name;
+    prv_setFilename(name);
     recordedDataPoints.store(0);
     rowWritten = false;
     timeOffset = 0.0;
@@ -223,16 +223,28 @@ bool CSVStorage::startRecording(const std::string& filename, const std::vector<s
     return true;
 }
 
+void CSVStorage::prv_setFilename(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(statusMutex);
+    currentFilename = name;
+}
+
+void CSVStorage::prv_setStopReason(const std::string& reason)
+{
+    std::lock_guard<std::mutex> lock(statusMutex);
+    stopReason = reason;
+}
+
 std::string CSVStorage::getCurrentFilename() const
 {
-    // Locked: a refused write stops the recording, and clears the name, on the reader thread.
-    std::lock_guard<std::mutex> lock(fileMutex);
+    // Not under fileMutex: the panel asks every frame, and must not wait for a write to a slow disk.
+    std::lock_guard<std::mutex> lock(statusMutex);
     return currentFilename;
 }
 
 std::string CSVStorage::getStopReason() const
 {
-    std::lock_guard<std::mutex> lock(fileMutex);
+    std::lock_guard<std::mutex> lock(statusMutex);
     return stopReason;
 }
 
@@ -245,7 +257,7 @@ void CSVStorage::prv_stopRecordingLocked()
     csvFile = -1;
     recordingId.store(0);
     recording.store(false);
-    currentFilename.clear();
+    prv_setFilename("");
 }
 
 void CSVStorage::stopRecording()
@@ -316,7 +328,7 @@ bool CSVStorage::prv_writeLocked(const CsvRowBatch& rows)
     fileSize += kept;
     recordedDataPoints.fetch_add(rowsKept);
     prv_reportError(line);
-    stopReason = std::string("Recording stopped: ") + std::strerror(error);
+    prv_setStopReason(std::string("Recording stopped: ") + std::strerror(error));
     prv_stopRecordingLocked();
     return false;
 }

@@ -18,8 +18,10 @@
 // with an error line, and leaves the reason for the panel (getCSVStopReason).
 //
 // One recorder, g_csvStorage, reached through the free functions below. The panel starts and stops it on
-// the main thread; the reader thread writes rows. Lock order: fileMutex is never held together with
-// bufferMutex (the reader takes it only after releasing bufferMutex), so there is none.
+// the main thread; the reader thread writes rows. Locks: fileMutex for the file, held while writing;
+// statusMutex for the name and the stop reason the panel shows every frame, held only to copy or set them
+// (inside fileMutex when set), so a frame never waits for the disk. Neither is ever held together with
+// bufferMutex: the reader writes its rows after releasing it.
 // Messages are single lines on the standard error stream.
 #pragma once
 
@@ -83,19 +85,22 @@ private:
     bool writeHeader(const std::vector<std::string>& channelNames);
     bool prv_writeLocked(const CsvRowBatch& rows);
     void prv_stopRecordingLocked();
+    void prv_setFilename(const std::string& name);
+    void prv_setStopReason(const std::string& reason);
 
     int csvFile = -1;                          // the recording's descriptor, -1 while idle
-    std::string currentFilename;               // empty while idle; guarded by fileMutex
+    std::string currentFilename;               // empty while idle; set under both mutexes
+    std::string stopReason;                    // set under both mutexes
     std::atomic<bool> recording{false};        // changes under fileMutex, read without it
     std::atomic<size_t> recordedDataPoints{0}; // data lines in the file since the last start
     std::atomic<uint64_t> recordingId{0};      // changes under fileMutex, read without it
     mutable std::mutex fileMutex;
+    mutable std::mutex statusMutex;
 
     // Guarded by fileMutex.
     uint64_t lastRecordingId = 0;
-    uint64_t fileSize = 0;  // bytes in the file, every one of them part of a complete line
-    std::string lineBuffer; // the text of one write, kept for its capacity
-    std::string stopReason;
+    uint64_t fileSize = 0;   // bytes in the file, every one of them part of a complete line
+    std::string lineBuffer;  // the text of one write, kept for its capacity
     bool rowWritten = false; // the recording holds a row: the fields below describe it
     uint32_t lastTimeBase = 0;
     double timeOffset = 0.0; // added to the times of the current time base

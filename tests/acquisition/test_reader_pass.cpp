@@ -395,7 +395,8 @@ TEST_F(ReaderPass, APassReadsAtMost64KiB)
 }
 
 // The CSV write of a pass comes after the pass has released the store: while the disk stalls, the rows
-// are already in the store and a frame can take the store's lock. The pass's rows go out in one write.
+// are already in the store and a frame can take the store's lock (and the panel read the recorder's
+// status). The pass's rows go out in one write.
 TEST_F(ReaderPass, AStalledRecordingDoesNotHoldTheStore)
 {
     testsupport::TempWorkingDirectory workDir("velkor-pass");
@@ -427,9 +428,20 @@ TEST_F(ReaderPass, AStalledRecordingDoesNotHoldTheStore)
     {
         EXPECT_EQ(storedRows(), (Rows{{1, 2}, {3, 4}, {5, 6}}));
     }
+    // Nor does the recording section, which shows the recorder's name every frame.
+    std::atomic<bool> nameRead{false};
+    std::thread panel(
+        [&]
+        {
+            getCSVCurrentFilename();
+            nameRead.store(true);
+        });
+    EXPECT_TRUE(PtyDevice::waitFor([&] { return nameRead.load(); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(StalledFile::instance().writeWaiting());
 
     StalledFile::instance().release();
     pass.join();
+    panel.join();
     stopCSVRecording();
     EXPECT_EQ(StalledFile::instance().writes(), 1);
     const std::vector<std::string> lines = fileLines("stalled.csv");
