@@ -2,35 +2,23 @@
 // names that are taken, a disk that refuses rows, the rows of a reader pass, names generated within one
 // second, and column names that need quoting.
 #include "csvRecorder.h"
+#include "fileContents.h"
+#include "fileSizeLimit.h"
 #include "outputCapture.h"
-#include "support/fileSizeLimit.h"
 #include "tempWorkingDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <unistd.h>
 
+using testsupport::fileLines;
+using testsupport::FileSizeLimit;
+using testsupport::fileText;
 using testsupport::OutputCapture;
 
 namespace fs = std::filesystem;
-
-static std::vector<std::string> fileLines(const std::string& path)
-{
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-static std::string fileText(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class CsvRecorder : public testing::Test
 {
@@ -140,6 +128,7 @@ TEST_P(CsvRecorderRefusal, ReportsAndStaysIdle)
     OutputCapture err(2);
     {
         FileSizeLimit limit(GetParam().fileSizeLimit);
+        ASSERT_TRUE(limit.applied());
         EXPECT_FALSE(startCSVRecording(GetParam().filename, GetParam().channels));
     }
     err.restore();
@@ -200,6 +189,7 @@ TEST_F(CsvRecorder, AFailedStartKeepsTheFileThatWasThere)
     OutputCapture err(2);
     {
         FileSizeLimit limit(200);
+        ASSERT_TRUE(limit.applied());
         EXPECT_FALSE(startCSVRecording("rec.csv", {std::string(300, 'a')}));
     }
     err.restore();
@@ -226,6 +216,7 @@ TEST_F(CsvRecorder, ARefusedRowIsCutOffAndStopsTheRecording)
         std::vector<bool> results;
         {
             FileSizeLimit limit(complete.size() + row.size() / 2);
+            ASSERT_TRUE(limit.applied());
             if (batch)
             {
                 CsvRowBatch rows;

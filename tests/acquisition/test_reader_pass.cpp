@@ -5,6 +5,7 @@
 #include "channelStore.h"
 #include "csvRecorder.h"
 #include "dataReceptionSettings.h"
+#include "fileContents.h"
 #include "outputCapture.h"
 #include "serialLinkInternal.h"
 #include "serialReader.h"
@@ -20,11 +21,11 @@
 #include <condition_variable>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <thread>
 
+using testsupport::fileLines;
 using testsupport::OutputCapture;
 
 // Writes to one file, held on purpose, through the linker (-Wl,--wrap=write): a disk that stalls. Every
@@ -112,15 +113,6 @@ static void emptyStore()
 {
     std::lock_guard<std::mutex> lock(bufferMutex);
     initializeChannelData(0);
-}
-
-static std::vector<std::string> fileLines(const std::string& path)
-{
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 class ReaderPass : public testing::Test
@@ -324,10 +316,7 @@ TEST_F(ReaderPass, RecordsEveryStoredRow)
     sendAndPass("\n1.5,-2\r\n3,4\r\n5\r");
     stopCSVRecording();
 
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    const std::vector<std::string> lines = fileLines(file);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "Timestamp,a,b");
     const char* values[] = {",1.500000,-2.000000", ",3.000000,4.000000", ",5.000000,4.000000"};

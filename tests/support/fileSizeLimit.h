@@ -5,10 +5,11 @@
 // stream too: keep it above what the test captures meanwhile.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <sys/resource.h>
+
+namespace testsupport
+{
 
 class FileSizeLimit
 {
@@ -19,7 +20,7 @@ public:
         getrlimit(RLIMIT_FSIZE, &m_previous);
         rlimit limit = m_previous;
         limit.rlim_cur = bytes;
-        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        m_applied = setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
     ~FileSizeLimit()
     {
@@ -29,7 +30,13 @@ public:
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
+    // False when the system refused the limit (a hard limit below it).
+    bool applied() const { return m_applied; }
+
 private:
     rlimit m_previous{};
     void (*m_previousSignal)(int) = SIG_DFL;
+    bool m_applied = false;
 };
+
+} // namespace testsupport

@@ -4,7 +4,8 @@
 #include "csvRecorder.h"
 #include "csvRecordingSettings.h"
 #include "dataReceptionSettings.h"
-#include "support/fileSizeLimit.h"
+#include "fileContents.h"
+#include "fileSizeLimit.h"
 #include "support/uiHarness.h"
 
 #include <gmock/gmock.h>
@@ -13,18 +14,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace
 {
-std::vector<std::string> fileLines(const std::string& path)
-{
-    std::ifstream file(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
-    return lines;
-}
+using testsupport::fileLines;
+using testsupport::FileSizeLimit;
 
 class ReceptionPanels : public testing::Test
 {
@@ -207,6 +201,7 @@ TEST_F(ReceptionPanels, WhyARecordingStoppedShowsUntilTheNextStart)
     ui.click("OK");
     {
         FileSizeLimit limit(200);
+        ASSERT_TRUE(limit.applied());
         while (writeCSVDataRow(0.5, {1.0f}))
         {
         }
