@@ -57,6 +57,13 @@ class ReaderThread : public testing::Test
 protected:
     void SetUp() override
     {
+        // Whatever an earlier case left: rows in the store, a longer history, a pause.
+        pauseIncomingData.store(false);
+        setViewerDataSize(1000);
+        {
+            std::lock_guard<std::mutex> lock(bufferMutex);
+            initializeChannelData(0);
+        }
         threadRunning.store(true);
         reader = std::thread(startSerialThread);
         ASSERT_EQ(openPortLikePanel(device.path()), CODE_SUCCESS);
@@ -187,10 +194,15 @@ TEST_F(ReaderThread, PauseDiscardsInputAndKeepsPausedTimeOutOfTheAxis)
     const double paused = secondsBetween(pauseStart, Clock::now());
 
     device.send("3\r\n4,4\r");
-    ASSERT_TRUE(waitStored(2));
+    ASSERT_TRUE(PtyDevice::waitFor(
+        []
+        {
+            const Rows rows = storedRows();
+            return !rows.empty() && rows.back() == std::vector<float>{4, 4};
+        }));
     const double elapsed = secondsBetween(firstSeen, Clock::now());
 
-    EXPECT_EQ(storedRows(), (Rows{{1, 1}, {4, 4}}));
+    ASSERT_EQ(storedRows(), (Rows{{1, 1}, {4, 4}}));
     const std::vector<float> times = storedTimes();
     const double step = times[1] - times[0];
     EXPECT_GE(step, 0.0);
