@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 using testsupport::fileLines;
@@ -127,8 +128,12 @@ TEST_P(CsvRecorderRefusal, ReportsAndStaysIdle)
 {
     OutputCapture err(2);
     {
-        FileSizeLimit limit(GetParam().fileSizeLimit);
-        ASSERT_TRUE(limit.applied());
+        std::optional<FileSizeLimit> limit;
+        if (GetParam().fileSizeLimit != RLIM_INFINITY)
+        {
+            limit.emplace(GetParam().fileSizeLimit);
+            ASSERT_TRUE(limit->applied());
+        }
         EXPECT_FALSE(startCSVRecording(GetParam().filename, GetParam().channels));
     }
     err.restore();
