@@ -14,11 +14,11 @@ run() { # <title> <command...>
 }
 
 run "Row parser (one core)" build/main/bench/application/acquisition/rowParserBench
-run "Reader end to end through a pty (100 KB/s, 12 s)" build/main/bench/application/acquisition/readerEndToEndBench 12 100000
+run "Reader end to end through a pty (11.5 KB/s, 100 KB/s, 1 MB/s; 6 s each without and with recording)" build/main/bench/application/acquisition/readerEndToEndBench 6
 run "Plot frame (three lines, legend, two cursor lines)" build/main/layers/implot/bench/plotFrameBench
 run "Dashboard frame (3 channels, every view on)" build/main/bench/application/ui/dashboardFrameBench
 run "Model loading (OBJ of 100,000 triangles, two materials)" build/main/bench/application/components/objLoaderBench
 run "Instruments: one call of each artificial horizon and bar style" build/main/bench/application/ui/instrumentsBench
 run "3D model viewer: frame with the default model turning, loading the default model (needs X)" \
   build/main/bench/application/ui/viewer3DBench
-run "Program: start-up, memory and frame CPU while streaming 4,000 rows/s (60 s)" build/main/bench/application/appBench 60
+run "Program: start-up, memory and frame CPU while streaming 4,000 rows/s (60 s), then 20 s recording" build/main/bench/application/appBench 60 4000 20

@@ -16,6 +16,7 @@ std::chrono::steady_clock::time_point startTime1 = std::chrono::steady_clock::no
 double totalPausedDuration = 0.0;
 bool wasPaused = false;
 std::chrono::steady_clock::time_point pauseStartTime;
+uint32_t timeBaseRestarts = 0;
 
 void getDataSnapshot(std::vector<float>& timeStamps, std::vector<std::vector<float>>& channels)
 {
@@ -80,6 +81,7 @@ void resetChannelsData()
                   << std::endl;
     }
     startTime1 = std::chrono::steady_clock::now();
+    ++timeBaseRestarts;
     totalPausedDuration = 0.0;
     wasPaused = false;
     for (std::vector<float>& channel : channelsData)

@@ -8,10 +8,12 @@
 // per channel vector, and a change of the channel count empties the time stamps together with the
 // channels.
 //
-// Lock order: bufferMutex may be held while the CSV recorder's mutex is taken, never the other way round.
+// Lock order: the dashboard takes bufferMutex inside its dataMutex. No code holds bufferMutex together
+// with the CSV recorder's mutex: the reader hands a pass's rows to the recorder after releasing it.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -25,6 +27,9 @@ extern std::chrono::steady_clock::time_point startTime1;
 extern double totalPausedDuration; // seconds
 extern bool wasPaused;
 extern std::chrono::steady_clock::time_point pauseStartTime;
+// Counts the restarts of the time base (resetChannelsData), so that whoever keeps time stamps beyond the
+// store (the CSV recorder) can tell that the newer ones are measured from another origin.
+extern uint32_t timeBaseRestarts;
 
 // Copies the whole store under bufferMutex.
 void getDataSnapshot(std::vector<float>& timeStamps, std::vector<std::vector<float>>& channels);

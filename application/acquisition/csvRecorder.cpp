@@ -1,16 +1,67 @@
 // CSV recorder.
+//
+// Index of this file:
+// [SECTION] Row batches
+// [SECTION] Names and text
+// [SECTION] Starting and stopping
+// [SECTION] Writing rows
+// [SECTION] Free functions
 #include "csvRecorder.h"
 
+#include "lineWriter.h"
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 CSVStorage g_csvStorage;
 
+//-----------------------------------------------------------------------------
+// [SECTION] Row batches
+//-----------------------------------------------------------------------------
+
+void CsvRowBatch::add(uint64_t forRecording, uint32_t measuredFrom, double time,
+                      const std::vector<float>& row)
+{
+    // Every row of a pass has the pass's channel count and time base; only the recording can change
+    // within a pass (a stop and a start between two of its rows).
+    if (forRecording != recording || empty())
+    {
+        clear();
+        recording = forRecording;
+        timeBase = measuredFrom;
+        valuesPerRow = row.size();
+    }
+    times.push_back(time);
+    values.insert(values.end(), row.begin(), row.end());
+}
+
+void CsvRowBatch::clear()
+{
+    recording = 0;
+    timeBase = 0;
+    valuesPerRow = 0;
+    times.clear();
+    values.clear();
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Names and text
+//-----------------------------------------------------------------------------
+
+// Enough tries for any directory a person fills by hand; past it the start fails rather than spin.
+static constexpr int kMaxNameSuffix = 100000;
+
 static void prv_reportError(const std::string& line)
 {
-    std::cerr << line + "\n" << std::flush;
+    writeLine(std::cerr, line);
 }
 
 // RFC 4180 quoting for a header field that would otherwise break the line into the wrong columns.
@@ -29,27 +80,101 @@ static std::string prv_csvField(const std::string& name)
     return quoted;
 }
 
+// The number in fixed-point notation with 6 decimals, appended.
+static void prv_appendFixed(std::string& text, double value)
+{
+    // Room for the widest double in fixed notation (309 digits, sign, point, 6 decimals).
+    char digits[400];
+    const int length = std::snprintf(digits, sizeof digits, "%.6f", value);
+    text.append(digits, static_cast<size_t>(length));
+}
+
+// "name.ext" with "_<suffix>" before the extension of its last component: rec.csv -> rec_2.csv,
+// "bench run" -> "bench run_2".
+static std::string prv_withSuffix(const std::string& name, int suffix)
+{
+    const std::filesystem::path path(name);
+    std::filesystem::path numbered = path.parent_path();
+    numbered /= path.stem().string() + "_" + std::to_string(suffix) + path.extension().string();
+    return numbered.string();
+}
+
+static bool prv_nameTaken(const std::string& name)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(name, error));
+}
+
+std::string CSVStorage::formatTimestamp(double value) const
+{
+    std::string text;
+    prv_appendFixed(text, value);
+    return text;
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Starting and stopping
+//-----------------------------------------------------------------------------
+
 CSVStorage::~CSVStorage()
 {
     if (recording.load())
         stopRecording();
 }
 
-std::string CSVStorage::formatTimestamp(double value) const
+// All of it, or false with errno set; `written` tells how much went out either way.
+static bool prv_writeAll(int fd, const char* data, size_t size, size_t& written)
 {
-    // Room for the widest double in fixed notation (309 digits, sign, point, 6 decimals).
-    char text[400];
-    const int length = std::snprintf(text, sizeof text, "%.6f", value);
-    return std::string(text, static_cast<size_t>(length));
+    written = 0;
+    while (written < size)
+    {
+        const ssize_t n = ::write(fd, data + written, size - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    return true;
 }
 
-void CSVStorage::writeHeader(const std::vector<std::string>& channelNames)
+bool CSVStorage::writeHeader(const std::vector<std::string>& channelNames)
 {
-    csvFile << "Timestamp";
+    std::string header = "Timestamp";
     for (const std::string& name : channelNames)
-        csvFile << ',' << prv_csvField(name);
-    csvFile << '\n';
-    csvFile.flush();
+        header += ',' + prv_csvField(name);
+    header += '\n';
+    size_t written = 0;
+    const bool complete = prv_writeAll(csvFile, header.data(), header.size(), written);
+    fileSize = written;
+    return complete;
+}
+
+// Creates `name`, or the first free name after it, never opening a file that exists. The descriptor, or
+// -1 with errno set; `used` is the name created.
+static int prv_createFresh(const std::string& name, std::string& used)
+{
+    used = name;
+    for (int suffix = 2; suffix <= kMaxNameSuffix; ++suffix)
+    {
+        // The exclusive create also refuses a symbolic link, even one that points nowhere.
+        const int fd = ::open(used.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+        struct stat info;
+        if (stat(used.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        {
+            errno = EISDIR; // a directory's name is no file name to number
+            return -1;
+        }
+        used = prv_withSuffix(name, suffix);
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 bool CSVStorage::startRecording(const std::string& filename, const std::vector<std::string>& channelNames)
@@ -60,6 +185,7 @@ bool CSVStorage::startRecording(const std::string& filename, const std::vector<s
         prv_reportError("Error: CSV recording already in progress - stop current recording first");
         return false;
     }
+    prv_setStopReason("");
     if (filename.empty())
     {
         prv_reportError("Error: CSV filename cannot be empty");
@@ -71,42 +197,67 @@ bool CSVStorage::startRecording(const std::string& filename, const std::vector<s
         return false;
     }
 
-    csvFile.clear();
-    csvFile.open(filename, std::ios::out | std::ios::trunc);
-    if (!csvFile.is_open())
+    std::string name;
+    csvFile = prv_createFresh(filename, name);
+    if (csvFile < 0)
     {
         prv_reportError("Error: Failed to open CSV file: " + filename);
         return false;
     }
-    writeHeader(channelNames);
-    if (!csvFile)
+    if (!writeHeader(channelNames))
     {
-        // A file that opens but refuses even the header (a full disk): no recording that loses rows.
-        prv_reportError("Error: Failed to write to CSV file: " + filename);
-        csvFile.close();
+        // A file that takes not even the header (a full disk): no recording that loses every row, and no
+        // empty file left behind. The file is the one just created, so nothing of the user's goes.
+        prv_reportError("Error: Failed to write to CSV file: " + name);
+        ::close(csvFile);
+        csvFile = -1;
+        ::unlink(name.c_str());
         return false;
     }
-    currentFilename = filename;
+    prv_setFilename(name);
     recordedDataPoints.store(0);
+    rowWritten = false;
+    timeOffset = 0.0;
+    recordingId.store(++lastRecordingId);
     recording.store(true);
     return true;
 }
 
+void CSVStorage::prv_setFilename(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(statusMutex);
+    currentFilename = name;
+}
+
+void CSVStorage::prv_setStopReason(const std::string& reason)
+{
+    std::lock_guard<std::mutex> lock(statusMutex);
+    stopReason = reason;
+}
+
 std::string CSVStorage::getCurrentFilename() const
 {
-    // Locked: a refused write stops the recording, and clears the name, on the reader thread.
-    std::lock_guard<std::mutex> lock(fileMutex);
+    // Not under fileMutex: the panel asks every frame, and must not wait for a write to a slow disk.
+    std::lock_guard<std::mutex> lock(statusMutex);
     return currentFilename;
+}
+
+std::string CSVStorage::getStopReason() const
+{
+    std::lock_guard<std::mutex> lock(statusMutex);
+    return stopReason;
 }
 
 void CSVStorage::prv_stopRecordingLocked()
 {
     if (!recording.load())
         return;
-    if (csvFile.is_open())
-        csvFile.close();
+    if (csvFile >= 0)
+        ::close(csvFile);
+    csvFile = -1;
+    recordingId.store(0);
     recording.store(false);
-    currentFilename.clear();
+    prv_setFilename("");
 }
 
 void CSVStorage::stopRecording()
@@ -115,40 +266,93 @@ void CSVStorage::stopRecording()
     prv_stopRecordingLocked();
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Writing rows
+//-----------------------------------------------------------------------------
+
+bool CSVStorage::prv_writeLocked(const CsvRowBatch& rows)
+{
+    if (!recording.load() || csvFile < 0 || rows.recording != recordingId.load() || rows.empty())
+        return false;
+    if (rows.valuesPerRow == 0)
+    {
+        for (size_t r = 0; r < rows.rowCount(); ++r)
+            prv_reportError("Error: Cannot write empty data vector to CSV");
+        return false;
+    }
+
+    // The time base restarted (the port was closed and opened again): continue from the last time
+    // written, so the file's time never runs backwards.
+    if (rowWritten && rows.timeBase != lastTimeBase)
+        timeOffset = lastTime;
+
+    lineBuffer.clear();
+    const float* value = rows.values.data();
+    for (double time : rows.times)
+    {
+        prv_appendFixed(lineBuffer, timeOffset + time);
+        for (size_t i = 0; i < rows.valuesPerRow; ++i, ++value)
+        {
+            lineBuffer += ',';
+            prv_appendFixed(lineBuffer, static_cast<double>(*value));
+        }
+        lineBuffer += '\n';
+    }
+
+    size_t written = 0;
+    if (prv_writeAll(csvFile, lineBuffer.data(), lineBuffer.size(), written))
+    {
+        fileSize += written;
+        recordedDataPoints.fetch_add(rows.rowCount());
+        rowWritten = true;
+        lastTimeBase = rows.timeBase;
+        lastTime = timeOffset + rows.times.back();
+        return true;
+    }
+
+    // The system refused part of it (a full disk, a file size limit): keep the rows that arrived whole,
+    // cut off the rest, say so once and stop, so that the file ends with a complete row and the count
+    // says what it holds.
+    const int error = errno;
+    size_t kept = 0;
+    if (written > 0)
+    {
+        const size_t lastLineEnd = lineBuffer.rfind('\n', written - 1);
+        kept = lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1;
+    }
+    const size_t rowsKept = static_cast<size_t>(
+        std::count(lineBuffer.begin(), lineBuffer.begin() + static_cast<std::ptrdiff_t>(kept), '\n'));
+    std::string line = "Error: Failed to write to CSV file: " + currentFilename + " - recording stopped";
+    if (written != kept && ::ftruncate(csvFile, static_cast<off_t>(fileSize + kept)) != 0)
+        line += " (its last row is incomplete: " + std::string(std::strerror(errno)) + ")";
+    fileSize += kept;
+    recordedDataPoints.fetch_add(rowsKept);
+    prv_reportError(line);
+    prv_setStopReason(std::string("Recording stopped: ") + std::strerror(error));
+    prv_stopRecordingLocked();
+    return false;
+}
+
+bool CSVStorage::writeRows(const CsvRowBatch& rows)
+{
+    std::lock_guard<std::mutex> lock(fileMutex);
+    return prv_writeLocked(rows);
+}
+
 bool CSVStorage::writeDataRow(double time, const std::vector<float>& values)
 {
     std::lock_guard<std::mutex> lock(fileMutex);
-    if (!recording.load() || !csvFile.is_open())
+    if (!recording.load())
         return false;
-    if (values.empty())
-    {
-        prv_reportError("Error: Cannot write empty data vector to CSV");
-        return false;
-    }
-
-    // Formatted on the stack: this runs once per stored row on the reader thread.
-    char text[400];
-    int length = std::snprintf(text, sizeof text, "%.6f", time);
-    csvFile.write(text, static_cast<std::streamsize>(length));
-    for (float value : values)
-    {
-        length = std::snprintf(text, sizeof text, ",%.6f", static_cast<double>(value));
-        csvFile.write(text, static_cast<std::streamsize>(length));
-    }
-    csvFile.put('\n');
-    csvFile.flush();
-
-    if (!csvFile)
-    {
-        // The system refused the line (a full disk, a file size limit): say so once and stop, so the
-        // count never includes rows that are not in the file.
-        prv_reportError("Error: Failed to write to CSV file: " + currentFilename + " - recording stopped");
-        prv_stopRecordingLocked();
-        return false;
-    }
-    recordedDataPoints.fetch_add(1);
-    return true;
+    // A row on its own continues the time base of the rows before it.
+    CsvRowBatch row;
+    row.add(recordingId.load(), rowWritten ? lastTimeBase : 0, time, values);
+    return prv_writeLocked(row);
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Free functions
+//-----------------------------------------------------------------------------
 
 bool startCSVRecording(const std::string& filename, const std::vector<std::string>& channelNames)
 {
@@ -165,9 +369,19 @@ bool writeCSVDataRow(double time, const std::vector<float>& values)
     return g_csvStorage.writeDataRow(time, values);
 }
 
+bool writeCSVRows(const CsvRowBatch& rows)
+{
+    return g_csvStorage.writeRows(rows);
+}
+
 bool isCSVRecording()
 {
     return g_csvStorage.isRecording();
+}
+
+uint64_t getCSVRecordingId()
+{
+    return g_csvStorage.getRecordingId();
 }
 
 std::string getCSVCurrentFilename()
@@ -180,10 +394,9 @@ size_t getCSVRecordedDataPoints()
     return g_csvStorage.getRecordedDataPoints();
 }
 
-static bool prv_nameTaken(const std::string& name)
+std::string getCSVStopReason()
 {
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(name, error));
+    return g_csvStorage.getStopReason();
 }
 
 std::string generateTimestampedFilename(const std::string& base, std::time_t when)
@@ -193,10 +406,10 @@ std::string generateTimestampedFilename(const std::string& base, std::time_t whe
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", &local);
 
-    const std::string stem = base + "_" + stamp;
-    std::string name = stem + ".csv";
-    for (int suffix = 2; prv_nameTaken(name); ++suffix)
-        name = stem + "_" + std::to_string(suffix) + ".csv";
+    const std::string first = base + "_" + stamp + ".csv";
+    std::string name = first;
+    for (int suffix = 2; prv_nameTaken(name) && suffix <= kMaxNameSuffix; ++suffix)
+        name = prv_withSuffix(first, suffix);
     return name;
 }
 

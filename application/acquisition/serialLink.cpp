@@ -1,5 +1,6 @@
 // Serial link.
 #include "serialLink.h"
+#include "lineWriter.h"
 #include "serialLinkInternal.h"
 
 #include <cerrno>
@@ -19,8 +20,7 @@ static std::mutex txMutex;
 
 static void prv_reportError(const std::string& line)
 {
-    // One write per line: the reader thread writes to the same stream.
-    std::cerr << line + "\n" << std::flush;
+    writeLine(std::cerr, line);
 }
 
 static speed_t prv_speedFor(uint32_t baudRate)

@@ -6,15 +6,19 @@
 // [SECTION] One pass
 // [SECTION] The thread
 //
-// A pass holds bufferMutex from its test of the port-open flag to its return, so the port panel (which
-// closes the port under the same mutex) never closes a port in the middle of a read. Everything else in
-// this file is used on the reader thread only.
+// A pass holds bufferMutex from its test of the port-open flag until its rows are stored, so the port
+// panel (which closes the port under the same mutex) never closes a port in the middle of a read. The
+// rows a running recording gets are gathered meanwhile and written to the CSV file after the mutex has
+// been released: a slow disk delays the reader, never a frame waiting for the store, and the recorder's
+// mutex is never held together with bufferMutex. Everything else in this file is used on the reader
+// thread only.
 #include "serialReader.h"
 
 #include "channelStore.h"
 #include "circularBuffer.h"
 #include "csvRecorder.h"
 #include "dataReceptionSettings.h"
+#include "lineWriter.h"
 #include "rowParser.h"
 #include "serialLinkInternal.h"
 #include "serialSettings.h"
@@ -52,15 +56,20 @@ static std::vector<float> completedRow = []
     return row;
 }();
 
+// The rows of the pass under way for the running recording: gathered under bufferMutex, written after it.
+// The capacity reserved here covers a pass of short rows at a high rate, so gathering seldom allocates.
+static CsvRowBatch csvRows = []
+{
+    CsvRowBatch batch;
+    batch.times.reserve(4096);
+    batch.values.reserve(4096 * RowParser::kMaxRowValues);
+    return batch;
+}();
+
 // The port session the last pass read, and whether reading it failed. A new session (a close, an open,
 // or both between two passes) starts with a clean ring and parser and is read again.
 static uint32_t readSession = 0;
 static bool readSessionFailed = false;
-
-static void prv_writeLine(std::ostream& stream, const std::string& line)
-{
-    stream << line + "\n" << std::flush;
-}
 
 // Pausing, closing and opening all end the bytes in flight: a row cut off there must not be continued
 // by the first bytes that come afterwards, which may be from another device.
@@ -82,9 +91,10 @@ static double prv_acquisitionTime()
 }
 
 // Cuts or pads the parsed row to the channel count (a missing value repeats the channel's newest stored
-// value, or 0), stamps it now, appends it, and records it. The caller holds bufferMutex and trims at the
-// end of the pass; until then the vectors may hold more than the history length, but their newest entry
-// is a stored value unless the history length is 0, when nothing is kept at all.
+// value, or 0), stamps it now, appends it, and gathers it for the running recording, if any. The caller
+// holds bufferMutex and trims at the end of the pass; until then the vectors may hold more than the
+// history length, but their newest entry is a stored value unless the history length is 0, when nothing
+// is kept at all.
 static void prv_storeRow(size_t channelCount, bool historyKeepsRows)
 {
     const size_t parsed = std::min(rowParser.valueCount(), channelCount);
@@ -97,8 +107,9 @@ static void prv_storeRow(size_t channelCount, bool historyKeepsRows)
 
     const double time = prv_acquisitionTime();
     prv_appendRow(completedRow, static_cast<float>(time));
-    if (isCSVRecording())
-        writeCSVDataRow(time, completedRow);
+    const uint64_t recording = getCSVRecordingId();
+    if (recording != 0)
+        csvRows.add(recording, timeBaseRestarts, time, completedRow);
 }
 
 //-----------------------------------------------------------------------------
@@ -107,7 +118,7 @@ static void prv_storeRow(size_t channelCount, bool historyKeepsRows)
 
 static void prv_reportReadError(int error)
 {
-    prv_writeLine(std::cerr, std::string("Serial read error: ") + std::strerror(error));
+    writeLine(std::cerr, std::string("Serial read error: ") + std::strerror(error));
     readSessionFailed = true;
     serialReadingsError();
 }
@@ -120,7 +131,8 @@ static bool prv_deviceHungUp(int fd)
     return poll(&request, 1, 0) > 0 && (request.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-BrelmCode_t readSerialData()
+// The pass up to the stored rows, under bufferMutex.
+static BrelmCode_t prv_readAndStore()
 {
     std::lock_guard<std::mutex> lock(bufferMutex);
 
@@ -185,7 +197,7 @@ BrelmCode_t readSerialData()
         {
             const unsigned char byte = static_cast<unsigned char>(bytes[i]);
             if (byte >= 0x80)
-                prv_writeLine(std::cerr, "Invalid character received: " + std::to_string(byte));
+                writeLine(std::cerr, "Invalid character received: " + std::to_string(byte));
             else
                 circularBuffer.push(static_cast<char>(byte));
         }
@@ -204,6 +216,19 @@ BrelmCode_t readSerialData()
     if (failed)
         return CODE_READ_FAILED;
     return rowsStored != 0 ? CODE_ROW_COMPLETE : CODE_SUCCESS;
+}
+
+BrelmCode_t readSerialData()
+{
+    const BrelmCode_t result = prv_readAndStore();
+    // In the order stored, in one write, with the store's lock released. A recording stopped since these
+    // rows were stored gets none of them (the recorder compares the recording they were gathered for).
+    if (!csvRows.empty())
+    {
+        writeCSVRows(csvRows);
+        csvRows.clear();
+    }
+    return result;
 }
 
 //-----------------------------------------------------------------------------

@@ -2,7 +2,8 @@
 //
 // Turns 10 ms apart: each turn either carries out the pause (discarding what arrives) or runs one pass,
 // which reads everything the device has sent, parses it into rows (rowParser.h), stores every completed
-// row in the channel store (channelStore.h) and, while a recording runs, writes it to the CSV file.
+// row in the channel store (channelStore.h) and, while a recording runs, then writes the pass's rows to
+// the CSV file (csvRecorder.h) once the store's lock is released.
 #pragma once
 
 #include "serialLink.h"

@@ -12,6 +12,8 @@
 #include <algorithm>
 
 static const char* const kFilenamePrefix = "velkor";
+// The panels' warning colour.
+static const ImVec4 kWarningColour(1.0f, 0.5f, 0.0f, 1.0f);
 
 static char csvFilename[256] = "velkor.csv";
 static char channelNames[3][64] = {"Channel_1", "Channel_2", "Channel_3"};
@@ -54,8 +56,7 @@ static void prv_channelNameSettings(int count)
 {
     if (count < 1)
     {
-        ImGui::TextColored(ImVec4(1.0f, 0.5f, 0.0f, 1.0f),
-                           "Set number of channels in Data Reception Settings first");
+        ImGui::TextColored(kWarningColour, "Set number of channels in Data Reception Settings first");
         return;
     }
     ImGui::Text("Channel Names (%d channels):", count);
@@ -103,6 +104,7 @@ void csvRecordingSettings()
 
     // Read once: the status lines of a frame with a click still show the state from before it.
     const bool recording = isCSVRecording();
+    const std::string stopReason = recording ? std::string() : getCSVStopReason();
     if (!recording)
     {
         if (ImGui::Button("Start CSV Recording", ImVec2(150, 30)) && count >= 1)
@@ -129,6 +131,9 @@ void csvRecordingSettings()
     else
     {
         ImGui::TextColored(ImVec4(0.7f, 0.7f, 0.7f, 1.0f), "Not recording");
+        // A recording that ended on its own (a full disk) must not look like one the user stopped.
+        if (!stopReason.empty())
+            ImGui::TextColored(kWarningColour, "%s", stopReason.c_str());
     }
     prv_popups();
 }

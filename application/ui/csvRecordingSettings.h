@@ -1,5 +1,6 @@
 // CSV Recording Settings: the name and column names of the next recording, Start and Stop, and the
-// recorder's state.
+// recorder's state: the name it writes to (the recorder numbers a name that is taken), the rows written,
+// and, in the warning colour until the next Start, why a recording stopped on its own.
 #pragma once
 
 #include <string>

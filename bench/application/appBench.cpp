@@ -11,9 +11,14 @@
 //    user set the channel count on the settings screen). The dashboard is drawn at the application's pace
 //    (1/60 s) for the given time; each frame's main-thread CPU time is measured around the window's
 //    render(). The resident memory is read at the end.
+// 3. Recording: the same stream and dashboard for a while longer with a CSV recording running (into the
+//    working directory); reported is the longest main-thread frame (wall time around render()) without
+//    and with the recording, since a frame waits for the store whenever the reader holds it.
 //
-// Usage: appBench [seconds=60] [rows-per-second=4000]. Needs an X display (Xvfb is fine).
+// Usage: appBench [seconds=60] [rows-per-second=4000] [recording-seconds=20]. Needs an X display (Xvfb is
+// fine).
 #include "channelStore.h"
+#include "csvRecorder.h"
 #include "dataReceptionSettings.h"
 #include "glWindow.h"
 #include "serialLink.h"
@@ -254,6 +259,7 @@ int main(int argc, char** argv)
 {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
     const double rowsPerSecond = argc > 2 ? std::atof(argv[2]) : 4000.0;
+    const double recordingSeconds = argc > 3 ? std::atof(argv[3]) : 20.0;
     const Rss bare = bareWindowRss();
     const fs::path workDir = layOutWorkingDirectory();
     fs::current_path(workDir);
@@ -313,28 +319,35 @@ int main(int argc, char** argv)
     pthread_getcpuclockid(reader.native_handle(), &readerClock);
     const double readerCpuStart = threadCpuMs(readerClock);
 
+    // Frames at the application's pace for `duration` seconds; the first `settle` seconds are not measured.
+    double last = glfwGetTime();
+    auto drawFrames = [&](double duration, double settle, std::vector<double>& cpu, std::vector<double>& wall)
+    {
+        const auto phaseStart = Clock::now();
+        while (msSince(phaseStart) < duration * 1000.0)
+        {
+            const double now = glfwGetTime();
+            const double dt = now - last;
+            last = now;
+            if (dt < 1.0 / 60.0)
+                glfwWaitEventsTimeout(1.0 / 60.0 - dt);
+            const auto frameStart = Clock::now();
+            const double cpuStart = threadCpuMs(CLOCK_THREAD_CPUTIME_ID);
+            window->render();
+            if (msSince(phaseStart) > settle * 1000.0)
+            {
+                cpu.push_back(threadCpuMs(CLOCK_THREAD_CPUTIME_ID) - cpuStart);
+                wall.push_back(msSince(frameStart));
+            }
+        }
+        return msSince(phaseStart) / 1000.0;
+    };
+
     std::vector<double> cpuPerFrame;
     std::vector<double> wallPerFrame;
-    const auto streamStart = Clock::now();
-    double last = glfwGetTime();
-    while (msSince(streamStart) < seconds * 1000.0)
-    {
-        const double now = glfwGetTime();
-        const double dt = now - last;
-        last = now;
-        if (dt < 1.0 / 60.0)
-            glfwWaitEventsTimeout(1.0 / 60.0 - dt);
-        const auto frameStart = Clock::now();
-        const double cpuStart = threadCpuMs(CLOCK_THREAD_CPUTIME_ID);
-        window->render();
-        // The first seconds fill the history; the figures are for a full one.
-        if (msSince(streamStart) > 5000.0 || seconds <= 5.0)
-        {
-            cpuPerFrame.push_back(threadCpuMs(CLOCK_THREAD_CPUTIME_ID) - cpuStart);
-            wallPerFrame.push_back(msSince(frameStart));
-        }
-    }
-    const double streamedSeconds = msSince(streamStart) / 1000.0;
+    // The first seconds fill the history; the figures are for a full one.
+    const double streamedSeconds = drawFrames(seconds, seconds <= 5.0 ? 0.0 : 5.0, cpuPerFrame, wallPerFrame);
+    const long sentWhileStreaming = sent.load();
     const long rssKb = statusKb("VmRSS");
     const long peakKb = statusKb("VmHWM");
     const long anonKb = statusKb("RssAnon");
@@ -345,6 +358,15 @@ int main(int argc, char** argv)
         std::lock_guard<std::mutex> lock(bufferMutex);
         stored = xValues.size();
     }
+
+    // 3. The same with a recording running.
+    std::vector<double> recordingCpuPerFrame;
+    std::vector<double> recordingWallPerFrame;
+    const bool recordingStarted = startCSVRecording("bench_recording.csv", {"sine", "ramp", "noise"});
+    if (recordingStarted)
+        drawFrames(recordingSeconds, 0.0, recordingCpuPerFrame, recordingWallPerFrame);
+    stopCSVRecording();
+    const std::size_t recordedRows = getCSVRecordedDataPoints();
 
     streaming = false;
     device.join();
@@ -360,7 +382,7 @@ int main(int argc, char** argv)
                         static_cast<double>(std::max<std::size_t>(1, cpuPerFrame.size()));
     std::printf(
         "streaming %.0f s at %.0f rows/s (%ld rows sent), history 10000 rows (%zu stored at the end)\n",
-        streamedSeconds, rowsPerSecond, sent.load(), stored);
+        streamedSeconds, rowsPerSecond, sentWhileStreaming, stored);
     std::printf("resident memory after the first frame: %.1f MB (%.1f MB anonymous)\n",
                 static_cast<double>(rssAtStartKb) / 1024.0, static_cast<double>(anonAtStartKb) / 1024.0);
     std::printf("resident memory at the end: %.1f MB (peak %.1f MB): %.1f MB anonymous, %.1f MB mapped files "
@@ -379,6 +401,20 @@ int main(int argc, char** argv)
                 percentile(wallPerFrame, 0.5), percentile(wallPerFrame, 0.95),
                 static_cast<double>(cpuPerFrame.size()) / std::max(1.0, streamedSeconds - 5.0));
     std::printf("reader thread CPU: %.1f %% of one core\n", readerCpu / (streamedSeconds * 10.0));
+    if (recordingStarted)
+    {
+        std::printf(
+            "recording %.0f s at %.0f rows/s (%zu rows recorded): longest main-thread frame %.2f ms "
+            "(%.2f ms without recording), p99 %.2f ms (%.2f ms); CPU per frame max %.2f ms (%.2f ms)\n",
+            recordingSeconds, rowsPerSecond, recordedRows, percentile(recordingWallPerFrame, 1.0),
+            percentile(wallPerFrame, 1.0), percentile(recordingWallPerFrame, 0.99),
+            percentile(wallPerFrame, 0.99), percentile(recordingCpuPerFrame, 1.0),
+            percentile(cpuPerFrame, 1.0));
+    }
+    else
+    {
+        std::printf("recording: could not be started in the working directory\n");
+    }
 
     // 3. Start-up of the real program, best of three (the first run also warms the file cache).
     double best = -1.0;

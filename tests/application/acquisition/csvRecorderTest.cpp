@@ -1,34 +1,25 @@
 // The CSV recorder in a temporary working directory: the file format, every refusal with its message,
-// a disk that refuses rows, names generated within one second, and column names that need quoting.
+// names that are taken, a disk that refuses rows, the rows of a reader pass, names generated within one
+// second, and column names that need quoting.
 #include "csvRecorder.h"
+#include "fileContents.h"
+#include "fileSizeLimit.h"
 #include "outputCapture.h"
 #include "tempWorkingDirectory.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sys/resource.h>
+#include <optional>
+#include <unistd.h>
 
+using testsupport::fileLines;
+using testsupport::FileSizeLimit;
+using testsupport::fileText;
 using testsupport::OutputCapture;
 
 namespace fs = std::filesystem;
-
-static std::vector<std::string> fileLines(const std::string& path)
-{
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-static std::string fileText(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class CsvRecorder : public testing::Test
 {
@@ -65,10 +56,46 @@ TEST_F(CsvRecorder, WritesTheHeaderAndSixDecimals)
     EXPECT_EQ(getCSVRecordedDataPoints(), 2u);
     EXPECT_FALSE(writeCSVDataRow(3.0, {1.0f}));
 
-    // A typed name that exists is truncated; the count starts again.
+    // The name is taken now: the next recording goes to the next free one, and the count starts again.
     ASSERT_TRUE(startCSVRecording("rec.csv", {"x"}));
     EXPECT_EQ(getCSVRecordedDataPoints(), 0u);
-    EXPECT_EQ(fileText("rec.csv"), "Timestamp,x\n");
+    EXPECT_EQ(getCSVCurrentFilename(), "rec_2.csv");
+    EXPECT_EQ(fileText("rec_2.csv"), "Timestamp,x\n");
+    EXPECT_EQ(fileLines("rec.csv").size(), 3u);
+}
+
+// Whatever already bears the name is left as it is: a recording never truncates or follows it.
+TEST_F(CsvRecorder, ATakenNameGetsTheNextFreeNumber)
+{
+    fs::create_directory("runs");
+    testsupport::TempWorkingDirectory::write("rec.csv", "earlier data\n");
+    testsupport::TempWorkingDirectory::write("rec_2.csv", "more earlier data\n");
+    testsupport::TempWorkingDirectory::write("bench run", "earlier data\n");
+    testsupport::TempWorkingDirectory::write("runs/a.b.csv", "earlier data\n");
+    ASSERT_EQ(symlink("nowhere/target.csv", "link.csv"), 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"rec.csv", "rec_3.csv"},   {"bench run", "bench run_2"}, {"runs/a.b.csv", "runs/a.b_2.csv"},
+        {"link.csv", "link_2.csv"}, {"fresh.csv", "fresh.csv"},
+    };
+    for (const auto& [typed, used] : cases)
+    {
+        ASSERT_TRUE(startCSVRecording(typed, {"a"})) << typed;
+        EXPECT_EQ(getCSVCurrentFilename(), used);
+        stopCSVRecording();
+        EXPECT_EQ(fileText(used), "Timestamp,a\n") << used;
+    }
+    EXPECT_EQ(fileText("rec.csv"), "earlier data\n");
+    EXPECT_EQ(fileText("rec_2.csv"), "more earlier data\n");
+    EXPECT_EQ(fileText("bench run"), "earlier data\n");
+    EXPECT_EQ(fileText("runs/a.b.csv"), "earlier data\n");
+    EXPECT_FALSE(fs::exists("nowhere"));
+
+    // A directory's name is not numbered: there is no file of that name to keep.
+    OutputCapture err(2);
+    EXPECT_FALSE(startCSVRecording("runs", {"a"}));
+    err.restore();
+    EXPECT_EQ(err.lines(), std::vector<std::string>{"Error: Failed to open CSV file: runs"});
+    EXPECT_FALSE(fs::exists("runs_2"));
 }
 
 TEST_F(CsvRecorder, QuotesColumnNamesThatWouldBreakTheLine)
@@ -85,6 +112,7 @@ struct Refusal
     std::string filename;
     std::vector<std::string> channels;
     std::string line;
+    rlim_t fileSizeLimit = RLIM_INFINITY;
 };
 
 static void PrintTo(const Refusal& c, std::ostream* os)
@@ -99,22 +127,37 @@ class CsvRecorderRefusal : public CsvRecorder, public testing::WithParamInterfac
 TEST_P(CsvRecorderRefusal, ReportsAndStaysIdle)
 {
     OutputCapture err(2);
-    EXPECT_FALSE(startCSVRecording(GetParam().filename, GetParam().channels));
+    {
+        std::optional<FileSizeLimit> limit;
+        if (GetParam().fileSizeLimit != RLIM_INFINITY)
+        {
+            limit.emplace(GetParam().fileSizeLimit);
+            ASSERT_TRUE(limit->applied());
+        }
+        EXPECT_FALSE(startCSVRecording(GetParam().filename, GetParam().channels));
+    }
     err.restore();
     EXPECT_EQ(err.lines(), std::vector<std::string>{GetParam().line});
     EXPECT_FALSE(isCSVRecording());
+    EXPECT_EQ(getCSVCurrentFilename(), "");
     EXPECT_TRUE(fs::is_empty(directory));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CsvRecorderRefusal,
-    testing::Values(
-        Refusal{"EmptyFilename", "", {"a"}, "Error: CSV filename cannot be empty"},
-        Refusal{"NoChannelNames", "rec.csv", {}, "Error: Channel names vector cannot be empty"},
-        Refusal{
-            "MissingDirectory", "no/such/rec.csv", {"a"}, "Error: Failed to open CSV file: no/such/rec.csv"},
-        // Opens, but refuses even the header: no recording that would lose every row.
-        Refusal{"FullDevice", "/dev/full", {"a"}, "Error: Failed to write to CSV file: /dev/full"}),
+    testing::Values(Refusal{"EmptyFilename", "", {"a"}, "Error: CSV filename cannot be empty"},
+                    Refusal{"NoChannelNames", "rec.csv", {}, "Error: Channel names vector cannot be empty"},
+                    Refusal{"MissingDirectory",
+                            "no/such/rec.csv",
+                            {"a"},
+                            "Error: Failed to open CSV file: no/such/rec.csv"},
+                    // Creates the file, but the disk refuses even the header: no recording that would lose
+                    // every row, and no empty file left behind.
+                    Refusal{"HeaderRefused",
+                            "rec.csv",
+                            {std::string(300, 'a')},
+                            "Error: Failed to write to CSV file: rec.csv",
+                            200}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 TEST_F(CsvRecorder, SecondStartIsRefusedAndTheFirstGoesOn)
@@ -144,35 +187,135 @@ TEST_F(CsvRecorder, RowWithoutValuesIsRefused)
     EXPECT_TRUE(isCSVRecording());
 }
 
-// A disk that refuses rows (here a file size limit): one "Error: " line, the recording stops, and the
-// count holds only the rows that are in the file.
-TEST_F(CsvRecorder, RefusedRowStopsTheRecordingAndIsNotCounted)
+// A start that fails removes only the file it created: an existing file of the name is kept whole.
+TEST_F(CsvRecorder, AFailedStartKeepsTheFileThatWasThere)
 {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const std::string header = "Timestamp,a\n";
-    const std::string row = "1.000000,2.000000\n";
-    rlimit previousLimit;
-    getrlimit(RLIMIT_FSIZE, &previousLimit);
-    rlimit limit = previousLimit;
-    limit.rlim_cur = header.size() + 3 * row.size() + row.size() / 2;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-
-    ASSERT_TRUE(startCSVRecording("rec.csv", {"a"}));
+    testsupport::TempWorkingDirectory::write("rec.csv", "earlier data\n");
     OutputCapture err(2);
-    std::vector<bool> results;
-    for (int i = 0; i < 6; ++i)
-        results.push_back(writeCSVDataRow(1.0, {2.0f}));
+    {
+        FileSizeLimit limit(200);
+        ASSERT_TRUE(limit.applied());
+        EXPECT_FALSE(startCSVRecording("rec.csv", {std::string(300, 'a')}));
+    }
     err.restore();
-    setrlimit(RLIMIT_FSIZE, &previousLimit);
+    EXPECT_EQ(err.lines(), std::vector<std::string>{"Error: Failed to write to CSV file: rec_2.csv"});
+    EXPECT_EQ(fileText("rec.csv"), "earlier data\n");
+    EXPECT_FALSE(fs::exists("rec_2.csv"));
+}
 
-    EXPECT_EQ(results, (std::vector<bool>{true, true, true, false, false, false}));
-    EXPECT_EQ(err.lines(),
-              std::vector<std::string>{"Error: Failed to write to CSV file: rec.csv - recording stopped"});
-    EXPECT_FALSE(isCSVRecording());
-    EXPECT_EQ(getCSVRecordedDataPoints(), 3u);
-    const std::vector<std::string> lines = fileLines("rec.csv");
-    ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(lines[3] + "\n", row);
+// A disk that refuses rows (here a file size limit that cuts a row in two): one "Error: " line, the
+// recording stops with its reason for the panel, the file ends with the last complete row, and the count
+// says how many rows it holds. Rows written one by one and rows written as one pass's batch alike.
+TEST_F(CsvRecorder, ARefusedRowIsCutOffAndStopsTheRecording)
+{
+    const std::string header = "Timestamp,a,b,c\n";
+    const std::string row = "1.000000,2.000000,2.000000,2.000000\n";
+    const std::vector<float> values(3, 2.0f);
+    const std::string complete = header + row + row + row;
+    for (const bool batch : {false, true})
+    {
+        SCOPED_TRACE(batch ? "one batch" : "row by row");
+        const std::string name = batch ? "batch.csv" : "rows.csv";
+        ASSERT_TRUE(startCSVRecording(name, {"a", "b", "c"}));
+        OutputCapture err(2);
+        std::vector<bool> results;
+        {
+            FileSizeLimit limit(complete.size() + row.size() / 2);
+            ASSERT_TRUE(limit.applied());
+            if (batch)
+            {
+                CsvRowBatch rows;
+                for (int i = 0; i < 6; ++i)
+                    rows.add(getCSVRecordingId(), 0, 1.0, values);
+                results.push_back(writeCSVRows(rows));
+                results.push_back(writeCSVRows(rows));
+            }
+            else
+            {
+                for (int i = 0; i < 6; ++i)
+                    results.push_back(writeCSVDataRow(1.0, values));
+            }
+        }
+        err.restore();
+
+        const std::vector<bool> expected = batch ? std::vector<bool>{false, false}
+                                                 : std::vector<bool>{true, true, true, false, false, false};
+        EXPECT_EQ(results, expected);
+        EXPECT_EQ(err.lines(), std::vector<std::string>{"Error: Failed to write to CSV file: " + name +
+                                                        " - recording stopped"});
+        EXPECT_FALSE(isCSVRecording());
+        EXPECT_EQ(getCSVStopReason(), std::string("Recording stopped: ") + std::strerror(EFBIG));
+        EXPECT_EQ(getCSVRecordedDataPoints(), 3u);
+        EXPECT_EQ(fileText(name), complete);
+    }
+
+    // The reason stays until the next start, and a stop by the user leaves none.
+    ASSERT_TRUE(startCSVRecording("next.csv", {"a"}));
+    EXPECT_EQ(getCSVStopReason(), "");
+    stopCSVRecording();
+    EXPECT_EQ(getCSVStopReason(), "");
+}
+
+// A pass's rows: written in order, for the recording they were gathered for and no other.
+TEST_F(CsvRecorder, RowsOfAPassGoOnlyToTheirRecording)
+{
+    ASSERT_TRUE(startCSVRecording("first.csv", {"a", "b"}));
+    CsvRowBatch rows;
+    rows.add(getCSVRecordingId(), 0, 0.25, {1.0f, 2.0f});
+    rows.add(getCSVRecordingId(), 0, 0.5, {3.0f, 4.0f});
+    EXPECT_TRUE(writeCSVRows(rows));
+    EXPECT_EQ(getCSVRecordedDataPoints(), 2u);
+    EXPECT_EQ(fileText("first.csv"),
+              "Timestamp,a,b\n0.250000,1.000000,2.000000\n0.500000,3.000000,4.000000\n");
+
+    // Stopped (and another started) between the pass's store and its write: none of its rows are written.
+    rows.clear();
+    rows.add(getCSVRecordingId(), 0, 0.75, {5.0f, 6.0f});
+    stopCSVRecording();
+    EXPECT_FALSE(writeCSVRows(rows));
+    ASSERT_TRUE(startCSVRecording("second.csv", {"a", "b"}));
+    EXPECT_FALSE(writeCSVRows(rows));
+    EXPECT_EQ(getCSVRecordedDataPoints(), 0u);
+    EXPECT_EQ(fileText("second.csv"), "Timestamp,a,b\n");
+    EXPECT_EQ(fileLines("first.csv").size(), 3u);
+
+    // A stop and a start within one pass: the rows gathered before them are dropped, not misfiled.
+    const uint64_t second = getCSVRecordingId();
+    rows.clear();
+    rows.add(second - 1, 0, 1.0, {7.0f, 8.0f});
+    rows.add(second, 0, 1.25, {9.0f, 10.0f});
+    EXPECT_TRUE(writeCSVRows(rows));
+    EXPECT_EQ(fileText("second.csv"), "Timestamp,a,b\n1.250000,9.000000,10.000000\n");
+}
+
+// The reader's time base restarts when the port is closed and opened again; the file's time goes on from
+// the last time written instead of running backwards.
+TEST_F(CsvRecorder, TimeContinuesAcrossARestartOfTheTimeBase)
+{
+    ASSERT_TRUE(startCSVRecording("rec.csv", {"a"}));
+    const uint64_t recording = getCSVRecordingId();
+    const std::vector<std::pair<uint32_t, std::vector<double>>> passes = {
+        {7, {10.0, 11.5}}, {7, {12.0}}, {9, {0.25, 0.5}}, {9, {1.0}}, {12, {0.125}}};
+    for (const auto& [timeBase, times] : passes)
+    {
+        CsvRowBatch rows;
+        for (double time : times)
+            rows.add(recording, timeBase, time, {0.0f});
+        ASSERT_TRUE(writeCSVRows(rows));
+    }
+    EXPECT_TRUE(writeCSVDataRow(1.5, {0.0f})); // a single row belongs to the newest time base
+    std::vector<std::string> times;
+    for (const std::string& line : fileLines("rec.csv"))
+        times.push_back(line.substr(0, line.find(',')));
+    EXPECT_EQ(times,
+              (std::vector<std::string>{"Timestamp", "10.000000", "11.500000", "12.000000", "12.250000",
+                                        "12.500000", "13.000000", "13.125000", "14.500000"}));
+
+    // A new recording starts from the time it is given.
+    stopCSVRecording();
+    ASSERT_TRUE(startCSVRecording("next.csv", {"a"}));
+    EXPECT_TRUE(writeCSVDataRow(0.5, {0.0f}));
+    EXPECT_EQ(fileLines("next.csv").at(1), "0.500000,0.000000");
 }
 
 class TimestampedFilename : public CsvRecorder

@@ -1,10 +1,12 @@
 // One reader pass at a time (readSerialData on the test thread) against a pseudo-terminal: the wire format
 // as stored, every row of a burst in one pass, padding from the store, the channel count change, the
-// resets on close and open, read failures and recording.
+// resets on close and open, read failures, the bound on one pass's read, and recording (also to a disk
+// that stalls, and across a close and reopen of the port).
 #include "acquisitionState.h"
 #include "channelStore.h"
 #include "csvRecorder.h"
 #include "dataReceptionSettings.h"
+#include "fileContents.h"
 #include "outputCapture.h"
 #include "portControl.h"
 #include "ptyDevice.h"
@@ -13,16 +15,107 @@
 #include "serialSettings.h"
 #include "storeContents.h"
 #include "tempDirectory.h"
+#include "tempWorkingDirectory.h"
 #include "viewerSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <fcntl.h>
-#include <fstream>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 
+using testsupport::fileLines;
 using testsupport::OutputCapture;
+
+// Writes to one file, held on purpose, through the linker (-Wl,--wrap=write): a disk that stalls. Every
+// other write goes through at once.
+extern "C" ssize_t __real_write(int fd, const void* data, size_t size);
+
+namespace
+{
+class StalledFile
+{
+public:
+    static StalledFile& instance()
+    {
+        static StalledFile stalled;
+        return stalled;
+    }
+    void hold(const std::string& path)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_path = path;
+        m_writes = 0;
+        m_held = true;
+        m_armed.store(true);
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_held = false;
+        m_armed.store(false);
+        m_changed.notify_all();
+    }
+    // A write to the file has begun and waits.
+    bool waitForWrite()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(20), [&] { return m_waiting; });
+    }
+    bool writeWaiting()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_waiting;
+    }
+    int writes()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_writes;
+    }
+
+    void beforeWrite(int fd)
+    {
+        if (!m_armed.load())
+            return;
+        char target[4096];
+        const ssize_t length =
+            readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (length <= 0 || std::string(target, static_cast<size_t>(length)) != m_path)
+            return;
+        ++m_writes;
+        m_waiting = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return !m_held; });
+        m_waiting = false;
+    }
+
+private:
+    std::atomic<bool> m_armed{false};
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::string m_path;
+    bool m_held = false;
+    bool m_waiting = false;
+    int m_writes = 0;
+};
+} // namespace
+
+extern "C" ssize_t __wrap_write(int fd, const void* data, size_t size)
+{
+    StalledFile::instance().beforeWrite(fd);
+    return __real_write(fd, data, size);
+}
+
+// Whatever an earlier case stored goes; the next pass makes the channel vectors again.
+static void emptyStore()
+{
+    std::lock_guard<std::mutex> lock(bufferMutex);
+    initializeChannelData(0);
+}
 
 class ReaderPass : public testing::Test
 {
@@ -229,10 +322,7 @@ TEST_F(ReaderPass, RecordsEveryStoredRow)
     sendAndPass("\n1.5,-2\r\n3,4\r\n5\r");
     stopCSVRecording();
 
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    const std::vector<std::string> lines = fileLines(file);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "Timestamp,a,b");
     const char* values[] = {",1.500000,-2.000000", ",3.000000,4.000000", ",5.000000,4.000000"};
@@ -260,4 +350,130 @@ TEST_F(ReaderPass, RecordingWithoutChannelsReportsEachRow)
     EXPECT_EQ(err.lines(), std::vector<std::string>(2, "Error: Cannot write empty data vector to CSV"));
     EXPECT_EQ(getCSVRecordedDataPoints(), 0u);
     EXPECT_EQ(storedCount(), 2u);
+}
+
+// A device that has sent more than a pass may take (here a file standing in for it, which always has the
+// next bytes ready): one pass reads 64 KiB at most, so the store's lock is never held for long, and the
+// next pass goes on where it stopped, no row lost or joined at the cut.
+TEST_F(ReaderPass, APassReadsAtMost64KiB)
+{
+    emptyStore();
+    setNumberOfChannels(3);
+    setViewerDataSize(10000);
+    const int rowCount = 10000;
+    std::string rows;
+    for (int k = 0; k < rowCount; ++k)
+        rows += "\n" + std::to_string(k) + "," + std::to_string(k + 1) + "," + std::to_string(k + 2) + "\r";
+    ASSERT_GT(rows.size(), 2u * 64 * 1024);
+    char path[] = "/tmp/velkor-device-XXXXXX";
+    const int backlog = mkstemp(path);
+    ASSERT_GE(backlog, 0);
+    unlink(path);
+    ASSERT_EQ(write(backlog, rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
+    lseek(backlog, 0, SEEK_SET);
+    dup2(backlog, hSerial.load());
+    close(backlog);
+
+    EXPECT_EQ(readSerialData(), CODE_ROW_COMPLETE);
+    EXPECT_LE(lseek(hSerial.load(), 0, SEEK_CUR), 64 * 1024);
+    EXPECT_GT(storedCount(), 0u);
+    for (int pass = 0; pass < 10 && storedCount() < rowCount; ++pass)
+        readSerialData();
+    const Rows stored = storedRows();
+    ASSERT_EQ(stored.size(), static_cast<size_t>(rowCount));
+    for (int k = 0; k < rowCount; ++k)
+        ASSERT_EQ(stored[k], (std::vector<float>{float(k), float(k + 1), float(k + 2)})) << k;
+}
+
+// The CSV write of a pass comes after the pass has released the store: while the disk stalls, the rows
+// are already in the store and a frame can take the store's lock (and the panel read the recorder's
+// status). The pass's rows go out in one write.
+TEST_F(ReaderPass, AStalledRecordingDoesNotHoldTheStore)
+{
+    testsupport::TempWorkingDirectory workDir("velkor-pass");
+    emptyStore();
+    setNumberOfChannels(2);
+    setViewerDataSize(1000);
+    ASSERT_TRUE(startCSVRecording("stalled.csv", {"a", "b"}));
+    StalledFile::instance().hold(std::filesystem::absolute("stalled.csv").string());
+
+    device.send("\n1,2\r\n3,4\r\n5,6\r");
+    ASSERT_TRUE(device.waitQueued(15));
+    std::thread pass([] { readSerialData(); });
+    ASSERT_TRUE(StalledFile::instance().waitForWrite());
+
+    // Taken while the write still waits (tried for a while: a pass that kept the lock for its write would
+    // never let go of it before the release below).
+    const bool storeFree = PtyDevice::waitFor(
+        []
+        {
+            if (!bufferMutex.try_lock())
+                return false;
+            bufferMutex.unlock();
+            return true;
+        },
+        std::chrono::seconds(5));
+    EXPECT_TRUE(storeFree);
+    EXPECT_TRUE(StalledFile::instance().writeWaiting());
+    if (storeFree)
+    {
+        EXPECT_EQ(storedRows(), (Rows{{1, 2}, {3, 4}, {5, 6}}));
+    }
+    // Nor does the recording section, which shows the recorder's name every frame.
+    std::atomic<bool> nameRead{false};
+    std::thread panel(
+        [&]
+        {
+            getCSVCurrentFilename();
+            nameRead.store(true);
+        });
+    EXPECT_TRUE(PtyDevice::waitFor([&] { return nameRead.load(); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(StalledFile::instance().writeWaiting());
+
+    StalledFile::instance().release();
+    pass.join();
+    panel.join();
+    stopCSVRecording();
+    EXPECT_EQ(StalledFile::instance().writes(), 1);
+    const std::vector<std::string> lines = fileLines("stalled.csv");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[3].substr(lines[3].find(',')), ",5.000000,6.000000");
+}
+
+// Closing and reopening the port restarts the store's time base, not the recording's time: the rows after
+// the reopen continue from the last time written.
+TEST_F(ReaderPass, ARecordingsTimeGoesOnAcrossAReopenedPort)
+{
+    testsupport::TempWorkingDirectory workDir("velkor-pass");
+    setNumberOfChannels(1);
+    ASSERT_TRUE(startCSVRecording("rec.csv", {"a"}));
+    sendAndPass("\n1\r");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // later rows lie well after 0
+    sendAndPass("\n2\r");
+
+    closePortLikePanel();
+    {
+        OutputCapture out(1); // the store's reset line
+        readSerialData();
+    }
+    PtyDevice next;
+    ASSERT_EQ(openPortLikePanel(next.path()), CODE_SUCCESS);
+    sendAndPassOn(next, "\n3\r\n4\r");
+    float firstStampAfterReopen = -1.0f;
+    {
+        std::lock_guard<std::mutex> lock(bufferMutex);
+        if (xValues.size() == 2)
+            firstStampAfterReopen = xValues.front();
+    }
+    stopCSVRecording();
+
+    const std::vector<std::string> lines = fileLines("rec.csv");
+    ASSERT_EQ(lines.size(), 5u);
+    std::vector<double> times;
+    for (size_t i = 1; i < lines.size(); ++i)
+        times.push_back(std::stod(lines[i]));
+    EXPECT_TRUE(std::is_sorted(times.begin(), times.end())) << testing::PrintToString(times);
+    EXPECT_GE(times[1], 0.2);
+    EXPECT_LT(firstStampAfterReopen, 0.1) << "the plots start again near 0";
+    EXPECT_NEAR(times[2] - times[1], firstStampAfterReopen, 1e-3);
 }

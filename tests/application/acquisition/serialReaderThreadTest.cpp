@@ -12,7 +12,7 @@
 #include "serialSettings.h"
 #include "serialTerminal.h"
 #include "storeContents.h"
-#include "tempDirectory.h"
+#include "tempWorkingDirectory.h"
 #include "viewerSettings.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +66,8 @@ protected:
     void TearDown() override
     {
         endSerialThread();
-        reader.join();
+        if (reader.joinable())
+            reader.join();
         closePortLikePanel();
     }
 
@@ -74,49 +75,87 @@ protected:
     std::thread reader;
 };
 
+// The rows of a recording in its file: each line's values as numbers, checked against the row's number
+// (every row carries n, 2n and -n) and the time never decreasing. The numbers in file order.
+static std::vector<int> recordedNumbers(const std::string& file)
+{
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "Timestamp,n,twice,negative");
+    std::vector<int> numbers;
+    double previousTime = 0;
+    while (std::getline(in, line))
+    {
+        double time;
+        int n, twice, negative;
+        if (std::sscanf(line.c_str(), "%lf,%d.000000,%d.000000,%d.000000", &time, &n, &twice, &negative) !=
+                4 ||
+            twice != 2 * n || negative != -n || time < previousTime)
+        {
+            ADD_FAILURE() << "line " << numbers.size() + 2 << ": " << line;
+            break;
+        }
+        previousTime = time;
+        numbers.push_back(n);
+    }
+    return numbers;
+}
+
 // Every row of a device far faster than one row per pass is stored and recorded, in order, none lost
-// and none joined to another.
+// and none joined to another. A recording stopped and another started while the rows stream in: each
+// file holds one unbroken run of what was stored while it ran, the first from the first row, the second
+// up to the last, and no row in both.
 TEST_F(ReaderThread, StoresAndRecordsEveryRowOfAFastDevice)
 {
-    const testsupport::TempDirectory directory("velkor-reader");
-    ASSERT_FALSE(directory.path().empty());
-    const std::string file = directory / "rows.csv";
+    testsupport::TempWorkingDirectory workDir("velkor-reader");
     const int rowCount = 20000;
     setNumberOfChannels(3);
     setViewerDataSize(10000);
-    ASSERT_TRUE(startCSVRecording(file, {"n", "twice", "negative"}));
+    const std::vector<std::string> columns = {"n", "twice", "negative"};
+    ASSERT_TRUE(startCSVRecording("first.csv", columns));
 
     // The pty blocks this writer whenever the reader falls behind.
+    size_t firstCount = 0;
     for (int k = 0; k < rowCount; k += 100)
     {
+        if (k == rowCount / 2)
+        {
+            stopCSVRecording();
+            firstCount = getCSVRecordedDataPoints();
+            ASSERT_TRUE(startCSVRecording("second.csv", columns));
+        }
         std::string chunk;
         for (int i = k; i < k + 100; ++i)
             chunk += "\n" + std::to_string(i) + "," + std::to_string(2 * i) + "," + std::to_string(-i) + "\r";
         device.send(chunk);
     }
-    EXPECT_TRUE(PtyDevice::waitFor([&] { return getCSVRecordedDataPoints() == rowCount; }));
+    EXPECT_TRUE(PtyDevice::waitFor(
+        []
+        {
+            const Rows rows = storedRows();
+            return !rows.empty() && rows.back()[0] == float(rowCount - 1);
+        }));
+    // The last pass's rows go to the file after it has released the store: let it end first.
+    endSerialThread();
+    reader.join();
+    const size_t secondCount = getCSVRecordedDataPoints();
     stopCSVRecording();
 
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(line, "Timestamp,n,twice,negative");
-    double previousTime = 0;
-    int k = 0;
-    for (; std::getline(in, line); ++k)
+    const std::vector<int> first = recordedNumbers("first.csv");
+    const std::vector<int> second = recordedNumbers("second.csv");
+    ASSERT_EQ(first.size(), firstCount);
+    ASSERT_EQ(second.size(), secondCount);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(first.front(), 0);
+    EXPECT_EQ(second.back(), rowCount - 1);
+    EXPECT_LT(first.back(), second.front());
+    for (const std::vector<int>* numbers : {&first, &second})
     {
-        double time;
-        int n, twice, negative;
-        ASSERT_EQ(
-            std::sscanf(line.c_str(), "%lf,%d.000000,%d.000000,%d.000000", &time, &n, &twice, &negative), 4)
-            << line;
-        ASSERT_EQ(n, k);
-        ASSERT_EQ(twice, 2 * k);
-        ASSERT_EQ(negative, -k);
-        ASSERT_GE(time, previousTime);
-        previousTime = time;
+        for (size_t i = 1; i < numbers->size(); ++i)
+            ASSERT_EQ((*numbers)[i], (*numbers)[i - 1] + 1);
     }
-    EXPECT_EQ(k, rowCount);
 
     const Rows rows = storedRows();
     ASSERT_EQ(rows.size(), 10000u);
@@ -129,11 +168,11 @@ TEST_F(ReaderThread, StoresAndRecordsEveryRowOfAFastDevice)
 TEST_F(ReaderThread, PauseDiscardsInputAndKeepsPausedTimeOutOfTheAxis)
 {
     setNumberOfChannels(2);
-    device.send("\n1,1\r");
+    // In one write, so they reach the reader together: once the first row is stored, the parser is inside
+    // the second when the pause comes.
+    device.send("\n1,1\r\n2,2");
     ASSERT_TRUE(waitStored(1));
     const Clock::time_point firstSeen = Clock::now();
-    device.send("\n2,2");
-    ASSERT_TRUE(device.waitConsumed());
 
     pauseIncomingData.store(true);
     const Clock::time_point pauseStart = Clock::now();
@@ -150,10 +189,15 @@ TEST_F(ReaderThread, PauseDiscardsInputAndKeepsPausedTimeOutOfTheAxis)
     const double paused = secondsBetween(pauseStart, Clock::now());
 
     device.send("3\r\n4,4\r");
-    ASSERT_TRUE(waitStored(2));
+    ASSERT_TRUE(PtyDevice::waitFor(
+        []
+        {
+            const Rows rows = storedRows();
+            return !rows.empty() && rows.back() == std::vector<float>{4, 4};
+        }));
     const double elapsed = secondsBetween(firstSeen, Clock::now());
 
-    EXPECT_EQ(storedRows(), (Rows{{1, 1}, {4, 4}}));
+    ASSERT_EQ(storedRows(), (Rows{{1, 1}, {4, 4}}));
     const std::vector<float> times = storedTimes();
     const double step = times[1] - times[0];
     EXPECT_GE(step, 0.0);

@@ -1,27 +1,24 @@
 // The Data Reception and CSV Recording sections, headless: the channel count field and its lock while a
-// recording runs, and recordings started from the section with the typed or generated name and the
-// configured column names, read back from the files they write.
+// recording runs, recordings started from the section with the typed or generated name and the
+// configured column names, read back from the files they write, and a recording the disk stops.
 #include "csvRecorder.h"
 #include "csvRecordingSettings.h"
 #include "dataReceptionSettings.h"
+#include "fileContents.h"
+#include "fileSizeLimit.h"
 #include "uiHarness.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace
 {
-std::vector<std::string> fileLines(const std::string& path)
-{
-    std::ifstream file(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
-    return lines;
-}
+using testsupport::fileLines;
+using testsupport::FileSizeLimit;
 
 class ReceptionPanels : public testing::Test
 {
@@ -180,13 +177,49 @@ TEST_F(ReceptionPanels, ARecordingGetsTheTypedNameAndTheColumnNamesOfTheConfigur
     EXPECT_THAT(fileLines("bench run"), testing::ElementsAre("Timestamp,Temp,", "0.500000,1.000000,2.000000",
                                                              "0.750000,3.000000,4.000000"));
 
-    // One channel fewer: its field goes, and the next recording gets one name.
+    // One channel fewer: its field goes, and the next recording gets one name. The typed name is taken
+    // now: the recording goes to the next free one, which the status shows, and the first file stays.
     typeChannels("1");
     EXPECT_FALSE(ui.showsRun("Channel 2")) << ui.screen();
     startRecording();
     ui.click("OK");
+    EXPECT_TRUE(ui.showsRun("Recording to: bench run_2")) << ui.screen();
     ui.click("Stop CSV Recording");
-    EXPECT_THAT(fileLines("bench run"), testing::ElementsAre("Timestamp,Temp"));
+    EXPECT_THAT(fileLines("bench run_2"), testing::ElementsAre("Timestamp,Temp"));
+    EXPECT_EQ(fileLines("bench run").size(), 3u);
+}
+
+// A recording the disk stops does not look like one the user stopped: the reason stays in the section
+// until the next Start.
+TEST_F(ReceptionPanels, WhyARecordingStoppedShowsUntilTheNextStart)
+{
+    typeChannels("1");
+    useTimestampedName(false);
+    typeFileName("limited.csv");
+    startRecording();
+    ASSERT_TRUE(isCSVRecording()) << ui.screen();
+    ui.click("OK");
+    {
+        FileSizeLimit limit(200);
+        ASSERT_TRUE(limit.applied());
+        while (writeCSVDataRow(0.5, {1.0f}))
+        {
+        }
+    }
+    const std::string reason = std::string("Recording stopped: ") + std::strerror(EFBIG);
+    ui.frames(2);
+    EXPECT_TRUE(ui.showsRun("Not recording")) << ui.screen();
+    EXPECT_TRUE(ui.showsRun(reason)) << ui.screen();
+    ui.frames(2);
+    EXPECT_TRUE(ui.showsRun(reason)) << ui.screen();
+
+    startRecording();
+    ASSERT_TRUE(isCSVRecording()) << ui.screen();
+    ui.click("OK");
+    ui.click("Stop CSV Recording");
+    ui.frame();
+    EXPECT_TRUE(ui.showsRun("Not recording")) << ui.screen();
+    EXPECT_FALSE(ui.shows("Recording stopped")) << ui.screen();
 }
 
 TEST_F(ReceptionPanels, AnEmptyNameOpensRecordingFailed)
