@@ -128,8 +128,9 @@ struct LineQuads
             return;
         }
         // Where the line enters this column: the previous column's last point when it is a neighbour; one
-        // farther away gets a segment of its own, with its true slope.
-        const bool joined = HasPrev && first.x - Prev.x <= 1.5f;
+        // farther away, on either side (the data's x may run backwards), gets a segment of its own, with its
+        // true slope.
+        const bool joined = HasPrev && fabsf(first.x - Prev.x) <= 1.5f;
         if (HasPrev && !joined)
             Segment(Prev, first);
         const ImVec2 joint = Prev;
