@@ -179,7 +179,8 @@ struct LineQuads
     }
 };
 
-// Three lines of these stay within a window's vertex budget at any width (see IMPLOT_DRAWLIST_VTX_LIMIT).
+// Three lines of these stay within a window's vertex budget (see IMPLOT_DRAWLIST_VTX_LIMIT) in plot areas up
+// to 3,980 pixels wide; wider ones draw what fits.
 const int kExactPoints = 4000;
 const float kExactPerColumn = 1.2f;
 
