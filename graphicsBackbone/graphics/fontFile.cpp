@@ -42,19 +42,33 @@ struct BakerAssertion
 {
 };
 
-// The trial's allocations, freed together: an assertion leaves the baker's own frees undone.
+// What one glyph's trial may allocate in all. A glyph the atlas bakes (at most 1024 pixels a side) needs
+// well under a megabyte; a hostile outline can make the baker ask for gigabytes, and the baker's copies of
+// a composite's outline add up here, where nothing is freed before the glyph is done.
+constexpr std::size_t kMaxTrialBytes = 32u * 1024u * 1024u;
+
+// The trial's allocations, freed together: an assertion leaves the baker's own frees undone. A glyph that
+// needs more than kMaxTrialBytes is refused as the baker's assertions are.
 class TrialArena
 {
 public:
     void* allocate(std::size_t size)
     {
+        if (size > kMaxTrialBytes - m_bytes)
+            throw BakerAssertion{};
+        m_bytes += size;
         m_blocks.push_back(std::make_unique<unsigned char[]>(size == 0 ? 1 : size));
         return m_blocks.back().get();
     }
-    void clear() { m_blocks.clear(); }
+    void clear()
+    {
+        m_blocks.clear();
+        m_bytes = 0;
+    }
 
 private:
     std::vector<std::unique_ptr<unsigned char[]>> m_blocks;
+    std::size_t m_bytes = 0;
 };
 
 void* prv_trialAllocate(std::size_t size, void* arena)

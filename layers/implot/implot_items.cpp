@@ -128,8 +128,9 @@ struct LineQuads
             return;
         }
         // Where the line enters this column: the previous column's last point when it is a neighbour; one
-        // farther away gets a segment of its own, with its true slope.
-        const bool joined = HasPrev && first.x - Prev.x <= 1.5f;
+        // farther away, on either side (the data's x may run backwards), gets a segment of its own, with its
+        // true slope.
+        const bool joined = HasPrev && fabsf(first.x - Prev.x) <= 1.5f;
         if (HasPrev && !joined)
             Segment(Prev, first);
         const ImVec2 joint = Prev;
@@ -178,7 +179,8 @@ struct LineQuads
     }
 };
 
-// Three lines of these stay within a window's vertex budget at any width (see IMPLOT_DRAWLIST_VTX_LIMIT).
+// Three lines of these stay within a window's vertex budget (see IMPLOT_DRAWLIST_VTX_LIMIT) in plot areas up
+// to 3,980 pixels wide; wider ones draw what fits.
 const int kExactPoints = 4000;
 const float kExactPerColumn = 1.2f;
 

@@ -84,6 +84,15 @@ Series prv_sineWithGap(int n)
         { return i >= n / 2 && i < n / 2 + n / 10 ? NAN : std::sin((float)i * 20.0f / (float)n); });
 }
 
+// The noise drawn twice over the same x values: the line runs back from the right edge to the left half-way.
+Series prv_noiseTwice(int n)
+{
+    Series s = prv_noise(n);
+    for (int i = 0; i < n; ++i)
+        s.xs[i] = (float)(i % (n / 2));
+    return s;
+}
+
 struct LineCase
 {
     const char* name;
@@ -119,6 +128,8 @@ const LineCase kCases[] = {
     {"rampDrops10000", prv_rampWithDrops, 10000, true},
     {"nanGap10000", prv_sineWithGap, 10000, false},
     {"nanGap10000", prv_sineWithGap, 10000, true},
+    {"noiseTwice10000", prv_noiseTwice, 10000, false},
+    {"noiseTwice10000", prv_noiseTwice, 10000, true},
 };
 
 // The reference: every segment between two finite points as its own quad of the line weight, on the plot's

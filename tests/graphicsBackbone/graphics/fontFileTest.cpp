@@ -83,6 +83,86 @@ std::size_t characterMapOf(const std::vector<unsigned char>& font)
     return cmap + u32At(font, cmap + 8);
 }
 
+void appendU16(std::vector<unsigned char>& data, std::uint32_t value)
+{
+    data.push_back(static_cast<unsigned char>(value >> 8));
+    data.push_back(static_cast<unsigned char>(value));
+}
+
+void appendU32(std::vector<unsigned char>& data, std::uint32_t value)
+{
+    appendU16(data, value >> 16);
+    appendU16(data, value & 0xFFFFu);
+}
+
+// A font built byte by byte: glyph 0 is empty, glyph k is `glyphs[k - 1]` as it stands in the glyph table,
+// and 'A' maps to glyph 1. Its line is one unit high, so the atlas draws it 17 pixels to the unit.
+std::vector<unsigned char> builtFont(const std::vector<std::vector<unsigned char>>& glyphs)
+{
+    const std::uint32_t numGlyphs = static_cast<std::uint32_t>(glyphs.size() + 1);
+    std::vector<unsigned char> cmap;
+    for (std::uint32_t v : {0u, 1u, 3u, 1u, 0u, 12u, 6u, 12u, 0u, std::uint32_t{'A'}, 1u, 1u})
+        appendU16(cmap, v); // one Unicode subtable, format 6: 'A' and nothing else
+    std::vector<unsigned char> head(54, 0);
+    head[51] = 1; // long glyph locations
+    std::vector<unsigned char> hhea(36, 0);
+    hhea[5] = 1; // ascent 1, descent 0
+    hhea[34] = static_cast<unsigned char>(numGlyphs >> 8);
+    hhea[35] = static_cast<unsigned char>(numGlyphs);
+    std::vector<unsigned char> glyf, loca;
+    appendU32(loca, 0);
+    for (const std::vector<unsigned char>& glyph : glyphs)
+    {
+        appendU32(loca, static_cast<std::uint32_t>(glyf.size()));
+        glyf.insert(glyf.end(), glyph.begin(), glyph.end());
+    }
+    appendU32(loca, static_cast<std::uint32_t>(glyf.size()));
+    std::vector<unsigned char> maxp = {0, 0, 0x50, 0};
+    appendU16(maxp, numGlyphs);
+    const std::vector<std::pair<const char*, std::vector<unsigned char>>> tables = {
+        {"cmap", cmap},
+        {"glyf", glyf},
+        {"head", head},
+        {"hhea", hhea},
+        {"hmtx", std::vector<unsigned char>(4 * numGlyphs, 0)},
+        {"loca", loca},
+        {"maxp", maxp}};
+
+    std::vector<unsigned char> font = {0, 1, 0, 0};
+    appendU16(font, static_cast<std::uint32_t>(tables.size()));
+    font.resize(12 + 16 * tables.size(), 0);
+    for (std::size_t i = 0; i < tables.size(); ++i)
+    {
+        const std::size_t entry = 12 + 16 * i;
+        std::memcpy(&font[entry], tables[i].first, 4);
+        putU32(font, entry + 8, static_cast<std::uint32_t>(font.size()));
+        putU32(font, entry + 12, static_cast<std::uint32_t>(tables[i].second.size()));
+        font.insert(font.end(), tables[i].second.begin(), tables[i].second.end());
+        font.resize((font.size() + 3) & ~std::size_t{3}, 0);
+    }
+    return font;
+}
+
+// A simple glyph of one contour through `points`, every one off the curve, with the box (0, 0)-(1, 1).
+std::vector<unsigned char> curvedGlyph(const std::vector<std::pair<int, int>>& points)
+{
+    std::vector<unsigned char> glyph;
+    for (std::uint32_t v : {1u, 0u, 0u, 1u, 1u, static_cast<std::uint32_t>(points.size() - 1), 0u})
+        appendU16(glyph, v);
+    glyph.insert(glyph.end(), points.size(), 0); // off the curve, both coordinates as 16-bit deltas
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        int previous = 0;
+        for (const auto& [x, y] : points)
+        {
+            const int value = axis == 0 ? x : y;
+            appendU16(glyph, static_cast<std::uint16_t>(value - previous));
+            previous = value;
+        }
+    }
+    return glyph;
+}
+
 TEST(FontFile, ReadsTheProgramsFontsWhole)
 {
     for (const auto& [path, bake] : {std::pair(kTextFont, kTextFontBake), std::pair(kIconFont, kIconFontBake)})
@@ -224,6 +304,40 @@ TEST(FontFile, RefusesFontsTheAtlasCannotBake)
         std::copy(c.bytes.begin(), c.bytes.end(), damaged.begin() + static_cast<std::ptrdiff_t>(c.at));
         EXPECT_FALSE(isUsableFontData(damaged.data(), damaged.size(), *c.bake)) << c.what;
     }
+}
+
+// The trial drawing must not need more memory than a glyph the atlas can hold. Each of these fonts made the
+// check itself ask for hundreds of megabytes (and more with more of the same, until the allocation failed
+// and ended the program): a glyph of thousands of components, for which the baker copies the outline
+// gathered so far once per component, and an outline reaching far beyond its small box, whose curves the
+// baker cuts into pieces of a third of a pixel before it clips anything.
+TEST(FontFile, RefusesGlyphsWhoseDrawingNeedsMemoryWithoutBound)
+{
+    const std::vector<unsigned char> triangle = curvedGlyph({{0, 0}, {1, 1}, {1, 0}});
+    const std::vector<unsigned char> sound = builtFont({triangle});
+    ASSERT_TRUE(isUsableFontData(sound.data(), sound.size(), kTextFontBake)) << "the built font is sound";
+
+    std::vector<unsigned char> components;
+    for (std::uint32_t v : {0xFFFFu, 0u, 0u, 1u, 1u})
+        appendU16(components, v);
+    const int kComponents = 3800;
+    for (int i = 0; i < kComponents; ++i)
+    {
+        appendU16(components, i + 1 < kComponents ? 0x0022u : 0x0002u); // byte offsets; more follow
+        appendU16(components, 2);                                       // the triangle
+        components.insert(components.end(), {0, 0});
+    }
+
+    std::vector<std::pair<int, int>> zigzag;
+    for (int i = 0; i < 16000; ++i)
+        zigzag.push_back(i % 2 == 0 ? std::pair(0, 0) : std::pair(30000, 30000));
+
+    const std::pair<const char*, std::vector<unsigned char>> cases[] = {
+        {"3,800 components", builtFont({components, triangle})},
+        {"16,000 curves of 30,000 units in a box of one", builtFont({curvedGlyph(zigzag)})},
+    };
+    for (const auto& [what, font] : cases)
+        EXPECT_FALSE(isUsableFontData(font.data(), font.size(), kTextFontBake)) << what;
 }
 
 // Open Sans with its character map's subtable offsets set to 0x7ffff000: the tables lie inside the file,
