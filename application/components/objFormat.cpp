@@ -33,6 +33,16 @@ private:
     int fd;
 };
 
+// The machine's memory in bytes, or no limit when the system does not say.
+std::uint64_t prv_physicalMemoryBytes()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
+
 // Calls `onLine` with each line of `text` (split at line feeds, the feed left out); the words are split
 // by the stream, which also drops a carriage return at the line's end.
 template <typename OnLine>
@@ -185,6 +195,10 @@ bool readRegularFile(const std::string& path, std::string& contents)
     {
     };
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    // A file larger than the machine's memory could never be held (a sparse file can claim terabytes):
+    // refused before anything is reserved for it, where the reservation would throw.
+    if (static_cast<std::uint64_t>(info.st_size) > prv_physicalMemoryBytes())
         return false;
 
     if (info.st_size > 0)

@@ -13,6 +13,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using ncomponents::Material;
@@ -322,6 +323,28 @@ TEST_F(ObjLoaderTest, OnlyRegularFilesAreRead)
         EXPECT_EQ(streams.stderrText(),
                   std::string("STB failed to load texture: ") + path + "\nSTB error: can't fopen\n");
     }
+}
+
+// A regular file larger than the machine's memory (here a sparse one) cannot be held: it is refused
+// like a file that cannot be opened, before anything is allocated for it, instead of ending the program.
+TEST_F(ObjLoaderTest, FilesLargerThanMemoryAreRefused)
+{
+    const off_t huge = static_cast<off_t>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE) + 4096;
+    for (const char* path : {"huge.obj", "huge.png"})
+    {
+        TempWorkingDirectory::write(path, "v 1 2 3\n");
+        ASSERT_EQ(truncate(path, huge), 0) << path;
+    }
+
+    streams.clear();
+    EXPECT_FALSE(loader.loadModel("huge.obj", ""));
+    EXPECT_EQ(streams.stderrText(), "Failed to open OBJ file: huge.obj\n");
+    streams.clear();
+    EXPECT_FALSE(loader.loadMTL("huge.obj"));
+    EXPECT_EQ(streams.stderrText(), "Failed to open MTL file: huge.obj\n");
+    streams.clear();
+    EXPECT_EQ(loader.loadTexture("huge.png"), 0u);
+    EXPECT_EQ(streams.stderrText(), "STB failed to load texture: huge.png\nSTB error: can't fopen\n");
 }
 
 TEST_F(ObjLoaderTest, TextureNamesThatCannotBeCheckedCountAsNotFound)
