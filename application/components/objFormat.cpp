@@ -344,16 +344,19 @@ void groupFacesByMaterial(const std::vector<Face>& faces, const std::vector<glm:
     for (const Face& face : faces)
         buckets[face.materialName].push_back(&face);
 
+    // The first material of each name, found once: scanning the list for every group would take the
+    // product of the two counts, minutes for a file of a few hundred thousand names.
+    std::map<std::string_view, const Material*> firstOfName;
+    for (const Material& material : materials)
+        firstOfName.try_emplace(material.name, &material);
+
     for (const auto& [name, bucket] : buckets)
     {
         MaterialGroup group;
         group.materialName = name;
-        for (const Material& material : materials)
-            if (material.name == name)
-            {
-                group.material = &material;
-                break;
-            }
+        const auto material = firstOfName.find(name);
+        if (material != firstOfName.end())
+            group.material = material->second;
         const std::size_t count =
             prv_triangulatedVertexCount(bucket, [](const Face* face) -> const Face& { return *face; });
         group.vertices.reserve(count);
