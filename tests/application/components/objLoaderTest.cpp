@@ -252,6 +252,24 @@ TEST(ObjLoaderDirectory, IsEverythingBeforeTheLastSeparator)
         EXPECT_EQ(loader.getDirectory(path), directory) << path;
 }
 
+// A library named again, by the same or another path, is read once: otherwise a small model naming its
+// library thousands of times would hold its materials (and textures) thousands of times over.
+TEST_F(ObjLoaderTest, ALibraryNamedAgainIsReadOnce)
+{
+    ASSERT_EQ(mkdir("models", 0700), 0);
+    TempWorkingDirectory::write("models/ship.mtl", "newmtl hull\nKd 0 0 1\n");
+    TempWorkingDirectory::write("models/deck.mtl", "newmtl deck\nKd 1 0 0\n");
+    TempWorkingDirectory::write("models/ship.obj", "mtllib ship.mtl\nmtllib ./ship.mtl\nmtllib deck.mtl\n"
+                                                   "mtllib ../models/ship.mtl\nmtllib ship.mtl\n");
+    ASSERT_TRUE(loader.loadModel("models/ship.obj", "models/ship.mtl"));
+    std::vector<std::string> names;
+    for (const Material& material : loader.getMaterials())
+        names.push_back(material.name);
+    // The extra file given by the caller is still read after the model's own.
+    EXPECT_EQ(names, (std::vector<std::string>{"hull", "deck", "hull"}));
+    EXPECT_EQ(streams.stderrText(), "");
+}
+
 TEST_F(ObjLoaderTest, MaterialFilesAreFoundBesideTheModel)
 {
     ASSERT_EQ(mkdir("models", 0700), 0);
