@@ -33,6 +33,16 @@ private:
     int fd;
 };
 
+// The machine's memory in bytes, or no limit when the system does not say.
+std::uint64_t prv_physicalMemoryBytes()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
+
 // Calls `onLine` with each line of `text` (split at line feeds, the feed left out); the words are split
 // by the stream, which also drops a carriage return at the line's end.
 template <typename OnLine>
@@ -186,6 +196,10 @@ bool readRegularFile(const std::string& path, std::string& contents)
     };
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
+    // A file larger than the machine's memory could never be held (a sparse file can claim terabytes):
+    // refused before anything is reserved for it, where the reservation would throw.
+    if (static_cast<std::uint64_t>(info.st_size) > prv_physicalMemoryBytes())
+        return false;
 
     if (info.st_size > 0)
         contents.reserve(static_cast<std::size_t>(info.st_size));
@@ -330,16 +344,19 @@ void groupFacesByMaterial(const std::vector<Face>& faces, const std::vector<glm:
     for (const Face& face : faces)
         buckets[face.materialName].push_back(&face);
 
+    // The first material of each name, found once: scanning the list for every group would take the
+    // product of the two counts, minutes for a file of a few hundred thousand names.
+    std::map<std::string_view, const Material*> firstOfName;
+    for (const Material& material : materials)
+        firstOfName.try_emplace(material.name, &material);
+
     for (const auto& [name, bucket] : buckets)
     {
         MaterialGroup group;
         group.materialName = name;
-        for (const Material& material : materials)
-            if (material.name == name)
-            {
-                group.material = &material;
-                break;
-            }
+        const auto material = firstOfName.find(name);
+        if (material != firstOfName.end())
+            group.material = material->second;
         const std::size_t count =
             prv_triangulatedVertexCount(bucket, [](const Face* face) -> const Face& { return *face; });
         group.vertices.reserve(count);

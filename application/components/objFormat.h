@@ -26,8 +26,9 @@ struct ObjGeometry
     std::vector<Face>& faces;
 };
 
-// Reads the whole of `path` into `contents` when it names a regular file. Anything else (a directory,
-// a FIFO, a device, an entry that cannot be checked or opened) is refused with false, without blocking.
+// Reads the whole of `path` into `contents` when it names a regular file that fits the machine's memory.
+// Anything else (a directory, a FIFO, a device, an entry that cannot be checked or opened, a file larger
+// than the memory) is refused with false, without blocking.
 bool readRegularFile(const std::string& path, std::string& contents);
 
 // Everything before the last "/" or "\", or "." when there is neither.

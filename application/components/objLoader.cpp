@@ -6,8 +6,11 @@
 #include <climits>
 #include <filesystem>
 #include <iostream>
+#include <set>
 #include <stb/stb_image.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <utility>
 
 namespace ncomponents
 {
@@ -65,8 +68,18 @@ bool OBJLoader::loadModel(const std::string& objPath, const std::string& mtlPath
     }
 
     const std::string directory = getDirectory(objPath);
-    readObjText(text, ObjGeometry{positions, texcoords, normals, faces},
-                [&](const std::string& libraryName) { loadMTL(directory + "/" + libraryName); });
+    // A library that this file names again (by any path) adds nothing but copies, and a few kilobytes
+    // naming it over and over would multiply its materials and textures past any memory: read once.
+    std::set<std::pair<dev_t, ino_t>> librariesRead;
+    readObjText(text, ObjGeometry{positions, texcoords, normals, faces}, [&](const std::string& libraryName) {
+        const std::string path = directory + "/" + libraryName;
+        struct stat info
+        {
+        };
+        if (::stat(path.c_str(), &info) == 0 && !librariesRead.emplace(info.st_dev, info.st_ino).second)
+            return;
+        loadMTL(path);
+    });
     // The records keep what they need; the text can go before any further file is read.
     std::string().swap(text);
 

@@ -32,9 +32,9 @@ public:
     OBJLoader(const OBJLoader&) = delete;
     OBJLoader& operator=(const OBJLoader&) = delete;
 
-    // Clears the loader, reads `objPath` and the MTL files it names, then `mtlPath` when it is not
-    // empty. False only when the OBJ file cannot be read; MTL and texture failures are reported and
-    // skipped.
+    // Clears the loader, reads `objPath` and the MTL files it names (each file once, however often and
+    // by whichever path it is named), then `mtlPath` when it is not empty. False only when the OBJ file
+    // cannot be read; MTL and texture failures are reported and skipped.
     bool loadModel(const std::string& objPath, const std::string& mtlPath);
     // Appends the materials of one MTL file; false when it cannot be read.
     bool loadMTL(const std::string& path);

@@ -290,8 +290,13 @@ void Viewer3D::renderModel()
 
     if (modelLoaded && showAxes)
     {
-        axes->setPosition(glm::vec3(0.0f));
-        axes->setScale(0.2f * glm::length(max - min));
+        // Each setter uploads the six vertices again (and says so on the output): only when they change,
+        // not in every frame.
+        const float axesLength = 0.2f * glm::length(max - min);
+        if (axes->getPosition() != glm::vec3(0.0f))
+            axes->setPosition(glm::vec3(0.0f));
+        if (axes->getScale() != axesLength)
+            axes->setScale(axesLength);
         axesShader->use();
         const glm::mat4 axesMatrix = placed * modelRotation;
         axesShader->setMat4(axesMatrix, "model");

@@ -2,7 +2,8 @@
 // materials (a grid of 50,000 quads written as triangle pairs). Reports the time of `loadModel` (file
 // read and parsed, the MTL file included) and the peak memory it adds, then the time of
 // `generateRenderData` and of `generateRenderDataByMaterial` on the loaded model, each the median of
-// several runs. Peak memory is measured from the kernel's high-water mark (VmHWM), reset just before.
+// several runs; then the grouping of a model of 40,000 material names with one face each. Peak memory
+// is measured from the kernel's high-water mark (VmHWM), reset just before.
 //
 // Usage: objLoaderBench [runs=7]
 #include "objLoader.h"
@@ -146,5 +147,23 @@ int main(int argc, char** argv)
     std::vector<ncomponents::OBJLoader::MaterialGroup> groups;
     const double groupsMs = prv_medianMs(runs, [&] { loader.generateRenderDataByMaterial(groups); });
     std::printf("generateRenderDataByMaterial: %.1f ms, %zu groups\n", groupsMs, groups.size());
+
+    // Many material names, one face each: the groups find their materials in time that grows with the
+    // count, not with its square.
+    constexpr int kNames = 40000;
+    {
+        std::ofstream obj("names.obj");
+        std::ofstream mtl("names.mtl");
+        obj << "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+        for (int i = 0; i < kNames; ++i)
+        {
+            obj << "usemtl m" << i << "\nf 1 2 3\n";
+            mtl << "newmtl m" << i << "\nKd 0.5 0.5 0.5\n";
+        }
+    }
+    loader.loadModel("names.obj", "names.mtl");
+    const double namesMs = prv_medianMs(runs, [&] { loader.generateRenderDataByMaterial(groups); });
+    std::printf("generateRenderDataByMaterial, %d material names: %.1f ms, %zu groups\n", kNames, namesMs,
+                groups.size());
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using ncomponents::Material;
@@ -251,6 +252,24 @@ TEST(ObjLoaderDirectory, IsEverythingBeforeTheLastSeparator)
         EXPECT_EQ(loader.getDirectory(path), directory) << path;
 }
 
+// A library named again, by the same or another path, is read once: otherwise a small model naming its
+// library thousands of times would hold its materials (and textures) thousands of times over.
+TEST_F(ObjLoaderTest, ALibraryNamedAgainIsReadOnce)
+{
+    ASSERT_EQ(mkdir("models", 0700), 0);
+    TempWorkingDirectory::write("models/ship.mtl", "newmtl hull\nKd 0 0 1\n");
+    TempWorkingDirectory::write("models/deck.mtl", "newmtl deck\nKd 1 0 0\n");
+    TempWorkingDirectory::write("models/ship.obj", "mtllib ship.mtl\nmtllib ./ship.mtl\nmtllib deck.mtl\n"
+                                                   "mtllib ../models/ship.mtl\nmtllib ship.mtl\n");
+    ASSERT_TRUE(loader.loadModel("models/ship.obj", "models/ship.mtl"));
+    std::vector<std::string> names;
+    for (const Material& material : loader.getMaterials())
+        names.push_back(material.name);
+    // The extra file given by the caller is still read after the model's own.
+    EXPECT_EQ(names, (std::vector<std::string>{"hull", "deck", "hull"}));
+    EXPECT_EQ(streams.stderrText(), "");
+}
+
 TEST_F(ObjLoaderTest, MaterialFilesAreFoundBesideTheModel)
 {
     ASSERT_EQ(mkdir("models", 0700), 0);
@@ -322,6 +341,28 @@ TEST_F(ObjLoaderTest, OnlyRegularFilesAreRead)
         EXPECT_EQ(streams.stderrText(),
                   std::string("STB failed to load texture: ") + path + "\nSTB error: can't fopen\n");
     }
+}
+
+// A regular file larger than the machine's memory (here a sparse one) cannot be held: it is refused
+// like a file that cannot be opened, before anything is allocated for it, instead of ending the program.
+TEST_F(ObjLoaderTest, FilesLargerThanMemoryAreRefused)
+{
+    const off_t huge = static_cast<off_t>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE) + 4096;
+    for (const char* path : {"huge.obj", "huge.png"})
+    {
+        TempWorkingDirectory::write(path, "v 1 2 3\n");
+        ASSERT_EQ(truncate(path, huge), 0) << path;
+    }
+
+    streams.clear();
+    EXPECT_FALSE(loader.loadModel("huge.obj", ""));
+    EXPECT_EQ(streams.stderrText(), "Failed to open OBJ file: huge.obj\n");
+    streams.clear();
+    EXPECT_FALSE(loader.loadMTL("huge.obj"));
+    EXPECT_EQ(streams.stderrText(), "Failed to open MTL file: huge.obj\n");
+    streams.clear();
+    EXPECT_EQ(loader.loadTexture("huge.png"), 0u);
+    EXPECT_EQ(streams.stderrText(), "STB failed to load texture: huge.png\nSTB error: can't fopen\n");
 }
 
 TEST_F(ObjLoaderTest, TextureNamesThatCannotBeCheckedCountAsNotFound)

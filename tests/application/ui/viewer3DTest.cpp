@@ -278,6 +278,31 @@ TEST_F(Viewer3DTest, ClippingPlanesFollowTheModelAndStayUsableForDegenerateBoxes
     }
 }
 
+// The axes' vertices go to the GPU again only when their length changes, not in every frame that draws them.
+TEST_F(Viewer3DTest, TheAxesAreUploadedOnlyWhenTheirLengthChanges)
+{
+    write("small.obj", boxObj(glm::vec3(0), glm::vec3(1, 2, 3)));
+    write("large.obj", boxObj(glm::vec3(0), glm::vec3(10, 20, 30)));
+    start();
+    ASSERT_TRUE(viewer->loadModel("small.obj", ""));
+    ui.frames(2);
+
+    const auto uploadsIn = [this](int frames) {
+        testsupport::CapturedStreams streams;
+        ui.frames(frames);
+        const std::string out = streams.stdoutText();
+        int uploads = 0;
+        for (size_t at = out.find("Creating vertex/index buffers"); at != std::string::npos;
+             at = out.find("Creating vertex/index buffers", at + 1))
+            uploads++;
+        return uploads;
+    };
+    EXPECT_EQ(uploadsIn(3), 0);
+    ASSERT_TRUE(viewer->loadModel("large.obj", ""));
+    // The model's own lists are uploaded by the load; the next frame re-sizes the axes once.
+    EXPECT_EQ(uploadsIn(3), 1);
+}
+
 //-----------------------------------------------------------------------------
 // IMU rotation
 //-----------------------------------------------------------------------------
