@@ -69,6 +69,20 @@ fs::path prv_normalise(const fs::path& directory)
     return p;
 }
 
+// A small button showing `text` whole: a label would lose what follows "##" in it (the caller pushes an id).
+bool prv_smallButtonShowingWhole(const std::string& text)
+{
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(style.FramePadding.x, 0.0f));
+    const ImVec2 textSize = ImGui::CalcTextSize(text.c_str(), nullptr, false);
+    const bool clicked = ImGui::Button("##component", ImVec2(textSize.x + style.FramePadding.x * 2.0f, textSize.y));
+    ImGui::PopStyleVar();
+    const ImVec2 at = ImGui::GetItemRectMin();
+    ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + style.FramePadding.x, at.y), ImGui::GetColorU32(ImGuiCol_Text),
+                                        text.c_str());
+    return clicked;
+}
+
 } // namespace
 
 namespace ImGui
@@ -246,23 +260,28 @@ void FileBrowser::select(const fs::path& path)
 void FileBrowser::confirm()
 {
     const bool pickFolder = (flags & ImGuiFileBrowserFlags_SelectDirectory) != 0;
-    if ((flags & ImGuiFileBrowserFlags_EnterNewFilename) && inputName[0] != '\0')
-    {
-        select(pwd / inputName);
-        return;
-    }
+    // A highlighted folder is entered before a typed name is taken, as a double click would: the name
+    // stays in the field for the folder the user goes on to.
     if (selectedRow == -2)
     {
         enter(pwd.parent_path());
         return;
     }
-    if (selectedRow >= 0)
+    const Entry* entry =
+        selectedRow >= 0 ? &entries[static_cast<size_t>(shown[static_cast<size_t>(selectedRow)])] : nullptr;
+    if (entry && entry->isDirectory && !pickFolder)
     {
-        const Entry& entry = entries[static_cast<size_t>(shown[static_cast<size_t>(selectedRow)])];
-        if (entry.isDirectory && !pickFolder)
-            enter(pwd / entry.name);
-        else
-            select(pwd / entry.name);
+        enter(pwd / entry->name);
+        return;
+    }
+    if ((flags & ImGuiFileBrowserFlags_EnterNewFilename) && inputName[0] != '\0')
+    {
+        select(pwd / inputName);
+        return;
+    }
+    if (entry)
+    {
+        select(pwd / entry->name);
         return;
     }
     if (pickFolder)
@@ -350,8 +369,7 @@ void FileBrowser::drawPathBar()
         if (index > 0)
             ImGui::SameLine(0, 2);
         ImGui::PushID(index++);
-        const std::string text = prv_displayName(component.string());
-        if (ImGui::SmallButton(text.c_str()))
+        if (prv_smallButtonShowingWhole(prv_displayName(component.string())))
             target = prefix;
         ImGui::PopID();
     }
@@ -447,7 +465,13 @@ void FileBrowser::drawListing(float footerHeight)
         {
             const Entry& entry = entries[static_cast<size_t>(shown[static_cast<size_t>(row)])];
             ImGui::PushID(row);
-            if (ImGui::Selectable(entry.label.c_str(), selectedRow == row, rowFlags))
+            // The name is drawn beside an unlabelled row rather than as its label, which would lose what
+            // follows "##" in it.
+            const float rowX = ImGui::GetCursorPosX();
+            const bool clicked = ImGui::Selectable("##row", selectedRow == row, rowFlags);
+            ImGui::SameLine(rowX, 0);
+            ImGui::TextUnformatted(entry.label.c_str());
+            if (clicked)
             {
                 selectedRow = row;
                 const bool pickFolder = (flags & ImGuiFileBrowserFlags_SelectDirectory) != 0;

@@ -153,6 +153,63 @@ TEST_F(FileBrowserTest, ATypedNameIsSelectedInTheCurrentFolderEvenWhenItDoesNotE
     EXPECT_EQ(browser.GetSelected(), root / "models" / "robot.obj");
 }
 
+// " ok " acts on the highlighted row first: a folder or ".." is entered as a double click would, and the
+// typed name stays for the folder entered.
+TEST_F(FileBrowserTest, OkEntersTheSelectedFolderBeforeTakingATypedName)
+{
+    fs::create_directories(root / "models" / "imu");
+    struct Case
+    {
+        const char* row;
+        fs::path entered;
+    };
+    for (const Case& c : {Case{"[D] imu", root / "models" / "imu"}, Case{"..", root}})
+    {
+        SCOPED_TRACE(c.row);
+        browser.ClearSelected();
+        open(root / "models");
+        ui.clickRun("file name");
+        ui.type("robot.obj");
+        ui.clickRun(c.row);
+        ui.clickRun("ok");
+        EXPECT_FALSE(browser.HasSelected());
+        EXPECT_TRUE(browser.IsOpened());
+        EXPECT_EQ(browser.GetPwd(), c.entered);
+
+        ui.clickRun("ok");
+        ASSERT_TRUE(browser.HasSelected());
+        EXPECT_EQ(browser.GetSelected(), c.entered / "robot.obj");
+    }
+}
+
+// Dear ImGui cuts a label at "##" and takes "###" as an identifier: names are shown whole all the same.
+TEST_F(FileBrowserTest, NamesWithHashesAreShownWholeAndPickedApart)
+{
+    const fs::path dir = root / "models";
+    fs::create_directories(dir / "f##g" / "inner");
+    for (const char* file : {"a##b.obj", "x##1.obj", "x##2.obj", "y###z.obj"})
+        touch(dir / file);
+    open(dir);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"..", "[D] f##g", "[F] a##b.obj", "[F] x##1.obj", "[F] x##2.obj",
+                                                "[F] y###z.obj"}));
+
+    ui.clickRun("[F] x##2.obj");
+    ui.clickRun("ok");
+    ASSERT_TRUE(browser.HasSelected());
+    EXPECT_EQ(browser.GetSelected(), dir / "x##2.obj");
+
+    // The path bar too: its button for the folder reads whole and leads back to it.
+    browser.ClearSelected();
+    browser.Open();
+    ui.frames(2);
+    doubleClick("[D] f##g");
+    ui.frames(20); // past the double-click time: the rows are only pixels apart
+    doubleClick("[D] inner");
+    ASSERT_EQ(browser.GetPwd(), dir / "f##g" / "inner");
+    ui.click("f##g");
+    EXPECT_EQ(browser.GetPwd(), dir / "f##g");
+}
+
 TEST_F(FileBrowserTest, ThePlusButtonMakesAFolderAndReportsOneThatCannotBeMade)
 {
     open(root / "models");
