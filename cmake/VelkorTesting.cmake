@@ -19,3 +19,12 @@ if(NOT VELKOR_FUZZ)
   find_package(GTest REQUIRED)
   include(GoogleTest)
 endif()
+
+# velkor_instrument_for_fuzzing(<target>)
+#
+# In the fuzz configuration: coverage and sanitizers for a library under fuzz. The fuzz target links the
+# fuzzer itself (fuzz/CMakeLists.txt).
+function(velkor_instrument_for_fuzzing target)
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-sanitize-recover=undefined)
+endfunction()
