@@ -71,6 +71,20 @@ protected:
         closePortLikePanel();
     }
 
+    // Sets the channel count and waits until the reader has begun a pass with it. A pass reads the count
+    // once, at its start; one that began before the change would store the rows sent next with the old
+    // count (on a slow machine, or under emulation, that pass can still be reading when they arrive).
+    static void useChannels(int count)
+    {
+        setNumberOfChannels(count);
+        ASSERT_TRUE(PtyDevice::waitFor(
+            [count]
+            {
+                std::lock_guard<std::mutex> lock(bufferMutex);
+                return channelsData.size() == static_cast<size_t>(count);
+            }));
+    }
+
     PtyDevice device;
     std::thread reader;
 };
@@ -110,7 +124,7 @@ TEST_F(ReaderThread, StoresAndRecordsEveryRowOfAFastDevice)
 {
     testsupport::TempWorkingDirectory workDir("velkor-reader");
     const int rowCount = 20000;
-    setNumberOfChannels(3);
+    useChannels(3);
     setViewerDataSize(10000);
     const std::vector<std::string> columns = {"n", "twice", "negative"};
     ASSERT_TRUE(startCSVRecording("first.csv", columns));
@@ -167,7 +181,7 @@ TEST_F(ReaderThread, StoresAndRecordsEveryRowOfAFastDevice)
 // taken yet is kept), the time axis stands still, and a row cut off by the pause is not continued.
 TEST_F(ReaderThread, PauseDiscardsInputAndKeepsPausedTimeOutOfTheAxis)
 {
-    setNumberOfChannels(2);
+    useChannels(2);
     // In one write, so they reach the reader together: once the first row is stored, the parser is inside
     // the second when the pause comes.
     device.send("\n1,1\r\n2,2");
@@ -206,7 +220,7 @@ TEST_F(ReaderThread, PauseDiscardsInputAndKeepsPausedTimeOutOfTheAxis)
 
 TEST_F(ReaderThread, CloseAndReopenRestartTheStoreAndTheTimeAxis)
 {
-    setNumberOfChannels(1);
+    useChannels(1);
     std::string rows;
     for (int k = 0; k < 1000; ++k)
         rows += "\n" + std::to_string(k) + "\r";
@@ -234,7 +248,7 @@ TEST_F(ReaderThread, CloseAndReopenRestartTheStoreAndTheTimeAxis)
 // reader reads the next port the user opens.
 TEST_F(ReaderThread, VanishedDeviceIsReportedOnceAndTheReaderGoesOn)
 {
-    setNumberOfChannels(1);
+    useChannels(1);
     device.send("\n1\r");
     ASSERT_TRUE(waitStored(1));
 
@@ -262,7 +276,7 @@ TEST_F(ReaderThread, VanishedDeviceIsReportedOnceAndTheReaderGoesOn)
 // keeps going and stores the rows that follow each flood.
 TEST_F(ReaderThread, FloodsWithoutCarriageReturnDoNotStopTheReader)
 {
-    setNumberOfChannels(2);
+    useChannels(2);
     const size_t floodBytes = 2 * 1024 * 1024;
     device.send("\n" + std::string(floodBytes, '7') + "\n5,6\r");
     std::string values = "\n";
