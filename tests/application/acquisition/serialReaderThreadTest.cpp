@@ -190,17 +190,19 @@ TEST_F(ReaderThread, PauseDiscardsInputAndKeepsPausedTimeOutOfTheAxis)
 
     pauseIncomingData.store(true);
     const Clock::time_point pauseStart = Clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // a pass under way has ended
+    // A paused turn flushes the input: once one has, the pass that may have been under way has ended.
+    const int flushesBefore = inputFlushes.load();
+    ASSERT_TRUE(PtyDevice::waitFor([&] { return inputFlushes.load() > flushesBefore; }));
     device.send("\n9,9\r");
     EXPECT_TRUE(device.waitConsumed()); // flushed by the paused reader
     std::this_thread::sleep_until(pauseStart + std::chrono::milliseconds(1200));
     pauseIncomingData.store(false);
-    // A paused turn that read the flag just before it cleared still flushes once: let it end, as a
-    // device's next row would after a person presses Play.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_GT(inputFlushes.load(), 0);
-    EXPECT_EQ(otherFlushes.load(), 0);
     const double paused = secondsBetween(pauseStart, Clock::now());
+    // A paused turn that read the flag just before it cleared still flushes once: let it end, as a
+    // device's next row would after a person presses Play. One turn is a few milliseconds; the wait
+    // leaves room for a slow or emulated machine.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(otherFlushes.load(), 0);
 
     device.send("3\r\n4,4\r");
     ASSERT_TRUE(PtyDevice::waitFor(
