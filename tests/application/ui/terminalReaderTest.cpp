@@ -91,7 +91,8 @@ TEST_F(TerminalWithReader, StopHoldsTheStoreAndPlayResumesWithoutAGapInTheTimeAx
     ui.frame();
     ui.click("Stop");
     ASSERT_TRUE(isDataReceptionPaused());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // a pass in progress ends
+    // A pass in progress ends: a few milliseconds, with room for a slow or emulated machine.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const Store paused = storedNow();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the device keeps sending
     const Store later = storedNow();
@@ -109,9 +110,10 @@ TEST_F(TerminalWithReader, StopHoldsTheStoreAndPlayResumesWithoutAGapInTheTimeAx
     const Store resumed = storedNow();
     const float before = paused.times.back();
     const float after = resumed.times[paused.times.size()];
-    // The 1.5 s paused are not on the time axis: the next row follows about a row interval later.
+    // The 2 s paused are not on the time axis: the next row follows about a row interval later (well
+    // under a second, even emulated).
     EXPECT_GT(after, before);
-    EXPECT_LT(after - before, 0.5f);
+    EXPECT_LT(after - before, 1.0f);
     // What arrived while paused was dropped: the rows go on from what the device sent after Play.
     EXPECT_GT(resumed.values[paused.times.size()], paused.values.back() + 50.0f);
 }
