@@ -40,6 +40,15 @@ protected:
         frames(2);
         clearCursors();
     }
+    // Two channels of kTimes, channel `window`'s own plot shown too, cursor 1 at time 1 and cursor 2 at 3.
+    void cursorsAtOneAndThree(int window)
+    {
+        configureChannels(2);
+        setVisibility(window, true);
+        start(2, kTimes, kTwoChannels);
+        click(at(combined(), 1));
+        click(at(combined(), 3));
+    }
 };
 
 } // namespace
@@ -233,12 +242,8 @@ TEST_F(DualCursorsTest, IndividualTooltipShowsCursorOneWithTheValueDifference)
 
 TEST_F(DualCursorsTest, EveryPlotShowsBothCursorsWithTabsAndDots)
 {
-    configureChannels(2);
-    setVisibility(0, true);
-    start(2, kTimes, kTwoChannels);
+    cursorsAtOneAndThree(0);
     ImPlotPlot* c = combined();
-    click(at(c, 1));
-    click(at(c, 3));
     mouse = ImVec2(1900, 1050);
     frames(2);
 
@@ -283,12 +288,7 @@ TEST_F(DualCursorsTest, EveryPlotShowsBothCursorsWithTabsAndDots)
 // it a value measured at another time.
 TEST_F(DualCursorsTest, ACursorTheHistoryHasLeftBehindMeetsNoSample)
 {
-    configureChannels(2);
-    setVisibility(1, true);
-    start(2, kTimes, kTwoChannels);
-    ImPlotPlot* c = combined();
-    click(at(c, 1));
-    click(at(c, 3));
+    cursorsAtOneAndThree(1);
     const double c1 = getDualCursorState().cursor1X;
     const ImU32 dot[2] = {IM_COL32(255, 0, 0, 255), IM_COL32(0, 138, 230, 255)};
 
