@@ -49,14 +49,18 @@ namespace
 {
 struct ChannelSummary
 {
-    float minimum = 0.0f, maximum = 0.0f, mean = 0.0f, range = 0.0f, timeSpan = 0.0f;
+    float minimum = 0.0f, maximum = 0.0f, mean = 0.0f, timeSpan = 0.0f;
+    double range = 0.0;
 };
 
-// One pass over a non-empty channel, in float arithmetic; the sum runs in storage order.
+// One pass over a non-empty channel; the sum runs in storage order. Sum and range are taken in double: a
+// float sum of a thousand steady readings drifts in the second decimal (the average of 1000 times 12345.678
+// came out as 12345.729, above the maximum), and readings near the float limit overflow it to "inf".
 ChannelSummary prv_summarise(const std::vector<float>& values, const std::vector<float>& times)
 {
     ChannelSummary s;
-    float minimum = values.front(), maximum = values.front(), sum = 0.0f;
+    float minimum = values.front(), maximum = values.front();
+    double sum = 0.0;
     for (const float v : values)
     {
         minimum = v < minimum ? v : minimum;
@@ -65,8 +69,8 @@ ChannelSummary prv_summarise(const std::vector<float>& values, const std::vector
     }
     s.minimum = minimum;
     s.maximum = maximum;
-    s.mean = sum / static_cast<float>(values.size());
-    s.range = maximum - minimum;
+    s.mean = static_cast<float>(sum / static_cast<double>(values.size()));
+    s.range = static_cast<double>(maximum) - static_cast<double>(minimum);
     // Only time stamps that correspond to the values one by one give their span.
     if (!times.empty() && times.size() == values.size())
         s.timeSpan = times.back() - times.front();
@@ -150,7 +154,7 @@ static void prv_statisticsTable(const std::vector<float>& times,
         ImGui::TableNextColumn();
         ImGui::Text("%s", formatValue(s.mean).c_str());
         ImGui::TableNextColumn();
-        ImGui::Text("%s", formatValue(s.range).c_str());
+        ImGui::Text("%.3f", s.range); // may exceed the float range
         ImGui::TableNextColumn();
         ImGui::Text("%.3f s", static_cast<double>(s.timeSpan));
     }

@@ -17,6 +17,7 @@
 #include <implot.h>
 #include <implot_internal.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -39,6 +40,22 @@ int findNearestSampleIndex(const std::vector<float>& times, double x)
         }
     }
     return best;
+}
+
+// The sample a cursor stands on: the nearest one, as long as the cursor lies within half a sample step of
+// the stretch of time the samples cover (half a unit around a lone time, as the fitted axis shows it).
+// Streaming data scrolls under cursors that stay at their time; once the history has left a cursor behind,
+// the oldest sample must not wear its dot and lend it a value measured at another time.
+static int prv_sampleAtCursor(const std::vector<float>& times, double x)
+{
+    const int nearest = findNearestSampleIndex(times, x);
+    if (nearest < 0)
+        return -1;
+    const auto [lowest, highest] = std::minmax_element(times.begin(), times.end());
+    const double first = *lowest, last = *highest;
+    const double halfStep =
+        last > first ? (last - first) / (2.0 * static_cast<double>(times.size() - 1)) : 0.5;
+    return x >= first - halfStep && x <= last + halfStep ? nearest : -1;
 }
 
 //-----------------------------------------------------------------------------
@@ -192,8 +209,8 @@ void renderDualCursors(bool enabled, const std::vector<std::string>& labels, int
 
     const bool active[2] = {cursors.cursor1Active, cursors.cursor2Active};
     const double xs[2] = {cursors.cursor1X, cursors.cursor2X};
-    const int nearest[2] = {active[0] ? findNearestSampleIndex(times, xs[0]) : -1,
-                            active[1] ? findNearestSampleIndex(times, xs[1]) : -1};
+    const int nearest[2] = {active[0] ? prv_sampleAtCursor(times, xs[0]) : -1,
+                            active[1] ? prv_sampleAtCursor(times, xs[1]) : -1};
     int shown = channelCount;
     if (static_cast<size_t>(shown) > labels.size())
         shown = static_cast<int>(labels.size());
@@ -271,8 +288,8 @@ void renderDualCursorsForIndividualPlot(int channel, const std::string& name, bo
 
     const bool active[2] = {cursors.cursor1Active, cursors.cursor2Active};
     const double xs[2] = {cursors.cursor1X, cursors.cursor2X};
-    const int nearest[2] = {active[0] ? findNearestSampleIndex(times, xs[0]) : -1,
-                            active[1] ? findNearestSampleIndex(times, xs[1]) : -1};
+    const int nearest[2] = {active[0] ? prv_sampleAtCursor(times, xs[0]) : -1,
+                            active[1] ? prv_sampleAtCursor(times, xs[1]) : -1};
     for (int c = 0; c < 2; ++c)
     {
         if (!active[c])

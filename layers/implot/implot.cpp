@@ -985,7 +985,8 @@ static void DrawMouseText(ImDrawList& dl, const ImPlotPlot& plot)
 }
 
 // Fitted limits show from the next frame on. No fitted point leaves the limits as they are; a single value
-// gets half a unit on each side.
+// gets half a unit on each side (far from zero, where that half unit rounds away, SetRange still spreads the
+// limits around it).
 static void ApplyFit(ImPlotAxis& axis, float padding)
 {
     if (!axis.FitThisFrame || axis.FitExtents.Min > axis.FitExtents.Max)
@@ -1007,7 +1008,7 @@ static void ApplyFit(ImPlotAxis& axis, float padding)
         mn = axis.Range.Min;
     if (axis.Flags & ImPlotAxisFlags_LockMax)
         mx = axis.Range.Max;
-    if (mn < mx)
+    if (mn <= mx)
         axis.SetRange(mn, mx);
 }
 

@@ -106,6 +106,30 @@ TEST_F(HeadlessPlot, AutoFitFollowsTheDataOneFrameLaterAndIgnoresNoFitItems)
     EXPECT_DOUBLE_EQ(Limits().X.Max, 20.0);
 }
 
+// A device that sends one value over and over: half a unit on each side is lost in rounding far from zero,
+// yet the line must still show in the middle of the plot, not outside the limits of earlier data.
+TEST_F(HeadlessPlot, SingleValueFitsAroundItAtAnyMagnitude)
+{
+    for (const float v : {7.0f, -2.5e15f, 1e16f, -1e20f, 3.4e38f})
+    {
+        Series data({0, 1, 2}, {v, v, v});
+        Frame([&] { data.Plot("data"); }, kFit, kFit);
+        Frame(
+            [&]
+            {
+                const ImPlotRect lim = ImPlot::GetPlotLimits();
+                EXPECT_LT(lim.Y.Min, (double)v) << v;
+                EXPECT_GT(lim.Y.Max, (double)v) << v;
+                const Mesh m = Capture([&] { data.Plot("data"); });
+                ASSERT_FALSE(m.vtx.empty()) << v;
+                const ImRect r = ImPlot::GetCurrentPlot()->PlotRect;
+                for (const ImDrawVert& vert : m.vtx)
+                    EXPECT_NEAR(vert.pos.y, r.GetCenter().y, 2.0f) << v;
+            },
+            kFit, kFit);
+    }
+}
+
 TEST_F(HeadlessPlot, FirstFrameFitsOnceWithoutAutoFit)
 {
     Series data({1, 3}, {2, 4});

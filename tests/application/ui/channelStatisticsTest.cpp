@@ -67,6 +67,34 @@ TEST_F(DashboardTest, StatisticsTableShowsEachChannelsNumbers)
                   8u);
 }
 
+// Values a device may send: a steady reading with many decimals over the whole default history, and readings
+// near the top of the float range. The average lies between minimum and maximum, and no finite data gives
+// "inf".
+TEST_F(DashboardTest, StatisticsStayTrueForLongAndLargeReadings)
+{
+    configureChannels(3);
+    setStatistics(true);
+    const size_t rows = 1000;
+    std::vector<float> times(rows);
+    for (size_t k = 0; k < rows; ++k)
+        times[k] = 0.01f * static_cast<float>(k);
+    std::vector<float> large(rows, 3.0e38f);
+    large[0] = -3.0e38f;
+    SetStore(times, {std::vector<float>(rows, 12345.678f), std::vector<float>(rows, 2.0e38f), large});
+    frames(2);
+
+    const std::vector<Row> rows_ = Rows(windowText("Channel Statistics"));
+    const Row* steady = nullptr;
+    for (const Row& r : rows_)
+        if (r.front() == "Channel 1")
+            steady = &r;
+    ASSERT_NE(steady, nullptr) << testing::PrintToString(rows_);
+    EXPECT_EQ(*steady, (Row{"Channel 1", "1000", "12345.678", "12345.678", "12345.678", "0.000", "9.990 s"}));
+    for (const Row& r : rows_)
+        for (const std::string& cell : r)
+            EXPECT_EQ(cell.find("inf"), std::string::npos) << testing::PrintToString(r);
+}
+
 TEST_F(DashboardTest, StatisticsNameUnlabelledChannelsAndSkipEmptyOnes)
 {
     setStatistics(true);

@@ -5,6 +5,7 @@
 #include "dualCursors.h"
 
 #include <cstdio>
+#include <tuple>
 
 using namespace dashboard_test;
 
@@ -38,6 +39,15 @@ protected:
         setCursors(true, true, true);
         frames(2);
         clearCursors();
+    }
+    // Two channels of kTimes, channel `window`'s own plot shown too, cursor 1 at time 1 and cursor 2 at 3.
+    void cursorsAtOneAndThree(int window)
+    {
+        configureChannels(2);
+        setVisibility(window, true);
+        start(2, kTimes, kTwoChannels);
+        click(at(combined(), 1));
+        click(at(combined(), 3));
     }
 };
 
@@ -232,12 +242,8 @@ TEST_F(DualCursorsTest, IndividualTooltipShowsCursorOneWithTheValueDifference)
 
 TEST_F(DualCursorsTest, EveryPlotShowsBothCursorsWithTabsAndDots)
 {
-    configureChannels(2);
-    setVisibility(0, true);
-    start(2, kTimes, kTwoChannels);
+    cursorsAtOneAndThree(0);
     ImPlotPlot* c = combined();
-    click(at(c, 1));
-    click(at(c, 3));
     mouse = ImVec2(1900, 1050);
     frames(2);
 
@@ -274,5 +280,62 @@ TEST_F(DualCursorsTest, EveryPlotShowsBothCursorsWithTabsAndDots)
                 EXPECT_TRUE(Near(outline, at, 5.5f)) << k << " " << ch;
             }
         }
+    }
+}
+
+// Streaming data scrolls under cursors that stay at their time: once the history no longer reaches a
+// cursor, no sample stands in for it. The oldest sample would otherwise wear that cursor's dot and lend
+// it a value measured at another time.
+TEST_F(DualCursorsTest, ACursorTheHistoryHasLeftBehindMeetsNoSample)
+{
+    cursorsAtOneAndThree(1);
+    const double c1 = getDualCursorState().cursor1X;
+    const ImU32 dot[2] = {IM_COL32(255, 0, 0, 255), IM_COL32(0, 138, 230, 255)};
+
+    struct Case
+    {
+        const char* what;
+        std::vector<float> times;
+        std::vector<std::vector<float>> values;
+        bool dots[2];        // a dot of cursor k on the sample nearest to it
+        std::string tooltip; // of channel 2's window, hovered away from both cursors
+    };
+    const Case cases[] = {
+        {"both behind", {5, 6, 7, 8, 9}, {{60, 70, 80, 90, 99}, {9, 8, 7, 6, 5}}, {false, false}, ""},
+        {"cursor 1 behind", {2, 3, 4, 5, 6}, {{30, 40, 50, 60, 70}, {4, 3, 2, 1, 0}}, {false, true}, ""},
+        {"one row at cursor 2", {3}, {{40}, {2}}, {false, true}, ""},
+        {"both within",
+         {0.8f, 1.6f, 2.4f, 3.2f},
+         {{1, 2, 3, 4}, {8, 6, 4, 2}},
+         {true, true},
+         "Channel 2: 8.000000 (\xce\x94: -6.000000)\n"},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        SetStore(k.times, k.values);
+        mouse = ImVec2(1900, 1050);
+        frames(2); // the axes fit the new data
+        const DualCursorState s = getDualCursorState();
+        const double xs[2] = {s.cursor1X, s.cursor2X};
+        for (const auto& [window, plot, channels] :
+             {std::make_tuple(kLiveView, combined(), 2),
+              std::make_tuple("Channel 2 - Individual View", individual(1), 1)})
+        {
+            for (int cursor = 0; cursor < 2; ++cursor)
+            {
+                const int nearest = findNearestSampleIndex(k.times, xs[cursor]);
+                const std::vector<ImVec2> fills = verticesOf(window, dot[cursor]);
+                for (int ch = 2 - channels; ch < 2; ++ch)
+                {
+                    const ImVec2 p(plot->Axes[ImAxis_X1].PlotToPixels(k.times[nearest]),
+                                   plot->Axes[ImAxis_Y1].PlotToPixels(k.values[ch][nearest]));
+                    EXPECT_EQ(Near(fills, p, 4.5f), k.dots[cursor]) << window << " cursor " << cursor + 1;
+                }
+            }
+        }
+        mouse = at(individual(1), (k.times.front() + k.times.back()) * 0.5);
+        frames(2);
+        EXPECT_EQ(tooltip(), "Time: " + Fixed(c1) + "s\n" + k.tooltip);
     }
 }
