@@ -276,7 +276,21 @@ void FileBrowser::confirm()
     }
     if ((flags & ImGuiFileBrowserFlags_EnterNewFilename) && inputName[0] != '\0')
     {
-        select(pwd / inputName);
+        // A typed name that names a folder ("..", "imu", "imu/deep/") is gone into, as a double click on it
+        // would: handed back as the chosen file, a folder could only fail to open.
+        const fs::path typed = pwd / inputName;
+        std::error_code ec;
+        if (!pickFolder && fs::is_directory(typed, ec))
+        {
+            const fs::path folder = prv_normalise(typed);
+            if (!folder.empty())
+            {
+                inputName[0] = '\0';
+                enter(folder);
+                return;
+            }
+        }
+        select(typed);
         return;
     }
     if (entry)
@@ -413,7 +427,14 @@ void FileBrowser::drawNewFolderPopup()
     {
         std::error_code ec;
         const fs::path folder = pwd / newFolderName;
-        if (fs::create_directory(folder, ec))
+        // A name, not a path: with a separator the folder would be made somewhere else than in the folder
+        // shown (or, absolute, anywhere) and seem made.
+        if (std::strchr(newFolderName, '/') != nullptr)
+        {
+            statusMessage = "Cannot make folder " + prv_displayName(newFolderName) +
+                            ": a folder name cannot contain '/'";
+        }
+        else if (fs::create_directory(folder, ec))
         {
             statusMessage.clear();
             readDirectory();
