@@ -69,13 +69,28 @@ fs::path prv_normalise(const fs::path& directory)
     return p;
 }
 
+// The width of a small button showing `text` whole.
+float prv_smallButtonWidth(const std::string& text)
+{
+    return ImGui::CalcTextSize(text.c_str(), nullptr, false).x + ImGui::GetStyle().FramePadding.x * 2.0f;
+}
+
+// Puts the next item of `width` on the line of the last one when it fits there, else starts a new line: a
+// deep folder's path bar wraps rather than running the folder shown and the buttons after it off the window.
+void prv_sameLineIfFits(float width, float spacing)
+{
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    if (ImGui::GetItemRectMax().x + spacing + width <= right)
+        ImGui::SameLine(0, spacing);
+}
+
 // A small button showing `text` whole: a label would lose what follows "##" in it (the caller pushes an id).
 bool prv_smallButtonShowingWhole(const std::string& text)
 {
     const ImGuiStyle& style = ImGui::GetStyle();
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(style.FramePadding.x, 0.0f));
     const ImVec2 textSize = ImGui::CalcTextSize(text.c_str(), nullptr, false);
-    const bool clicked = ImGui::Button("##component", ImVec2(textSize.x + style.FramePadding.x * 2.0f, textSize.y));
+    const bool clicked = ImGui::Button("##component", ImVec2(prv_smallButtonWidth(text), textSize.y));
     ImGui::PopStyleVar();
     const ImVec2 at = ImGui::GetItemRectMin();
     ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + style.FramePadding.x, at.y), ImGui::GetColorU32(ImGuiCol_Text),
@@ -380,15 +395,17 @@ void FileBrowser::drawPathBar()
         prefix /= component;
         if (component.empty())
             continue;
+        const std::string name = prv_displayName(component.string());
         if (index > 0)
-            ImGui::SameLine(0, 2);
+            prv_sameLineIfFits(prv_smallButtonWidth(name), 2.0f);
         ImGui::PushID(index++);
-        if (prv_smallButtonShowingWhole(prv_displayName(component.string())))
+        if (prv_smallButtonShowingWhole(name))
             target = prefix;
         ImGui::PopID();
     }
 
-    ImGui::SameLine();
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    prv_sameLineIfFits(prv_smallButtonWidth("*"), spacing);
     if (ImGui::SmallButton("*"))
         target = pwd;
     if (ImGui::IsItemHovered())
@@ -396,7 +413,7 @@ void FileBrowser::drawPathBar()
 
     if (flags & ImGuiFileBrowserFlags_CreateNewDir)
     {
-        ImGui::SameLine();
+        prv_sameLineIfFits(prv_smallButtonWidth("+"), spacing);
         if (ImGui::SmallButton("+"))
         {
             newFolderName[0] = '\0';

@@ -243,6 +243,27 @@ TEST_F(FileBrowserTest, NamesWithHashesAreShownWholeAndPickedApart)
     EXPECT_EQ(browser.GetPwd(), dir / "f##g");
 }
 
+// A path longer than the window is wide wraps its buttons: the folder shown, "*" and "+" stay in reach.
+TEST_F(FileBrowserTest, ADeepPathKeepsItsLastFolderAndItsButtonsInReach)
+{
+    fs::path deep = root / "models";
+    for (int level = 0; level < 12; level++)
+        deep /= "measurements-of-bench-" + std::to_string(level);
+    fs::create_directories(deep / "last-folder");
+    open(deep / "last-folder");
+
+    EXPECT_TRUE(ui.shows("last-folder")) << ui.screen();
+    ui.click("+");
+    ui.frame();
+    ui.type("scans");
+    ui.press(ImGuiKey_Enter);
+    EXPECT_TRUE(fs::is_directory(deep / "last-folder" / "scans"));
+
+    // The first component still leads to its folder.
+    ui.click("models");
+    EXPECT_EQ(browser.GetPwd(), root / "models");
+}
+
 TEST_F(FileBrowserTest, ThePlusButtonMakesAFolderAndReportsOneThatCannotBeMade)
 {
     open(root / "models");
