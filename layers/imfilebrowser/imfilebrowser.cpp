@@ -10,7 +10,8 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// Bytes that do not form valid UTF-8 become '?', so the font never sees a broken sequence.
+// Bytes that do not form valid UTF-8 become '?', so the font never sees a broken sequence; so do control
+// characters, so a name with a line break in it stays on its one row.
 std::string prv_displayName(const std::string& name)
 {
     std::string out;
@@ -22,7 +23,7 @@ std::string prv_displayName(const std::string& name)
     {
         const unsigned char c = s[i];
         size_t length = 0;
-        if (c < 0x80)
+        if (c >= 0x20 && c < 0x7F)
             length = 1;
         else if (c >= 0xC2 && c <= 0xDF)
             length = 2;

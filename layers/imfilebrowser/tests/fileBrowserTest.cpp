@@ -310,10 +310,13 @@ TEST_F(FileBrowserTest, AFolderThatCannotBeListedShowsWhyAndOddEntriesAreListed)
     const fs::path dir = root / "models";
     fs::create_symlink(dir / "nowhere.obj", dir / "broken.obj");
     touch(dir / "caf\xe9.obj"); // Latin-1, not UTF-8
+    touch(dir / "line\nbreak.obj"); // on one row like any other
     touch(dir / "ok.obj");
     browser.SetFileFilters({".obj"});
     open(dir);
-    EXPECT_EQ(rows(), (std::vector<std::string>{"..", "[F] broken.obj", "[F] caf?.obj", "[F] ok.obj"}));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"..", "[F] broken.obj", "[F] caf?.obj", "[F] line?break.obj",
+                                                "[F] ok.obj"}))
+        << ui.screen();
 
     // The folder goes away under the dialog; reading it again reports it in the listing.
     fs::remove_all(dir);
