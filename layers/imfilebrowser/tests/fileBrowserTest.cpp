@@ -163,8 +163,9 @@ TEST_F(FileBrowserTest, ATypedFolderNameIsEnteredNotSelected)
         const char* typed;
         fs::path entered;
     };
-    for (const Case& c : {Case{"imu", root / "models" / "imu"}, Case{"imu/deep/", root / "models" / "imu" / "deep"},
-                          Case{"..", root}, Case{"/", fs::path("/")}})
+    for (const Case& c : {Case{"imu", root / "models" / "imu"},
+                          Case{"imu/deep/", root / "models" / "imu" / "deep"}, Case{"..", root},
+                          Case{"/", fs::path("/")}})
     {
         SCOPED_TRACE(c.typed);
         browser.ClearSelected();
@@ -289,7 +290,8 @@ TEST_F(FileBrowserTest, ThePlusButtonMakesAFolderAndReportsOneThatCannotBeMade)
 TEST_F(FileBrowserTest, ANewFolderNameWithASeparatorIsRefused)
 {
     fs::create_directories(root / "models" / "imu");
-    for (const std::string& name : {std::string("../outside"), std::string("imu/inner"), (root / "elsewhere").string()})
+    for (const std::string& name :
+         {std::string("../outside"), std::string("imu/inner"), (root / "elsewhere").string()})
     {
         SCOPED_TRACE(name);
         open(root / "models");
@@ -297,7 +299,8 @@ TEST_F(FileBrowserTest, ANewFolderNameWithASeparatorIsRefused)
         ui.frame();
         ui.type(name);
         ui.press(ImGuiKey_Enter);
-        EXPECT_TRUE(ui.shows("Cannot make folder " + name + ": a folder name cannot contain '/'")) << ui.screen();
+        EXPECT_TRUE(ui.shows("Cannot make folder " + name + ": a folder name cannot contain '/'"))
+            << ui.screen();
         EXPECT_TRUE(browser.IsOpened());
     }
     EXPECT_FALSE(fs::exists(root / "outside"));
