@@ -10,7 +10,8 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// Bytes that do not form valid UTF-8 become '?', so the font never sees a broken sequence.
+// Bytes that do not form valid UTF-8 become '?', so the font never sees a broken sequence; so do control
+// characters, so a name with a line break in it stays on its one row.
 std::string prv_displayName(const std::string& name)
 {
     std::string out;
@@ -22,7 +23,7 @@ std::string prv_displayName(const std::string& name)
     {
         const unsigned char c = s[i];
         size_t length = 0;
-        if (c < 0x80)
+        if (c >= 0x20 && c < 0x7F)
             length = 1;
         else if (c >= 0xC2 && c <= 0xDF)
             length = 2;
@@ -69,13 +70,28 @@ fs::path prv_normalise(const fs::path& directory)
     return p;
 }
 
+// The width of a small button showing `text` whole.
+float prv_smallButtonWidth(const std::string& text)
+{
+    return ImGui::CalcTextSize(text.c_str(), nullptr, false).x + ImGui::GetStyle().FramePadding.x * 2.0f;
+}
+
+// Puts the next item of `width` on the line of the last one when it fits there, else starts a new line: a
+// deep folder's path bar wraps rather than running the folder shown and the buttons after it off the window.
+void prv_sameLineIfFits(float width, float spacing)
+{
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    if (ImGui::GetItemRectMax().x + spacing + width <= right)
+        ImGui::SameLine(0, spacing);
+}
+
 // A small button showing `text` whole: a label would lose what follows "##" in it (the caller pushes an id).
 bool prv_smallButtonShowingWhole(const std::string& text)
 {
     const ImGuiStyle& style = ImGui::GetStyle();
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(style.FramePadding.x, 0.0f));
     const ImVec2 textSize = ImGui::CalcTextSize(text.c_str(), nullptr, false);
-    const bool clicked = ImGui::Button("##component", ImVec2(textSize.x + style.FramePadding.x * 2.0f, textSize.y));
+    const bool clicked = ImGui::Button("##component", ImVec2(prv_smallButtonWidth(text), textSize.y));
     ImGui::PopStyleVar();
     const ImVec2 at = ImGui::GetItemRectMin();
     ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + style.FramePadding.x, at.y), ImGui::GetColorU32(ImGuiCol_Text),
@@ -276,7 +292,21 @@ void FileBrowser::confirm()
     }
     if ((flags & ImGuiFileBrowserFlags_EnterNewFilename) && inputName[0] != '\0')
     {
-        select(pwd / inputName);
+        // A typed name that names a folder ("..", "imu", "imu/deep/") is gone into, as a double click on it
+        // would: handed back as the chosen file, a folder could only fail to open.
+        const fs::path typed = pwd / inputName;
+        std::error_code ec;
+        if (!pickFolder && fs::is_directory(typed, ec))
+        {
+            const fs::path folder = prv_normalise(typed);
+            if (!folder.empty())
+            {
+                inputName[0] = '\0';
+                enter(folder);
+                return;
+            }
+        }
+        select(typed);
         return;
     }
     if (entry)
@@ -366,15 +396,17 @@ void FileBrowser::drawPathBar()
         prefix /= component;
         if (component.empty())
             continue;
+        const std::string name = prv_displayName(component.string());
         if (index > 0)
-            ImGui::SameLine(0, 2);
+            prv_sameLineIfFits(prv_smallButtonWidth(name), 2.0f);
         ImGui::PushID(index++);
-        if (prv_smallButtonShowingWhole(prv_displayName(component.string())))
+        if (prv_smallButtonShowingWhole(name))
             target = prefix;
         ImGui::PopID();
     }
 
-    ImGui::SameLine();
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    prv_sameLineIfFits(prv_smallButtonWidth("*"), spacing);
     if (ImGui::SmallButton("*"))
         target = pwd;
     if (ImGui::IsItemHovered())
@@ -382,7 +414,7 @@ void FileBrowser::drawPathBar()
 
     if (flags & ImGuiFileBrowserFlags_CreateNewDir)
     {
-        ImGui::SameLine();
+        prv_sameLineIfFits(prv_smallButtonWidth("+"), spacing);
         if (ImGui::SmallButton("+"))
         {
             newFolderName[0] = '\0';
@@ -413,7 +445,14 @@ void FileBrowser::drawNewFolderPopup()
     {
         std::error_code ec;
         const fs::path folder = pwd / newFolderName;
-        if (fs::create_directory(folder, ec))
+        // A name, not a path: with a separator the folder would be made somewhere else than in the folder
+        // shown (or, absolute, anywhere) and seem made.
+        if (std::strchr(newFolderName, '/') != nullptr)
+        {
+            statusMessage = "Cannot make folder " + prv_displayName(newFolderName) +
+                            ": a folder name cannot contain '/'";
+        }
+        else if (fs::create_directory(folder, ec))
         {
             statusMessage.clear();
             readDirectory();

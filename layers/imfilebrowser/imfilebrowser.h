@@ -6,12 +6,13 @@
 // and look at `HasSelected()` after `Display()`: `GetSelected()` then gives the chosen path, which stays until
 // `ClearSelected()`.
 //
-// What the window shows: the current folder as a row of buttons, one per path component (a click goes
-// there), a "*" button that reads the folder again and, with ImGuiFileBrowserFlags_CreateNewDir, a "+" button
-// that makes a new folder; the listing with ".." first, then the folders ("[D] ") and the files ("[F] ") that
-// pass the current type filter, each sorted by name; with ImGuiFileBrowserFlags_EnterNewFilename a field for
-// a file name that need not exist yet; " ok ", "cancel" and the type filter list. A click selects an entry, a
-// double click enters a folder or confirms a file. A folder that cannot be listed shows why in the listing.
+// What the window shows: the current folder as a row of buttons, one per path component (a click goes there;
+// a path wider than the window wraps), a "*" button that reads the folder again and, with
+// ImGuiFileBrowserFlags_CreateNewDir, a "+" button that makes a new folder; the listing with ".." first, then
+// the folders ("[D] ") and the files ("[F] ") that pass the current type filter, each sorted by name; with
+// ImGuiFileBrowserFlags_EnterNewFilename a field for a file name that need not exist yet; " ok ", "cancel"
+// and the type filter list. A click selects an entry, a double click enters a folder or confirms a file. A
+// folder that cannot be listed shows why in the listing.
 //
 // The folder is read when the dialog opens and when the user moves or asks for it, not in every frame; only
 // the rows in view are drawn, so folders of many thousand entries stay smooth. Nothing here throws: every

@@ -153,6 +153,40 @@ TEST_F(FileBrowserTest, ATypedNameIsSelectedInTheCurrentFolderEvenWhenItDoesNotE
     EXPECT_EQ(browser.GetSelected(), root / "models" / "robot.obj");
 }
 
+// The dialog picks files: a typed name that names a folder is gone into, as a double click on it would,
+// never handed back as the chosen file.
+TEST_F(FileBrowserTest, ATypedFolderNameIsEnteredNotSelected)
+{
+    fs::create_directories(root / "models" / "imu" / "deep");
+    struct Case
+    {
+        const char* typed;
+        fs::path entered;
+    };
+    for (const Case& c : {Case{"imu", root / "models" / "imu"},
+                          Case{"imu/deep/", root / "models" / "imu" / "deep"}, Case{"..", root},
+                          Case{"/", fs::path("/")}})
+    {
+        SCOPED_TRACE(c.typed);
+        browser.ClearSelected();
+        open(root / "models");
+        ui.clickRun("file name");
+        ui.type(c.typed);
+        ui.clickRun("ok");
+        EXPECT_FALSE(browser.HasSelected()) << browser.GetSelected();
+        EXPECT_TRUE(browser.IsOpened());
+        EXPECT_EQ(browser.GetPwd(), c.entered);
+
+        // The field is free again for the file's name in the folder entered.
+        ui.frame();
+        ui.clickRun("file name");
+        ui.type("robot.obj");
+        ui.clickRun("ok");
+        ASSERT_TRUE(browser.HasSelected());
+        EXPECT_EQ(browser.GetSelected(), c.entered / "robot.obj");
+    }
+}
+
 // " ok " acts on the highlighted row first: a folder or ".." is entered as a double click would, and the
 // typed name stays for the folder entered.
 TEST_F(FileBrowserTest, OkEntersTheSelectedFolderBeforeTakingATypedName)
@@ -210,6 +244,27 @@ TEST_F(FileBrowserTest, NamesWithHashesAreShownWholeAndPickedApart)
     EXPECT_EQ(browser.GetPwd(), dir / "f##g");
 }
 
+// A path longer than the window is wide wraps its buttons: the folder shown, "*" and "+" stay in reach.
+TEST_F(FileBrowserTest, ADeepPathKeepsItsLastFolderAndItsButtonsInReach)
+{
+    fs::path deep = root / "models";
+    for (int level = 0; level < 12; level++)
+        deep /= "measurements-of-bench-" + std::to_string(level);
+    fs::create_directories(deep / "last-folder");
+    open(deep / "last-folder");
+
+    EXPECT_TRUE(ui.shows("last-folder")) << ui.screen();
+    ui.click("+");
+    ui.frame();
+    ui.type("scans");
+    ui.press(ImGuiKey_Enter);
+    EXPECT_TRUE(fs::is_directory(deep / "last-folder" / "scans"));
+
+    // The first component still leads to its folder.
+    ui.click("models");
+    EXPECT_EQ(browser.GetPwd(), root / "models");
+}
+
 TEST_F(FileBrowserTest, ThePlusButtonMakesAFolderAndReportsOneThatCannotBeMade)
 {
     open(root / "models");
@@ -230,15 +285,41 @@ TEST_F(FileBrowserTest, ThePlusButtonMakesAFolderAndReportsOneThatCannotBeMade)
     EXPECT_TRUE(browser.IsOpened());
 }
 
+// "+" makes a folder in the folder shown: a name with a separator would make one somewhere else (or
+// nowhere) and look like success.
+TEST_F(FileBrowserTest, ANewFolderNameWithASeparatorIsRefused)
+{
+    fs::create_directories(root / "models" / "imu");
+    for (const std::string& name :
+         {std::string("../outside"), std::string("imu/inner"), (root / "elsewhere").string()})
+    {
+        SCOPED_TRACE(name);
+        open(root / "models");
+        ui.click("+");
+        ui.frame();
+        ui.type(name);
+        ui.press(ImGuiKey_Enter);
+        EXPECT_TRUE(ui.shows("Cannot make folder " + name + ": a folder name cannot contain '/'"))
+            << ui.screen();
+        EXPECT_TRUE(browser.IsOpened());
+    }
+    EXPECT_FALSE(fs::exists(root / "outside"));
+    EXPECT_FALSE(fs::exists(root / "models" / "imu" / "inner"));
+    EXPECT_FALSE(fs::exists(root / "elsewhere"));
+}
+
 TEST_F(FileBrowserTest, AFolderThatCannotBeListedShowsWhyAndOddEntriesAreListed)
 {
     const fs::path dir = root / "models";
     fs::create_symlink(dir / "nowhere.obj", dir / "broken.obj");
     touch(dir / "caf\xe9.obj"); // Latin-1, not UTF-8
+    touch(dir / "line\nbreak.obj"); // on one row like any other
     touch(dir / "ok.obj");
     browser.SetFileFilters({".obj"});
     open(dir);
-    EXPECT_EQ(rows(), (std::vector<std::string>{"..", "[F] broken.obj", "[F] caf?.obj", "[F] ok.obj"}));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"..", "[F] broken.obj", "[F] caf?.obj", "[F] line?break.obj",
+                                                "[F] ok.obj"}))
+        << ui.screen();
 
     // The folder goes away under the dialog; reading it again reports it in the listing.
     fs::remove_all(dir);
