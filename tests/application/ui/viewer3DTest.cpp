@@ -562,6 +562,41 @@ TEST_F(Viewer3DTest, NearFacesHideTheFacesBehindThem)
     EXPECT_GT(withoutDepth.b, 150);
 }
 
+// A part a few tenths above a surface of a model the default board's size (25 units, framed 38 away with
+// the near plane at 0.01), seen from above at a slant, stays in front of it: the depth buffer tells the two
+// apart. The surface is drawn first, so a depth buffer too coarse for that leaves bands of the surface's
+// blue across the part.
+TEST_F(Viewer3DTest, APartJustAboveASurfaceStaysInFrontOfIt)
+{
+    write("board.obj", "v -12.7 -12.7 0\nv 12.7 -12.7 0\nv 12.7 12.7 0\nv -12.7 12.7 0\n"
+                       "v -4 -4 0.3\nv 4 -4 0.3\nv 4 4 0.3\nv -4 4 0.3\n"
+                       "usemtl a_surface\nf 1 2 3 4\nusemtl b_part\nf 5 6 7 8\n");
+    write("board.mtl", "newmtl a_surface\nKd 0 0 1\nnewmtl b_part\nKd 1 0 0\n");
+    start();
+    ASSERT_TRUE(viewer->loadModel("board.obj", "board.mtl"));
+    viewer->getCamera()->setYaw(30.0f);
+    viewer->getCamera()->setPitch(40.0f);
+    frameAtSize(ImVec2(500, 900));
+    ui.clickRun("Show Coordinate Axes");
+    frameAtSize(ImVec2(500, 900));
+
+    const nrender::OpenGLFrameBuffer& target = *viewer->getFrameBuffer();
+    const std::vector<testsupport::Rgba> px = readImage(target);
+    ASSERT_TRUE(testsupport::savePng(std::string(VIEWER_PICTURE_DIR) + "/viewer3d_part_above_surface.png",
+                                     target.width, target.height, px));
+    // The part lies around the image's centre.
+    int part = 0, surface = 0, total = 0;
+    for (int y = target.height / 2 - 15; y < target.height / 2 + 15; y++)
+        for (int x = target.width / 2 - 15; x < target.width / 2 + 15; x++)
+        {
+            const testsupport::Rgba p = px[static_cast<size_t>(y * target.width + x)];
+            part += p.r > 100 && p.b < 60;
+            surface += p.b > 100 && p.r < 60;
+            total++;
+        }
+    EXPECT_EQ(part, total) << surface << " pixels of the surface show through the part";
+}
+
 // The default model as the viewer draws it, saved as viewer3d_default_model.png beside the test: the board
 // in its colours (blue solder mask, gold pins), the three axis colours over it, the dark background.
 TEST_F(Viewer3DTest, PictureOfTheDefaultModel)
