@@ -11,6 +11,7 @@
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -456,6 +457,49 @@ ImVec2 imageSize(unsigned int texture)
             }
     }
     return ImVec2(0, 0);
+}
+
+// The image takes the mouse from its window: a left drag on it turns the camera and leaves the window
+// where it is (a docked window would leave its dock), and a wheel step zooms without scrolling the window,
+// whose controls below the image are taller than the room kept for them.
+TEST_F(Viewer3DTest, TheImageTakesTheMouseFromItsWindow)
+{
+    start();
+    frameAtSize(ImVec2(500, 900));
+    frameAtSize(ImVec2(500, 900));
+    const ImGuiWindow* window = ImGui::FindWindowByName(kWindow);
+    ASSERT_NE(window, nullptr);
+    ImVec2 min, max;
+    ASSERT_TRUE(ui.find("3D Viewport", &min, &max));
+    const ImVec2 windowAt = window->Pos;
+    const float yaw = viewer->getCamera()->getYaw();
+    const float distance = viewer->getCamera()->getDistance();
+
+    ImGuiIO& io = ImGui::GetIO();
+    ImVec2 cursor(min.x + 60, max.y + 80); // on the image, below the section's title
+    io.MousePos = cursor;
+    ui.frame();
+    io.MouseDown[0] = true;
+    ui.frame();
+    for (int step = 0; step < 10; step++)
+    {
+        cursor.x += 5;
+        io.MousePos = cursor;
+        ui.frame();
+    }
+    io.MouseDown[0] = false;
+    ui.frame();
+    EXPECT_GT(viewer->getCamera()->getYaw(), yaw + 10.0f);
+    EXPECT_EQ(window->Pos.x, windowAt.x);
+    EXPECT_EQ(window->Pos.y, windowAt.y);
+
+    ASSERT_GT(window->ScrollMax.y, 0.0f) << "nothing to scroll: the wheel case shows nothing";
+    io.MouseWheel = -1.0f;
+    ui.frame();
+    io.MouseWheel = 0.0f;
+    ui.frame();
+    EXPECT_GT(viewer->getCamera()->getDistance(), distance);
+    EXPECT_EQ(window->Scroll.y, 0.0f);
 }
 
 // The target is re-created only when the whole-pixel size of the space for the image changes, and a space
