@@ -43,6 +43,17 @@ std::uint64_t prv_physicalMemoryBytes()
     return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 }
 
+// Every face keeps a copy of its material's name, so a name of any length before many short "f" lines
+// would hold the file's size times itself in memory: a few hundred kilobytes could ask for gigabytes.
+// Names are cut to a length far beyond any real material's, "usemtl" and "newmtl" alike, so that a face
+// still finds its material.
+constexpr std::size_t kMaxMaterialNameBytes = 256;
+
+std::string prv_materialName(const std::string& word)
+{
+    return word.substr(0, kMaxMaterialNameBytes);
+}
+
 // Calls `onLine` with each line of `text` (split at line feeds, the feed left out); the words are split
 // by the stream, which also drops a carriage return at the line's end.
 template <typename OnLine>
@@ -266,7 +277,7 @@ void readObjText(std::string_view text, ObjGeometry geometry,
         else if (keyword == "usemtl")
         {
             if (words >> word)
-                currentMaterial = word;
+                currentMaterial = prv_materialName(word);
         }
         else if (keyword == "mtllib")
         {
@@ -292,7 +303,7 @@ void readMtlText(std::string_view text, std::vector<Material>& materials,
         {
             Material material;
             if (words >> word)
-                material.name = word;
+                material.name = prv_materialName(word);
             materials.push_back(std::move(material));
             current = materials.size() - 1;
             return;

@@ -35,10 +35,12 @@ static const char* const kDefaultMtlPath = "application/3D Models/IMU/Model/Adaf
 namespace
 {
 
-// The viewer's colour target plus a 16-bit depth renderbuffer, so that near faces of the model hide the
-// ones behind them. Depth formats beyond GL_DEPTH_COMPONENT16 are optional on the small boards' GPUs, this
-// one is core in OpenGL ES 2.0. A driver that still refuses the combination gets the plain colour target,
-// with the usual line saying that the depth buffer is skipped.
+// The viewer's colour target plus a depth renderbuffer, so that near faces of the model hide the ones
+// behind them. 24 bits first: the near plane stays at 0.01 while the camera is within two model sizes, so
+// 16 bits at a framed board 38 mm away resolve only about 2 mm of depth, and a chip on the board fights
+// with the board under it. GL_DEPTH_COMPONENT24 is core in OpenGL ES 3.0, which the shaders need anyway;
+// 16 bits (core in ES 2.0) remain for a driver that refuses it, and one that refuses both gets the plain
+// colour target, with the usual line saying that the depth buffer is skipped.
 class DepthTestedFrameBuffer : public nrender::OpenGLFrameBuffer
 {
 public:
@@ -50,24 +52,33 @@ public:
             return;
 
         glBindFramebuffer(GL_FRAMEBUFFER, framebufferId);
+        for (const GLenum format : {GLenum{GL_DEPTH_COMPONENT24}, GLenum{GL_DEPTH_COMPONENT16}})
+            if (attachDepth(format))
+                break;
+        if (depthRenderbufferId != 0)
+            std::cout << "Attached depth buffer (" << width << "x" << height << ")" << std::endl;
+        else
+            std::cout << "Skipping depth buffer for RPI compatibility" << std::endl;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        nrender::drainGlErrors("OpenGL error after depth buffer creation: 0x");
+    }
+
+private:
+    // Attaches a depth renderbuffer of `format` to the bound target; false, with nothing left attached,
+    // when the target is not complete with it.
+    bool attachDepth(GLenum format)
+    {
         glGenRenderbuffers(1, &depthRenderbufferId);
         glBindRenderbuffer(GL_RENDERBUFFER, depthRenderbufferId);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+        glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRenderbufferId);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
-        {
-            std::cout << "Attached depth buffer (" << width << "x" << height << ")" << std::endl;
-        }
-        else
-        {
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
-            glDeleteRenderbuffers(1, &depthRenderbufferId);
-            depthRenderbufferId = 0;
-            std::cout << "Skipping depth buffer for RPI compatibility" << std::endl;
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        nrender::drainGlErrors("OpenGL error after depth buffer creation: 0x");
+            return true;
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+        glDeleteRenderbuffers(1, &depthRenderbufferId);
+        depthRenderbufferId = 0;
+        return false;
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include <imguiCompat.h>
 #include <imgui_dock.h>
+#include <imgui_internal.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -124,7 +125,15 @@ void Viewer3D::renderViewport()
 
     // GL textures start at their bottom row: flip so the scene shows upright.
     const auto texture = static_cast<std::uintptr_t>(frameBuffer->getTexture());
+    const ImVec2 imageAt = ImGui::GetCursorScreenPos();
     ImGui::Image(reinterpret_cast<ImTextureID>(texture), ImVec2(width, height), ImVec2(0, 1), ImVec2(1, 0));
+    // An image takes no mouse input, so a drag on it would also move the window (and take a docked one out
+    // of its dock) and the wheel would also scroll it. A button without visuals over the same rectangle
+    // takes the buttons and the wheel for the camera; it is the item the handling below asks about.
+    ImGui::SetCursorScreenPos(imageAt);
+    ImGui::InvisibleButton("##viewport", ImVec2(width, height),
+                           ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+    ImGui::SetItemUsingMouseWheel();
     if (ImGui::IsItemHovered() && camera)
         handleMouseOnImage();
 }

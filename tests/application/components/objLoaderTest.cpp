@@ -223,6 +223,30 @@ TEST_F(ObjLoaderTest, GroupsComeInByteOrderWithTheFirstMaterialOfEachName)
     EXPECT_EQ(vertices.size(), 3u + 6u + 3u + 3u + 3u + 3u);
 }
 
+// Every face keeps the name of its material, so a long name before many short "f" lines would multiply
+// the file's size by itself: 16 KiB of name and 4096 faces (a 24 KiB file) would hold 64 MiB of names.
+// Names are cut to a length no real material reaches, in the model and its library alike, so such a
+// name still finds its material.
+TEST_F(ObjLoaderTest, ALongMaterialNameIsNotCopiedWholeIntoEveryFace)
+{
+    const std::string name(16384, 'm');
+    std::string faces;
+    for (int face = 0; face < 4096; face++)
+        faces += "f 1 2 3\n";
+    ASSERT_TRUE(load(kFourPositions + "mtllib model.mtl\nusemtl " + name + "\n" + faces,
+                     "newmtl " + name + "\nKd 0 1 0\n"));
+    ASSERT_EQ(loader.getFaces().size(), 4096u);
+    std::size_t nameBytes = 0;
+    for (const ncomponents::Face& face : loader.getFaces())
+        nameBytes += face.materialName.capacity();
+    EXPECT_LT(nameBytes, std::size_t{4} << 20);
+
+    ASSERT_EQ(groups.size(), 1u);
+    ASSERT_NE(groups[0].material, nullptr);
+    EXPECT_EQ(groups[0].material->diffuse, glm::vec3(0, 1, 0));
+    EXPECT_EQ(groups[0].vertices.size(), 3u * 4096u);
+}
+
 TEST_F(ObjLoaderTest, MaterialValuesAreReadComponentByComponent)
 {
     ASSERT_TRUE(load("mtllib model.mtl\n", "Kd 0 0 0\n" // before any material: ignored

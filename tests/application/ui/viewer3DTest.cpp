@@ -11,6 +11,7 @@
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -458,6 +459,49 @@ ImVec2 imageSize(unsigned int texture)
     return ImVec2(0, 0);
 }
 
+// The image takes the mouse from its window: a left drag on it turns the camera and leaves the window
+// where it is (a docked window would leave its dock), and a wheel step zooms without scrolling the window,
+// whose controls below the image are taller than the room kept for them.
+TEST_F(Viewer3DTest, TheImageTakesTheMouseFromItsWindow)
+{
+    start();
+    frameAtSize(ImVec2(500, 900));
+    frameAtSize(ImVec2(500, 900));
+    const ImGuiWindow* window = ImGui::FindWindowByName(kWindow);
+    ASSERT_NE(window, nullptr);
+    ImVec2 min, max;
+    ASSERT_TRUE(ui.find("3D Viewport", &min, &max));
+    const ImVec2 windowAt = window->Pos;
+    const float yaw = viewer->getCamera()->getYaw();
+    const float distance = viewer->getCamera()->getDistance();
+
+    ImGuiIO& io = ImGui::GetIO();
+    ImVec2 cursor(min.x + 60, max.y + 80); // on the image, below the section's title
+    io.MousePos = cursor;
+    ui.frame();
+    io.MouseDown[0] = true;
+    ui.frame();
+    for (int step = 0; step < 10; step++)
+    {
+        cursor.x += 5;
+        io.MousePos = cursor;
+        ui.frame();
+    }
+    io.MouseDown[0] = false;
+    ui.frame();
+    EXPECT_GT(viewer->getCamera()->getYaw(), yaw + 10.0f);
+    EXPECT_EQ(window->Pos.x, windowAt.x);
+    EXPECT_EQ(window->Pos.y, windowAt.y);
+
+    ASSERT_GT(window->ScrollMax.y, 0.0f) << "nothing to scroll: the wheel case shows nothing";
+    io.MouseWheel = -1.0f;
+    ui.frame();
+    io.MouseWheel = 0.0f;
+    ui.frame();
+    EXPECT_GT(viewer->getCamera()->getDistance(), distance);
+    EXPECT_EQ(window->Scroll.y, 0.0f);
+}
+
 // The target is re-created only when the whole-pixel size of the space for the image changes, and a space
 // less than one pixel high shows no image and keeps the target. Fractional spaces come from fractional
 // style sizes (a window padding of 8.2 pixels, say).
@@ -560,6 +604,41 @@ TEST_F(Viewer3DTest, NearFacesHideTheFacesBehindThem)
     const testsupport::Rgba withoutDepth = centre();
     EXPECT_LT(withoutDepth.r, 60);
     EXPECT_GT(withoutDepth.b, 150);
+}
+
+// A part a few tenths above a surface of a model the default board's size (25 units, framed 38 away with
+// the near plane at 0.01), seen from above at a slant, stays in front of it: the depth buffer tells the two
+// apart. The surface is drawn first, so a depth buffer too coarse for that leaves bands of the surface's
+// blue across the part.
+TEST_F(Viewer3DTest, APartJustAboveASurfaceStaysInFrontOfIt)
+{
+    write("board.obj", "v -12.7 -12.7 0\nv 12.7 -12.7 0\nv 12.7 12.7 0\nv -12.7 12.7 0\n"
+                       "v -4 -4 0.3\nv 4 -4 0.3\nv 4 4 0.3\nv -4 4 0.3\n"
+                       "usemtl a_surface\nf 1 2 3 4\nusemtl b_part\nf 5 6 7 8\n");
+    write("board.mtl", "newmtl a_surface\nKd 0 0 1\nnewmtl b_part\nKd 1 0 0\n");
+    start();
+    ASSERT_TRUE(viewer->loadModel("board.obj", "board.mtl"));
+    viewer->getCamera()->setYaw(30.0f);
+    viewer->getCamera()->setPitch(40.0f);
+    frameAtSize(ImVec2(500, 900));
+    ui.clickRun("Show Coordinate Axes");
+    frameAtSize(ImVec2(500, 900));
+
+    const nrender::OpenGLFrameBuffer& target = *viewer->getFrameBuffer();
+    const std::vector<testsupport::Rgba> px = readImage(target);
+    ASSERT_TRUE(testsupport::savePng(std::string(VIEWER_PICTURE_DIR) + "/viewer3d_part_above_surface.png",
+                                     target.width, target.height, px));
+    // The part lies around the image's centre.
+    int part = 0, surface = 0, total = 0;
+    for (int y = target.height / 2 - 15; y < target.height / 2 + 15; y++)
+        for (int x = target.width / 2 - 15; x < target.width / 2 + 15; x++)
+        {
+            const testsupport::Rgba p = px[static_cast<size_t>(y * target.width + x)];
+            part += p.r > 100 && p.b < 60;
+            surface += p.b > 100 && p.r < 60;
+            total++;
+        }
+    EXPECT_EQ(part, total) << surface << " pixels of the surface show through the part";
 }
 
 // The default model as the viewer draws it, saved as viewer3d_default_model.png beside the test: the board
