@@ -110,11 +110,15 @@ bool isChannelStatisticsEnabled()
 static void prv_imGuiSetDataSizeWidget()
 {
     ImGui::Text("Data Size (max 10,000): ");
-    int size = bufferDataSize.load();
+    // Edited as a 64-bit copy: the field reads typed text into the width it edits, and an int would
+    // take a typed 4294967301 as 5 instead of a number past the top of the range.
+    long long size = bufferDataSize.load();
+    const long long step = 1;
+    const long long fastStep = 100;
     ImGui::SetNextItemWidth(150);
-    ImGui::InputInt("##DataSize", &size, 1, 100);
+    ImGui::InputScalar("##DataSize", ImGuiDataType_S64, &size, &step, &fastStep);
     // Clamped in the frame it is typed: the reader never sees a length outside 0..10000.
-    setViewerDataSize(size);
+    setViewerDataSize(static_cast<int>(std::clamp(size, 0LL, 10000LL)));
 }
 
 static void prv_dataLabels()
