@@ -71,9 +71,31 @@ std::vector<std::string> resolveDuplicateChannelNames(const std::vector<std::str
     return names;
 }
 
+// The views name their windows, legend entries and axes after the labels, and the interface library reads
+// "##" in a name as the start of a hidden identifier ("###": the rest alone is the identifier). A label
+// "x###" would show as "x" and share its window and legend entry with "y###", so two marks never stand
+// together in a display label: a space goes between them.
+static std::string prv_withoutIdentifierMarks(const std::string& label)
+{
+    std::string shown;
+    shown.reserve(label.size());
+    for (const char c : label)
+    {
+        if (c == '#' && !shown.empty() && shown.back() == '#')
+            shown += ' ';
+        shown += c;
+    }
+    return shown;
+}
+
 void getDataLabels(std::vector<std::string>& labels)
 {
-    labels = resolveDuplicateChannelNames(dataLabels);
+    std::vector<std::string> shown;
+    shown.reserve(dataLabels.size());
+    for (const std::string& label : dataLabels)
+        shown.push_back(prv_withoutIdentifierMarks(label));
+    // Numbered after the marks are parted, so that two labels that differ only there stay apart.
+    labels = resolveDuplicateChannelNames(shown);
 }
 
 void getChannelVisibility(std::vector<bool>& visibility)

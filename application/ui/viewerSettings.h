@@ -20,7 +20,8 @@ void setViewerDataSize(int size);
 
 // [SECTION] Channel labels and plot switches
 // Replaces `labels` with the display labels: one per stored label, empty ones named "Channel N" and
-// repeated names numbered " (1)", " (2)", ...
+// repeated names numbered " (1)", " (2)", ..., and no two '#' side by side (a space parts them), since the
+// views name their windows and legend entries after these.
 void getDataLabels(std::vector<std::string>& labels);
 std::vector<std::string> resolveDuplicateChannelNames(const std::vector<std::string>& labels);
 // Always three entries, one per channel 0..2: "Show Individual Plot".

@@ -142,6 +142,12 @@ protected:
         setNumberOfChannels(n);
         frame();
     }
+    // Types `text` into the label field of a channel (0-based), as a user types it.
+    void typeLabel(int channel, const std::string& text)
+    {
+        ui_->clickLeftOf("Data " + std::to_string(channel + 1), 100.0f);
+        ui_->replaceText(text);
+    }
     void setVisibility(int channel, bool on)
     {
         std::vector<bool> v;

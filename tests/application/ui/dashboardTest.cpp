@@ -6,6 +6,8 @@
 #include "dualCursors.h"
 #include "individualPlots.h"
 
+#include <set>
+
 using namespace dashboard_test;
 
 namespace
@@ -280,6 +282,40 @@ TEST_F(DashboardTest, IndividualWindowsFollowTheirSwitchesAndLabels)
     EXPECT_EQ(getVisiblePlotViewName(0), "Channel 1");
     EXPECT_EQ(getVisiblePlotViewName(1), "");
     EXPECT_EQ(getVisiblePlotViewChannelIndex(2), -1);
+}
+
+TEST_F(DashboardTest, LabelsHoldingTheLibrarysIdentifierMarksKeepTheirChannelsApart)
+{
+    // "##" in a label hides what follows it and "###" makes the rest the identifier: labelled so, two
+    // channels shared one legend entry and one individual window.
+    configureChannels(2);
+    const char* typed[] = {"x###", "y###"};
+    for (int i = 0; i < 2; ++i)
+        typeLabel(i, typed[i]);
+    setVisibility(0, true);
+    setVisibility(1, true);
+    SetStore(kTimes, {kThreeChannels[0], kThreeChannels[1]});
+    frames(3);
+
+    std::vector<std::string> labels;
+    getDataLabels(labels);
+    ASSERT_EQ(labels.size(), 2u);
+    ImPlotPlot* p = combined();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->Items.GetLegendCount(), 2);
+    std::set<ImGuiWindow*> windows;
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(labels[static_cast<size_t>(i)]);
+        EXPECT_EQ(labels[static_cast<size_t>(i)].find("##"), std::string::npos);
+        EXPECT_EQ(labels[static_cast<size_t>(i)][0], typed[i][0]);
+        EXPECT_EQ(p->Items.GetLegendLabel(i), labels[static_cast<size_t>(i)]);
+        ImGuiWindow* w = ImGui::FindWindowByName((labels[static_cast<size_t>(i)] + " - Individual View").c_str());
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->Active);
+        windows.insert(w);
+    }
+    EXPECT_EQ(windows.size(), 2u);
 }
 
 TEST_F(DashboardTest, IndividualWindowBeforeAnyDataIsAnEmptyPlot)
