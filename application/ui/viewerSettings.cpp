@@ -129,17 +129,29 @@ bool isChannelStatisticsEnabled()
 // [SECTION] Live View Settings section
 //-----------------------------------------------------------------------------
 
+// The length being typed (or stepped with a held button), kept from frame to frame until the field is
+// left: the field hands back the number of every keystroke, and storing "1", "15" and "150" on the way to
+// 1500 would trim the history to one row before the user has finished typing.
+static bool editingDataSize = false;
+static long long editedDataSize = 0;
+
 static void prv_imGuiSetDataSizeWidget()
 {
     ImGui::Text("Data Size (max 10,000): ");
     // Edited as a 64-bit copy: the field reads typed text into the width it edits, and an int would
     // take a typed 4294967301 as 5 instead of a number past the top of the range.
-    long long size = bufferDataSize.load();
+    long long size = editingDataSize ? editedDataSize : bufferDataSize.load();
     const long long step = 1;
     const long long fastStep = 100;
     ImGui::SetNextItemWidth(150);
     ImGui::InputScalar("##DataSize", ImGuiDataType_S64, &size, &step, &fastStep);
-    // Clamped in the frame it is typed: the reader never sees a length outside 0..10000.
+    editingDataSize = ImGui::IsItemActive(); // the text field or one of its step buttons
+    if (editingDataSize)
+    {
+        editedDataSize = size;
+        return;
+    }
+    // Clamped in the frame the field is left: the reader never sees a length outside 0..10000.
     setViewerDataSize(static_cast<int>(std::clamp(size, 0LL, 10000LL)));
 }
 

@@ -1,10 +1,13 @@
 // The Live View Settings section, headless: the history length field's clamp, the label rows that follow
 // the channel count, and the cursor and display options.
+#include "acquisitionState.h"
 #include "dataReceptionSettings.h"
 #include "uiHarness.h"
 #include "viewerSettings.h"
 
 #include <gtest/gtest.h>
+
+#include <numeric>
 
 namespace
 {
@@ -15,14 +18,10 @@ class ViewerSettingsPanel : public testing::Test
 protected:
     void SetUp() override
     {
-        setNumberOfChannels(0);
+        testsupport::resetAcquisitionState();
         ui.frame(); // the panel sizes the label list to the count: empty
     }
-    void TearDown() override
-    {
-        setNumberOfChannels(0);
-        setViewerDataSize(kDefaultBufferSize);
-    }
+    void TearDown() override { testsupport::resetAcquisitionState(); }
 
     static Names labels()
     {
@@ -97,6 +96,41 @@ TEST_F(ViewerSettingsPanel, TheHistoryLengthFieldStoresOnlyZeroToTenThousand)
         EXPECT_EQ(viewerDataSize(), stored) << text;
         EXPECT_EQ(dataSizeShown(), std::to_string(stored)) << text;
     }
+}
+
+TEST_F(ViewerSettingsPanel, TypingANewHistoryLengthKeepsTheRowsThatLengthKeeps)
+{
+    // 2000 rows of history; the user types 1500 over it one key at a time while rows keep arriving. The
+    // keys on the way ("1", "15", "150") are no length the user asked for, and must not trim the store.
+    setViewerDataSize(2000);
+    std::vector<float> times(2000);
+    std::iota(times.begin(), times.end(), 0.0f);
+    testsupport::setStore({times}, times);
+    ui.frame();
+    float next = 2000.0f;
+    auto rowArrives = [&]
+    {
+        std::lock_guard<std::mutex> lock(bufferMutex);
+        prv_addDataAtomically({next}, next);
+        next += 1.0f;
+    };
+
+    ui.clickRun(dataSizeShown());
+    ui.press(ImGuiKey_A, true);
+    for (const char key : std::string("1500"))
+    {
+        ui.type(std::string(1, key));
+        rowArrives();
+    }
+    ui.press(ImGuiKey_Enter);
+    rowArrives();
+
+    EXPECT_EQ(viewerDataSize(), 1500);
+    EXPECT_EQ(dataSizeShown(), "1500");
+    std::lock_guard<std::mutex> lock(bufferMutex);
+    ASSERT_EQ(xValues.size(), 1500u);
+    EXPECT_EQ(xValues.front(), next - 1500.0f); // the newest 1500 rows, none lost on the way
+    EXPECT_EQ(channelsData[0].back(), next - 1.0f);
 }
 
 TEST_F(ViewerSettingsPanel, TheLabelRowsAndTheLabelListFollowTheChannelCount)
