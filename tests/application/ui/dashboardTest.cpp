@@ -306,11 +306,12 @@ TEST_F(DashboardTest, LabelsHoldingTheLibrarysIdentifierMarksKeepTheirChannelsAp
     std::set<ImGuiWindow*> windows;
     for (int i = 0; i < 2; ++i)
     {
-        SCOPED_TRACE(labels[static_cast<size_t>(i)]);
-        EXPECT_EQ(labels[static_cast<size_t>(i)].find("##"), std::string::npos);
-        EXPECT_EQ(labels[static_cast<size_t>(i)][0], typed[i][0]);
-        EXPECT_EQ(p->Items.GetLegendLabel(i), labels[static_cast<size_t>(i)]);
-        ImGuiWindow* w = ImGui::FindWindowByName((labels[static_cast<size_t>(i)] + " - Individual View").c_str());
+        const std::string& label = labels[static_cast<size_t>(i)];
+        SCOPED_TRACE(label);
+        EXPECT_EQ(label.find("##"), std::string::npos);
+        EXPECT_EQ(label[0], typed[i][0]);
+        EXPECT_EQ(p->Items.GetLegendLabel(i), label);
+        ImGuiWindow* w = ImGui::FindWindowByName((label + " - Individual View").c_str());
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->Active);
         windows.insert(w);

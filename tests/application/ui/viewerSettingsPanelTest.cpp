@@ -86,9 +86,8 @@ TEST_F(ViewerSettingsPanel, TheHistoryLengthFieldStoresOnlyZeroToTenThousand)
     EXPECT_EQ(dataSizeShown(), "1000");
     // Numbers past the range of an int are clamped too, not wrapped around into it.
     const std::pair<const char*, int> typed[] = {
-        {"20000", 10000},       {"-5", 0},           {"250", 250},
-        {"4294967301", 10000},  {"99999999999999999999", 10000},
-        {"-4294967296", 0},     {"0", 0},
+        {"20000", 10000},   {"-5", 0}, {"250", 250}, {"4294967301", 10000}, {"99999999999999999999", 10000},
+        {"-4294967296", 0}, {"0", 0},
     };
     for (const auto& [text, stored] : typed)
     {
