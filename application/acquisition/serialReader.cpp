@@ -10,8 +10,8 @@
 // panel (which closes the port under the same mutex) never closes a port in the middle of a read. The
 // rows a running recording gets are gathered meanwhile and written to the CSV file after the mutex has
 // been released: a slow disk delays the reader, never a frame waiting for the store, and the recorder's
-// mutex is never held together with bufferMutex. The lines about rejected bytes go out then too. Everything else in this file is used on the reader
-// thread only.
+// mutex is never held together with bufferMutex. The lines about rejected bytes go out then too.
+// Everything else in this file is used on the reader thread only.
 #include "serialReader.h"
 
 #include "channelStore.h"
