@@ -4,10 +4,12 @@
 #include "serialLinkInternal.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
 #include <mutex>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -110,8 +112,10 @@ BrelmCode_t openCOMPort(const std::string& portName, uint32_t baudRate, uint8_t 
     if (path.rfind("/dev/", 0) != 0)
         path = "/dev/" + path;
 
-    // O_NONBLOCK only for the open itself: on a UART whose carrier is down a blocking open may never
-    // return. It is cleared once the line is configured (reads still return at once: VMIN = VTIME = 0).
+    // O_NONBLOCK: on a UART whose carrier is down a blocking open may never return, and a blocking write
+    // to a device that takes nothing (its queues full, nobody reading) never would either; writes wait
+    // for room with a bound instead (writeSerialData). Reads are the same either way: VMIN = VTIME = 0
+    // makes them return at once.
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_SYNC | O_NONBLOCK);
     if (fd < 0)
     {
@@ -165,13 +169,6 @@ BrelmCode_t openCOMPort(const std::string& portName, uint32_t baudRate, uint8_t 
         prv_closeDescriptor();
         return CODE_CONFIG_FAILED;
     }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-    {
-        prv_reportError(std::string("Error setting serial port attributes: ") + std::strerror(errno));
-        prv_closeDescriptor();
-        return CODE_CONFIG_FAILED;
-    }
     return CODE_SUCCESS;
 }
 
@@ -180,18 +177,47 @@ int closeCOMPort()
     return prv_closeDescriptor();
 }
 
+// How long a write waits for the device to make room. Far longer than a full transmit queue takes to drain
+// at the lowest baud rate for the few hundred bytes the terminal sends, short enough that a device which
+// takes nothing does not freeze the window for more than a moment.
+static constexpr std::chrono::milliseconds kWriteRoomWait{2000};
+
+// Every byte, in order, while the device keeps making room; false once it refuses, fails, or has made no
+// room for kWriteRoomWait. The descriptor is non-blocking, so no single call can hang.
+static bool prv_writeAll(int fd, const unsigned char* data, size_t length)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kWriteRoomWait;
+    size_t written = 0;
+    while (written < length)
+    {
+        const ssize_t n = write(fd, data + written, length - written);
+        if (n > 0)
+        {
+            written += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd request{fd, POLLOUT, 0};
+        poll(&request, 1, static_cast<int>(left.count()) + 1);
+    }
+    return true;
+}
+
 BrelmCode_t writeSerialData(const unsigned char* data, size_t length)
 {
     const int fd = hSerial.load();
     if (fd < 0 || data == nullptr || length == 0)
         return CODE_WRITE_REFUSED;
 
-    ssize_t written;
-    {
-        std::lock_guard<std::mutex> lock(txMutex);
-        written = write(fd, data, length);
-    }
-    return written >= 0 && static_cast<size_t>(written) == length ? CODE_SUCCESS : CODE_WRITE_FAILED;
+    std::lock_guard<std::mutex> lock(txMutex);
+    return prv_writeAll(fd, data, length) ? CODE_SUCCESS : CODE_WRITE_FAILED;
 }
 
 BrelmCode_t writeSerialString(const std::string& text)

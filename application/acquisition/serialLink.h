@@ -32,7 +32,8 @@ BrelmCode_t openCOMPort(const std::string& portName, uint32_t baudRate, uint8_t 
 // Closes the open device; returns what close returned, or -1 when no port was open.
 int closeCOMPort();
 
-// One write of `length` bytes. CODE_SUCCESS when all were taken, CODE_WRITE_FAILED when the write failed
-// or was short, CODE_WRITE_REFUSED when nothing was tried.
+// Writes `length` bytes in order. CODE_SUCCESS when all were taken, CODE_WRITE_FAILED when a write failed
+// or the device made no room for the rest within a moment (a device that takes nothing never blocks the
+// caller for good; what it took before stays sent), CODE_WRITE_REFUSED when nothing was tried.
 BrelmCode_t writeSerialData(const unsigned char* data, size_t length);
 BrelmCode_t writeSerialString(const std::string& text);

@@ -10,8 +10,8 @@
 // panel (which closes the port under the same mutex) never closes a port in the middle of a read. The
 // rows a running recording gets are gathered meanwhile and written to the CSV file after the mutex has
 // been released: a slow disk delays the reader, never a frame waiting for the store, and the recorder's
-// mutex is never held together with bufferMutex. Everything else in this file is used on the reader
-// thread only.
+// mutex is never held together with bufferMutex. The lines about rejected bytes go out then too.
+// Everything else in this file is used on the reader thread only.
 #include "serialReader.h"
 
 #include "channelStore.h"
@@ -64,6 +64,16 @@ static CsvRowBatch csvRows = []
     batch.times.reserve(4096);
     batch.values.reserve(4096 * RowParser::kMaxRowValues);
     return batch;
+}();
+
+// The bytes of 0x80 and above that the pass under way rejected, in order: reported after the pass has
+// released bufferMutex, like its CSV rows, so a slow error stream never holds up a frame. Reserved for the
+// most one pass reads, so gathering them never allocates.
+static std::vector<unsigned char> rejectedBytes = []
+{
+    std::vector<unsigned char> bytes;
+    bytes.reserve(kMaxBytesPerPass);
+    return bytes;
 }();
 
 // The port session the last pass read, and whether reading it failed. A new session (a close, an open,
@@ -197,7 +207,7 @@ static BrelmCode_t prv_readAndStore()
         {
             const unsigned char byte = static_cast<unsigned char>(bytes[i]);
             if (byte >= 0x80)
-                writeLine(std::cerr, "Invalid character received: " + std::to_string(byte));
+                rejectedBytes.push_back(byte);
             else
                 circularBuffer.push(static_cast<char>(byte));
         }
@@ -221,6 +231,9 @@ static BrelmCode_t prv_readAndStore()
 BrelmCode_t readSerialData()
 {
     const BrelmCode_t result = prv_readAndStore();
+    for (unsigned char byte : rejectedBytes)
+        writeLine(std::cerr, "Invalid character received: " + std::to_string(byte));
+    rejectedBytes.clear();
     // In the order stored, in one write, with the store's lock released. A recording stopped since these
     // rows were stored gets none of them (the recorder compares the recording they were gathered for).
     if (!csvRows.empty())

@@ -100,8 +100,7 @@ TEST(SerialLink, OpenConfiguresTheDevice)
     EXPECT_EQ(tty.c_cc[VMIN], 0);
     EXPECT_EQ(tty.c_cc[VTIME], 0);
 
-    // Opened non-blocking only for the open itself; reads still return at once with nothing there.
-    EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    // Reads return at once with nothing there, and report it as nothing rather than as an error.
     char byte;
     EXPECT_EQ(read(fd, &byte, 1), 0);
 
@@ -230,6 +229,55 @@ TEST(SerialLink, WriteToAVanishedDeviceFails)
     ASSERT_EQ(openCOMPort(device.path(), 9600, 0, 0), CODE_SUCCESS);
     device.closeMaster();
     EXPECT_EQ(writeSerialString("AT"), CODE_WRITE_FAILED);
+    closeCOMPort();
+}
+
+// A device that takes no input (its buffers full, nobody reading) must not freeze the caller, the main
+// thread, for good: the write gives up and says so. Every write before it reached the device whole.
+TEST(SerialLink, ADeviceThatTakesNothingFailsTheWriteInsteadOfBlocking)
+{
+    PtyDevice device;
+    ASSERT_EQ(openCOMPort(device.path(), 9600, 0, 0), CODE_SUCCESS);
+
+    std::string block(4096, '\0');
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<char>('0' + i % 61);
+    // Far more than any terminal buffers: the device's side is never read while this runs.
+    std::future<std::pair<int, BrelmCode_t>> writes = std::async(std::launch::async,
+        [&]
+        {
+            int accepted = 0;
+            BrelmCode_t code = CODE_SUCCESS;
+            while (accepted < 1024 && (code = writeSerialString(block)) == CODE_SUCCESS)
+                ++accepted;
+            return std::make_pair(accepted, code);
+        });
+
+    std::string received;
+    const bool returned = PtyDevice::waitFor(
+        [&] { return writes.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        std::chrono::seconds(60));
+    // Take what waits at the device, which also frees a write still blocked, so the test ends either way.
+    while (writes.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        received += device.receivedByDevice();
+    ASSERT_TRUE(returned) << "the write blocked until the device read its input";
+    const auto [accepted, code] = writes.get();
+    EXPECT_EQ(code, CODE_WRITE_FAILED);
+    ASSERT_LT(accepted, 1024);
+
+    PtyDevice::waitFor(
+        [&]
+        {
+            received += device.receivedByDevice();
+            return received.size() >= static_cast<size_t>(accepted) * block.size();
+        });
+    ASSERT_GE(received.size(), static_cast<size_t>(accepted) * block.size());
+    for (int n = 0; n < accepted; ++n)
+        ASSERT_EQ(received.compare(static_cast<size_t>(n) * block.size(), block.size(), block), 0)
+            << "block " << n;
+
+    // Once the device takes bytes again, so does the link.
+    EXPECT_EQ(writeSerialString("AT\r\n"), CODE_SUCCESS);
     closeCOMPort();
 }
 

@@ -215,6 +215,76 @@ TEST_F(ReaderPass, HighBytesAreReportedAndDropped)
     EXPECT_EQ(storedRows(), (Rows{{12}}));
 }
 
+// The lines about rejected bytes go out after the pass has released the store: an error stream that
+// stalls (a terminal that scrolls slowly, a pipe nobody drains) delays the reader, never a frame. Here the
+// error stream is a full pipe, so the pass's line waits until the test reads it.
+TEST_F(ReaderPass, AStalledErrorStreamDoesNotHoldTheStore)
+{
+    emptyStore();
+    setNumberOfChannels(1);
+    setViewerDataSize(1000);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    fcntl(pipeEnds[1], F_SETFL, O_NONBLOCK);
+    const std::string filler(4096, 'x');
+    while (write(pipeEnds[1], filler.data(), filler.size()) > 0)
+    {
+    }
+    while (write(pipeEnds[1], filler.data(), 1) > 0)
+    {
+    }
+    fcntl(pipeEnds[1], F_SETFL, 0);
+    std::cerr << std::flush;
+    const int savedErr = dup(2);
+    dup2(pipeEnds[1], 2);
+
+    device.send("\n1\xb0"
+                "2\r");
+    ASSERT_TRUE(device.waitQueued(5));
+    std::atomic<bool> passEnded{false};
+    std::thread pass(
+        [&]
+        {
+            readSerialData();
+            passEnded.store(true);
+        });
+
+    // The row is in the store and the store's lock free while the pass still waits for its line to go out
+    // (a pass that kept the lock for its line would never let go of it before the pipe is read below).
+    Rows seen;
+    const bool storeFree = PtyDevice::waitFor(
+        [&]
+        {
+            if (!bufferMutex.try_lock())
+                return false;
+            bufferMutex.unlock();
+            seen = storedRows();
+            return !seen.empty();
+        },
+        std::chrono::seconds(5));
+    EXPECT_TRUE(storeFree);
+    EXPECT_EQ(seen, (Rows{{12}}));
+    EXPECT_FALSE(passEnded.load());
+
+    std::string text;
+    fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK);
+    PtyDevice::waitFor(
+        [&]
+        {
+            char buffer[4096];
+            const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
+            if (n > 0)
+                text.append(buffer, static_cast<size_t>(n));
+            return passEnded.load() && text.find('\n') != std::string::npos;
+        });
+    pass.join();
+    dup2(savedErr, 2);
+    close(savedErr);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    EXPECT_EQ(text.substr(text.find_first_not_of('x')), "Invalid character received: 176\n");
+}
+
 // After a change of the channel count with a full history, the channels fill again at once.
 TEST_F(ReaderPass, ChannelCountChangeRestartsEveryVector)
 {
