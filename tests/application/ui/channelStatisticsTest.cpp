@@ -83,14 +83,14 @@ TEST_F(DashboardTest, StatisticsStayTrueForLongAndLargeReadings)
     SetStore(times, {std::vector<float>(rows, 12345.678f), std::vector<float>(rows, 2.0e38f), large});
     frames(2);
 
-    const std::vector<Row> rows_ = Rows(windowText("Channel Statistics"));
+    const std::vector<Row> table = Rows(windowText("Channel Statistics"));
     const Row* steady = nullptr;
-    for (const Row& r : rows_)
+    for (const Row& r : table)
         if (r.front() == "Channel 1")
             steady = &r;
-    ASSERT_NE(steady, nullptr) << testing::PrintToString(rows_);
+    ASSERT_NE(steady, nullptr) << testing::PrintToString(table);
     EXPECT_EQ(*steady, (Row{"Channel 1", "1000", "12345.678", "12345.678", "12345.678", "0.000", "9.990 s"}));
-    for (const Row& r : rows_)
+    for (const Row& r : table)
         for (const std::string& cell : r)
             EXPECT_EQ(cell.find("inf"), std::string::npos) << testing::PrintToString(r);
 }

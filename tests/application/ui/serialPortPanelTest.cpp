@@ -73,6 +73,15 @@ protected:
         pick("Stop Bits", stop);
         pick("Parity", parity);
     }
+    // The test's pseudo-terminal listed as "ttyUSB0" and chosen, with the line settings a pseudo-terminal
+    // takes.
+    void chooseThePseudoTerminal()
+    {
+        PrivateDev::linkPty("ttyUSB0", device.path());
+        ui.frame();
+        chooseLineSettings();
+        pick("COM Port", "ttyUSB0");
+    }
 
     termios lineSettings(const PtyDevice& pty) const
     {
@@ -270,10 +279,7 @@ TEST_F(SerialPortPanel, TheChosenDeviceIsRememberedByName)
 // A device that another program holds is not shared: the open is refused with the failure status.
 TEST_F(SerialPortPanel, ADeviceHeldByAnotherProgramIsRefused)
 {
-    PrivateDev::linkPty("ttyUSB0", device.path());
-    ui.frame();
-    chooseLineSettings();
-    pick("COM Port", "ttyUSB0");
+    chooseThePseudoTerminal();
     {
         otherprocess::Holder holder("/dev/ttyUSB0", otherprocess::Opener::LockingTool);
         ASSERT_TRUE(holder.holds());
@@ -288,10 +294,7 @@ TEST_F(SerialPortPanel, ADeviceHeldByAnotherProgramIsRefused)
 
 TEST_F(SerialPortPanel, AReadErrorClosesThePortAndIsShownUntilAnOpenSucceeds)
 {
-    PrivateDev::linkPty("ttyUSB0", device.path());
-    ui.frame();
-    chooseLineSettings();
-    pick("COM Port", "ttyUSB0");
+    chooseThePseudoTerminal();
     ui.click("Open COM Port");
     ASSERT_TRUE(isSerialPortOpened());
 
@@ -314,10 +317,7 @@ TEST_F(SerialPortPanel, AReadErrorClosesThePortAndIsShownUntilAnOpenSucceeds)
 
 TEST_F(SerialPortPanel, ACollapsedSectionListsNothingAndActsOnAReadErrorOnceOpenedAgain)
 {
-    PrivateDev::linkPty("ttyUSB0", device.path());
-    ui.frame();
-    chooseLineSettings();
-    pick("COM Port", "ttyUSB0");
+    chooseThePseudoTerminal();
     ui.click("Open COM Port");
     ASSERT_TRUE(isSerialPortOpened());
 
