@@ -1,4 +1,6 @@
-// Diagnostic lines: the one way the acquisition code writes a line to a standard stream.
+// Diagnostic lines: the one way every part of the program writes a line to a standard stream. Errors and
+// warnings go to std::cerr; std::cout only carries the lines the program puts there on purpose (progress,
+// the reader's reset notice, the dashboard's render errors).
 #pragma once
 
 #include <ostream>
