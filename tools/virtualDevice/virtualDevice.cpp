@@ -10,12 +10,25 @@
 // Rows: a line feed, the channel values separated by commas, a carriage return. Channel 0 is a sine
 // (amplitude 10, period 2 s), channel 1 a ramp (0 to 100 over 5 s), channel 2 noise (-1 to 1, the same
 // sequence in every run); further channels repeat the three shapes, shifted. The time of row k is
-// k / rate seconds.
+// k / rate seconds, whenever the row is actually sent.
 //
-// Like a real device it does not wait for a reader: rows that cannot be handed to the terminal because
-// nobody reads the port are dropped and counted (the count is printed when the tool stops).
+// Every row due goes into the tool's own backlog, which holds two seconds of rows, and leaves it as fast as
+// the terminal takes it. So rows due while the tool itself was not running (a loaded machine deschedules
+// it) are sent late, never lost. Only when the backlog is full, because nobody has read the port for
+// longer than it holds, does the tool drop rows, and then it says so on its error stream: the loss is the
+// tool's, not the reader's.
 //
-// Needs root for /dev. SIGINT, SIGTERM and SIGHUP stop it and remove the link.
+// One thread. Needs root for /dev. SIGINT, SIGTERM and SIGHUP stop it and remove the link.
+//
+// Index of this file:
+// [SECTION] Messages
+// [SECTION] Options
+// [SECTION] Rows
+// [SECTION] Backlog
+// [SECTION] Device link
+// [SECTION] Main loop
+
+#include "lineWriter.h"
 
 #include <pty.h>
 
@@ -24,10 +37,12 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iostream>
 #include <poll.h>
 #include <random>
 #include <string>
@@ -39,16 +54,45 @@ namespace
 {
 
 constexpr double kPi = 3.14159265358979323846;
-// Rows wait here while the terminal's own queue is full; beyond this they are dropped, so a port opened
-// later starts with recent rows rather than a long backlog.
-constexpr std::size_t kMaxPendingBytes = 4096;
+// How much the backlog holds, in seconds of rows: far more than the tool is ever descheduled for on a
+// loaded machine, little enough that a port opened after a long while without a reader starts close to
+// the present.
+constexpr double kBacklogSeconds = 2.0;
+// The backlog's least size in rows, for the slowest rates.
+constexpr unsigned long long kMinBacklogRows = 16;
+// Sent text is cut off the backlog's front once this much has gathered, so sending stays linear.
+constexpr std::size_t kCompactBytes = 64 * 1024;
 
-volatile std::sig_atomic_t stopRequested = 0;
+} // namespace
 
-void onStopSignal(int)
+//-----------------------------------------------------------------------------
+// [SECTION] Messages
+//-----------------------------------------------------------------------------
+
+static std::string prv_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+static std::string prv_text(const char* format, ...)
 {
-    stopRequested = 1;
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof(text), format, arguments);
+    va_end(arguments);
+    return text;
 }
+
+// Every message of the tool is one line on its error stream, named after the tool.
+static void prv_say(const std::string& message)
+{
+    writeLine(std::cerr, "velkor_virtual_device: " + message);
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Options
+//-----------------------------------------------------------------------------
+
+namespace
+{
 
 struct Options
 {
@@ -57,16 +101,15 @@ struct Options
     int channels = 3;
 };
 
-void printUsage(std::FILE* stream)
-{
-    std::fprintf(stream,
-                 "usage: velkor_virtual_device [--name ttyNAME] [--rate ROWS_PER_SECOND] [--channels N]\n"
-                 "  --name      device name under /dev, beginning with \"tty\" (default ttyVelkor0)\n"
-                 "  --rate      rows per second, 0.1 to 100000 (default 100)\n"
-                 "  --channels  values per row, 1 to 16 (default 3)\n");
-}
+constexpr const char* kUsage =
+    "usage: velkor_virtual_device [--name ttyNAME] [--rate ROWS_PER_SECOND] [--channels N]\n"
+    "  --name      device name under /dev, beginning with \"tty\" (default ttyVelkor0)\n"
+    "  --rate      rows per second, 0.1 to 100000 (default 100)\n"
+    "  --channels  values per row, 1 to 16 (default 3)";
 
-bool parseNumber(const char* text, double& value)
+} // namespace
+
+static bool prv_parseNumber(const char* text, double& value)
 {
     char* end = nullptr;
     errno = 0;
@@ -75,20 +118,20 @@ bool parseNumber(const char* text, double& value)
 }
 
 // Returns 0 when the options are usable, 2 (with a message) otherwise.
-int parseOptions(int argc, char** argv, Options& options)
+static int prv_parseOptions(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i)
     {
         const std::string flag = argv[i];
         if (flag == "--help" || flag == "-h")
         {
-            printUsage(stdout);
+            writeLine(std::cout, kUsage);
             std::exit(0);
         }
         if (i + 1 >= argc)
         {
-            std::fprintf(stderr, "velkor_virtual_device: %s needs a value\n", flag.c_str());
-            printUsage(stderr);
+            prv_say(flag + " needs a value");
+            writeLine(std::cerr, kUsage);
             return 2;
         }
         const char* value = argv[++i];
@@ -97,19 +140,19 @@ int parseOptions(int argc, char** argv, Options& options)
         {
             options.name = value;
         }
-        else if (flag == "--rate" && parseNumber(value, number) && number >= 0.1 && number <= 100000.0)
+        else if (flag == "--rate" && prv_parseNumber(value, number) && number >= 0.1 && number <= 100000.0)
         {
             options.rate = number;
         }
-        else if (flag == "--channels" && parseNumber(value, number) && number >= 1 && number <= 16 &&
+        else if (flag == "--channels" && prv_parseNumber(value, number) && number >= 1 && number <= 16 &&
                  number == std::floor(number))
         {
             options.channels = static_cast<int>(number);
         }
         else
         {
-            std::fprintf(stderr, "velkor_virtual_device: bad option %s %s\n", flag.c_str(), value);
-            printUsage(stderr);
+            prv_say("bad option " + flag + " " + value);
+            writeLine(std::cerr, kUsage);
             return 2;
         }
     }
@@ -118,15 +161,20 @@ int parseOptions(int argc, char** argv, Options& options)
     if (options.name.rfind("tty", 0) != 0 || options.name.size() > 64 ||
         options.name.find('/') != std::string::npos)
     {
-        std::fprintf(stderr,
-                     "velkor_virtual_device: the name must begin with \"tty\", hold no '/' and have at "
-                     "most 64 characters\n");
+        prv_say("the name must begin with \"tty\", hold no '/' and have at most 64 characters");
         return 2;
     }
     return 0;
 }
 
-// The row generator: one row per call, in the wire format.
+//-----------------------------------------------------------------------------
+// [SECTION] Rows
+//-----------------------------------------------------------------------------
+
+namespace
+{
+
+// The row generator: row after row in the wire format, numbered from 0.
 class RowSource
 {
 public:
@@ -147,7 +195,16 @@ public:
         out += '\r';
     }
 
-    void skipRow() { ++index; }
+    // Draws the noise a row would have used, so that the rows after a dropped one are those of a run
+    // that dropped none.
+    void skipRow()
+    {
+        const double t = static_cast<double>(index++) / rate;
+        for (int c = 0; c < channels; ++c)
+            value(c, t);
+    }
+
+    // The rows made or skipped so far: the number of the next row.
     unsigned long long rows() const { return index; }
 
 private:
@@ -172,7 +229,92 @@ private:
     std::uniform_real_distribution<double> noise{-1.0, 1.0};
 };
 
-bool writeAll(int fd, const char* data, std::size_t size)
+//-----------------------------------------------------------------------------
+// [SECTION] Backlog
+//-----------------------------------------------------------------------------
+
+// The rows made and not yet taken by the terminal, oldest first. A row counts as sent once its closing
+// carriage return has been written.
+class Backlog
+{
+public:
+    explicit Backlog(unsigned long long capacity) : capacity(capacity) {}
+
+    bool full() const { return queuedRows - sentRows >= capacity; }
+    bool empty() const { return sentBytes == text.size(); }
+    unsigned long long waiting() const { return queuedRows - sentRows; }
+    unsigned long long sent() const { return sentRows; }
+    unsigned long long capacityRows() const { return capacity; }
+
+    void add(RowSource& source)
+    {
+        source.appendRow(text);
+        ++queuedRows;
+    }
+
+    // Writes what the terminal takes now, without waiting for room.
+    void sendTo(int fd)
+    {
+        while (!empty())
+        {
+            const ssize_t n = ::write(fd, text.data() + sentBytes, text.size() - sentBytes);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            const auto first = text.begin() + static_cast<std::ptrdiff_t>(sentBytes);
+            sentRows += static_cast<unsigned long long>(std::count(first, first + n, '\r'));
+            sentBytes += static_cast<std::size_t>(n);
+        }
+        if (empty())
+        {
+            text.clear();
+            sentBytes = 0;
+        }
+        else if (sentBytes >= kCompactBytes && sentBytes * 2 >= text.size())
+        {
+            text.erase(0, sentBytes);
+            sentBytes = 0;
+        }
+    }
+
+private:
+    unsigned long long capacity;
+    std::string text;
+    std::size_t sentBytes = 0;
+    unsigned long long queuedRows = 0;
+    unsigned long long sentRows = 0;
+};
+
+// Rows the tool itself dropped: the run under way, if any, and the total.
+struct Drops
+{
+    bool dropping = false;
+    unsigned long long firstRow = 0;
+    unsigned long long lastRow = 0;
+    unsigned long long total = 0;
+};
+
+} // namespace
+
+static std::string prv_backlogText(const Backlog& backlog)
+{
+    return prv_text("its backlog of %llu rows (%g s)", backlog.capacityRows(), kBacklogSeconds);
+}
+
+static void prv_reportDroppedRun(const Drops& drops, const Backlog& backlog)
+{
+    prv_say(prv_text("the device itself dropped rows %llu to %llu (%llu rows): nobody read the port for "
+                     "longer than ",
+                     drops.firstRow, drops.lastRow, drops.lastRow - drops.firstRow + 1) +
+            prv_backlogText(backlog) + " holds");
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Device link
+//-----------------------------------------------------------------------------
+
+static bool prv_writeAll(int fd, const char* data, std::size_t size)
 {
     while (size > 0)
     {
@@ -187,53 +329,10 @@ bool writeAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
-// Removes the link only while it still points at this tool's terminal: a link that someone replaced
-// meanwhile is not ours to remove.
-void removeLink(const std::string& linkPath, const std::string& slavePath)
+// Links /dev/<name> to the slave. A link left behind by a tool that was killed points at a terminal that
+// no longer exists: it is replaced. Anything else under that name is someone else's.
+static bool prv_link(const std::string& linkPath, const std::string& slavePath)
 {
-    char target[256];
-    const ssize_t n = ::readlink(linkPath.c_str(), target, sizeof(target) - 1);
-    if (n <= 0)
-        return;
-    target[n] = '\0';
-    if (slavePath == target)
-        ::unlink(linkPath.c_str());
-}
-
-} // namespace
-
-int main(int argc, char** argv)
-{
-    Options options;
-    if (const int status = parseOptions(argc, argv, options))
-        return status;
-
-    const std::string linkPath = "/dev/" + options.name;
-    if (::geteuid() != 0)
-    {
-        std::fprintf(stderr, "velkor_virtual_device: creating %s needs root\n", linkPath.c_str());
-        return 1;
-    }
-
-    int master = -1;
-    int slave = -1;
-    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
-    {
-        std::fprintf(stderr, "velkor_virtual_device: openpty: %s\n", std::strerror(errno));
-        return 1;
-    }
-    // Raw at once, before anything is written: the default line discipline would turn the carriage
-    // returns into line feeds and echo what the program sends back to it. The tool keeps the slave open,
-    // so the terminal stays up while the program opens and closes the port.
-    termios attributes{};
-    ::tcgetattr(slave, &attributes);
-    ::cfmakeraw(&attributes);
-    ::tcsetattr(slave, TCSANOW, &attributes);
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    const std::string slavePath = ::ttyname(slave) ? ::ttyname(slave) : "";
-
-    // A link left behind by a tool that was killed points at a terminal that no longer exists: replace it.
-    // Anything else under that name is someone else's.
     struct stat linkStat
     {
     };
@@ -248,79 +347,156 @@ int main(int argc, char** argv)
         }
         else
         {
-            std::fprintf(stderr, "velkor_virtual_device: %s exists already; choose another --name\n",
-                         linkPath.c_str());
-            return 1;
+            prv_say(linkPath + " exists already; choose another --name");
+            return false;
         }
     }
     if (slavePath.empty() || ::symlink(slavePath.c_str(), linkPath.c_str()) != 0)
     {
-        std::fprintf(stderr, "velkor_virtual_device: cannot link %s: %s\n", linkPath.c_str(),
-                     std::strerror(errno));
+        prv_say("cannot link " + linkPath + ": " + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// Removes the link only while it still points at this tool's terminal: a link that someone replaced
+// meanwhile is not ours to remove.
+static void prv_removeLink(const std::string& linkPath, const std::string& slavePath)
+{
+    char target[256];
+    const ssize_t n = ::readlink(linkPath.c_str(), target, sizeof(target) - 1);
+    if (n <= 0)
+        return;
+    target[n] = '\0';
+    if (slavePath == target)
+        ::unlink(linkPath.c_str());
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Main loop
+//-----------------------------------------------------------------------------
+
+namespace
+{
+volatile std::sig_atomic_t stopRequested = 0;
+} // namespace
+
+static void prv_onStopSignal(int)
+{
+    stopRequested = 1;
+}
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (const int status = prv_parseOptions(argc, argv, options))
+        return status;
+
+    const std::string linkPath = "/dev/" + options.name;
+    if (::geteuid() != 0)
+    {
+        prv_say("creating " + linkPath + " needs root");
         return 1;
     }
+
+    int master = -1;
+    int slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+    {
+        prv_say(std::string("openpty: ") + std::strerror(errno));
+        return 1;
+    }
+    // Raw at once, before anything is written: the default line discipline would turn the carriage
+    // returns into line feeds and echo what the program sends back to it. The tool keeps the slave open,
+    // so the terminal stays up while the program opens and closes the port.
+    termios attributes{};
+    ::tcgetattr(slave, &attributes);
+    ::cfmakeraw(&attributes);
+    ::tcsetattr(slave, TCSANOW, &attributes);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    const std::string slavePath = ::ttyname(slave) ? ::ttyname(slave) : "";
+    if (!prv_link(linkPath, slavePath))
+        return 1;
 
     struct sigaction action
     {
     };
-    action.sa_handler = onStopSignal;
+    action.sa_handler = prv_onStopSignal;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGHUP, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    std::fprintf(stderr, "velkor_virtual_device: %s -> %s, %d channel(s) at %g rows/s; Ctrl+C stops\n",
-                 linkPath.c_str(), slavePath.c_str(), options.channels, options.rate);
-
     RowSource source(options);
-    unsigned long long dropped = 0;
-    std::string pending;
+    Backlog backlog(std::max(kMinBacklogRows,
+                             static_cast<unsigned long long>(std::ceil(options.rate * kBacklogSeconds))));
+    Drops drops;
+    prv_say(prv_text("%s -> %s, %d channel(s) at %g rows/s; Ctrl+C stops", linkPath.c_str(),
+                     slavePath.c_str(), options.channels, options.rate));
+
     const auto start = std::chrono::steady_clock::now();
     char received[4096];
     bool outputOpen = true;
 
     while (!stopRequested)
     {
+        // Every row due since the start, however long the tool was not running: its rows are late, not
+        // gone.
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const auto due = static_cast<unsigned long long>(elapsed * options.rate);
         while (source.rows() < due)
         {
-            if (pending.size() < kMaxPendingBytes)
+            if (backlog.full())
+                backlog.sendTo(master);
+            if (!backlog.full())
             {
-                source.appendRow(pending);
+                if (drops.dropping)
+                    prv_reportDroppedRun(drops, backlog);
+                drops.dropping = false;
+                backlog.add(source);
+                continue;
             }
-            else
+            if (!drops.dropping)
             {
-                source.skipRow();
-                ++dropped;
+                drops.dropping = true;
+                drops.firstRow = source.rows();
+                prv_say(prv_text("the device itself is dropping rows from row %llu on: nobody has read the "
+                                 "port for longer than ",
+                                 drops.firstRow) +
+                        prv_backlogText(backlog) + " holds");
             }
+            drops.lastRow = source.rows();
+            ++drops.total;
+            source.skipRow();
         }
-        if (!pending.empty())
-        {
-            const ssize_t n = ::write(master, pending.data(), pending.size());
-            if (n > 0)
-                pending.erase(0, static_cast<std::size_t>(n));
-        }
+        backlog.sendTo(master);
 
-        // Sleep until the next row is due or the program sends something, whichever comes first.
+        // Sleep until the next row is due, the terminal takes more or the program sends something,
+        // whichever comes first.
         const double nextRowAt = static_cast<double>(source.rows() + 1) / options.rate;
         const double wait = nextRowAt - elapsed;
         const int timeoutMs = std::clamp(static_cast<int>(std::ceil(wait * 1000.0)), 1, 50);
-        pollfd watch{master, static_cast<short>(POLLIN | (pending.empty() ? 0 : POLLOUT)), 0};
+        pollfd watch{master, static_cast<short>(POLLIN | (backlog.empty() ? 0 : POLLOUT)), 0};
         if (::poll(&watch, 1, timeoutMs) > 0 && (watch.revents & POLLIN))
         {
             const ssize_t n = ::read(master, received, sizeof(received));
             if (n > 0 && outputOpen)
-                outputOpen = writeAll(STDOUT_FILENO, received, static_cast<std::size_t>(n));
+                outputOpen = prv_writeAll(STDOUT_FILENO, received, static_cast<std::size_t>(n));
         }
     }
 
-    removeLink(linkPath, slavePath);
+    prv_removeLink(linkPath, slavePath);
     ::close(slave);
     ::close(master);
-    std::fprintf(stderr, "velkor_virtual_device: stopped after %llu rows (%llu dropped while nobody read)\n",
-                 source.rows(), dropped);
+    if (drops.dropping)
+        prv_reportDroppedRun(drops, backlog);
+    std::string summary = prv_text("stopped after %llu rows: %llu sent, %llu still in its backlog, %llu "
+                                   "dropped by the device itself",
+                                   source.rows(), backlog.sent(), backlog.waiting(), drops.total);
+    if (drops.total > 0)
+        summary += ": nobody read the port for longer than " + prv_backlogText(backlog) + " holds";
+    prv_say(summary);
     return 0;
 }
