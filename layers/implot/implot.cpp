@@ -441,7 +441,7 @@ static double prv_niceStep(double x, int* subdivisions)
     return nice * base;
 }
 
-// Writes a tick label with "%g".
+// "%g" keeps labels short whatever the scale: six significant digits, no trailing zeros.
 static void prv_formatTick(char* buf, int size, double v, double step)
 {
     if (fabs(v) < step * 1e-6)
