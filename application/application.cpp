@@ -1,11 +1,15 @@
+// The application singleton: builds the window, paces the frame loop and, on the way out, stops a
+// running recording. Main thread only; pInstance is touched by the constructor and destructor alone.
 #include "application.h"
 
 #include "csvRecorder.h"
+#include "lineWriter.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
 #include <iostream>
+#include <string>
 
 Application* Application::pInstance = nullptr;
 
@@ -13,15 +17,14 @@ Application::Application(const std::string& name)
 {
     if (pInstance != nullptr)
     {
-        std::cerr << "Error: Application singleton already exists - multiple instances not allowed"
-                  << std::endl;
+        writeLine(std::cerr, "Error: Application singleton already exists - multiple instances not allowed");
         return;
     }
     pInstance = this;
 
     if (name.empty())
     {
-        std::cerr << "Error: Application name cannot be empty" << std::endl;
+        writeLine(std::cerr, "Error: Application name cannot be empty");
         return;
     }
 
@@ -31,8 +34,8 @@ Application::Application(const std::string& name)
         const int status = window->init(kWindowWidth, kWindowHeight, name);
         if (status != 1)
         {
-            std::cerr << "Error: Failed to initialize application window - error code: " << status
-                      << std::endl;
+            writeLine(std::cerr, "Error: Failed to initialize application window - error code: " +
+                                     std::to_string(status));
             window.reset();
         }
     }
@@ -60,12 +63,12 @@ void Application::loop()
 {
     if (!window)
     {
-        std::cerr << "Error: Cannot start application loop - window not initialized" << std::endl;
+        writeLine(std::cerr, "Error: Cannot start application loop - window not initialized");
         return;
     }
     if (!window->isRunning())
     {
-        std::cerr << "Error: Cannot start application loop - window not running" << std::endl;
+        writeLine(std::cerr, "Error: Cannot start application loop - window not running");
         return;
     }
 

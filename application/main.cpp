@@ -5,12 +5,14 @@
 // window, and 1 when the program could not run at all (no window: no display, no OpenGL ES) or ended on
 // an unexpected error.
 #include "application.h"
+#include "lineWriter.h"
 #include "serialReader.h"
 
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <thread>
 
 int main()
@@ -33,12 +35,12 @@ int main()
     {
         // Whatever escapes the start-up or a frame, the reader thread is still stopped and joined below;
         // leaving main with a joinable thread would end the process without a word.
-        std::cerr << "Error: " << error.what() << std::endl;
+        writeLine(std::cerr, std::string("Error: ") + error.what());
         status = EXIT_FAILURE;
     }
     catch (...)
     {
-        std::cerr << "Error: unexpected exception" << std::endl;
+        writeLine(std::cerr, "Error: unexpected exception");
         status = EXIT_FAILURE;
     }
 

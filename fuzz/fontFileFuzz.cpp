@@ -42,8 +42,9 @@ constexpr int kOversampleH = 3;
 constexpr int kOversampleV = 1;
 constexpr int kPadding = 1;
 constexpr int kMaxTextureHeight = 1024 * 32;
+} // namespace
 
-void prv_require(bool condition)
+static void prv_require(bool condition)
 {
     if (!condition)
         std::abort();
@@ -51,7 +52,7 @@ void prv_require(bool condition)
 
 // The atlas's bake of one font as `bake` says: the characters of its ranges that the font maps, their
 // boxes, packing, rasterising with oversampling, and the metrics read afterwards.
-void prv_bakeLikeTheAtlas(const std::vector<unsigned char>& font, const nrender::FontBake& bake)
+static void prv_bakeLikeTheAtlas(const std::vector<unsigned char>& font, const nrender::FontBake& bake)
 {
     stbtt_fontinfo info;
     const int offset = stbtt_GetFontOffsetForIndex(font.data(), 0);
@@ -119,7 +120,7 @@ void prv_bakeLikeTheAtlas(const std::vector<unsigned char>& font, const nrender:
 
 // The program's own atlas set-up: the text font, or the built-in font where the check refused it, and
 // the icon font merged into it when the check accepted it.
-void prv_bakeWithTheAtlas(std::vector<unsigned char>& font, bool asText, bool asIcons)
+static void prv_bakeWithTheAtlas(std::vector<unsigned char>& font, bool asText, bool asIcons)
 {
     ImFontAtlas atlas;
     if (asText)
@@ -145,8 +146,6 @@ void prv_bakeWithTheAtlas(std::vector<unsigned char>& font, bool asText, bool as
     }
     prv_require(atlas.Build());
 }
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,4 +1,5 @@
-// Docked settings window.
+// The docked "Settings" window: the five settings sections under collapsible headers, docked into the
+// dock space on first use. Main thread only, inside a frame.
 #include "dockedSettingsWindow.h"
 
 #include "csvRecordingSettings.h"
@@ -12,8 +13,6 @@
 #include <imguiCompat.h>
 #include <imgui_dock.h>
 
-namespace
-{
 // Icon glyphs of the window title and the section headers. The "CSV Recording" icon (U+F6DD) is not in
 // the icon font the program ships; the font's fallback glyph shows in its place.
 #define ICON_FA_COG "\xef\x80\x93"      // U+F013
@@ -23,6 +22,8 @@ namespace
 #define ICON_FA_FILE_CSV "\xef\x9b\x9d" // U+F6DD
 #define ICON_FA_EYE "\xef\x81\xae"      // U+F06E
 
+namespace
+{
 struct Section
 {
     const char* header;
@@ -36,9 +37,10 @@ const Section kSections[] = {
     {ICON_FA_FILE_CSV " CSV Recording", csvRecordingSettings},
     {ICON_FA_EYE " Viewer Settings", viewerSettings},
 };
+} // namespace
 
 // The sections, in the child region's identifier scope.
-void prv_sections()
+static void prv_sections()
 {
     ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.7f, 0.7f, 0.7f, 1.0f));
     ImGui::Text("Application Configuration");
@@ -60,7 +62,6 @@ void prv_sections()
         }
     }
 }
-} // namespace
 
 void settings()
 {

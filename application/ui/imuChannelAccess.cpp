@@ -1,4 +1,5 @@
-// IMU channel access.
+// IMU channel access: which three channels the horizons read as pitch, roll and yaw, and the newest value
+// of each. Main thread only; the values are read under bufferMutex, which guards the store.
 #include "imuChannelAccess.h"
 
 #include "channelStore.h"
@@ -11,9 +12,10 @@ namespace
 int rollChannelIndex = 0;
 int pitchChannelIndex = 1;
 int yawChannelIndex = 2;
+} // namespace
 
 // The caller holds bufferMutex.
-float prv_valueAt(int channel, size_t newest)
+static float prv_valueAt(int channel, size_t newest)
 {
     if (channel < 0 || static_cast<size_t>(channel) >= channelsData.size())
         return 0.0f;
@@ -23,7 +25,7 @@ float prv_valueAt(int channel, size_t newest)
 
 // Reads the three channels in the order given into the three references; false, and nothing written,
 // while the store is empty.
-bool prv_readThree(int first, int second, int third, float& a, float& b, float& c)
+static bool prv_readThree(int first, int second, int third, float& a, float& b, float& c)
 {
     std::lock_guard<std::mutex> lock(bufferMutex);
     if (channelsData.empty() || xValues.empty())
@@ -34,7 +36,6 @@ bool prv_readThree(int first, int second, int third, float& a, float& b, float& 
     c = prv_valueAt(third, newest);
     return true;
 }
-} // namespace
 
 namespace nui
 {

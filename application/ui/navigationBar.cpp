@@ -1,4 +1,5 @@
-// Navigation bar and settings screen.
+// The navigation bar (the main menu bar with its two tabs) and the settings screen of the "Settings" tab.
+// Main thread only, inside a frame; the tab and its eased highlight live in the NavigationBar object.
 //
 // Index of this file:
 // [SECTION] Colours
@@ -34,50 +35,51 @@ struct BarColours
     ImU32 gradientBottom;
     ImU32 bottomLine;
 };
+} // namespace
 
-BarColours barColours(bool dark)
+static BarColours prv_barColours(bool dark)
 {
     if (dark)
         return {IM_COL32(25, 25, 25, 255), IM_COL32(20, 20, 20, 255), IM_COL32(50, 50, 50, 255)};
     return {IM_COL32(248, 248, 248, 255), IM_COL32(242, 242, 242, 255), IM_COL32(210, 210, 210, 255)};
 }
 
-ImVec4 grey(float level, float alpha)
+static ImVec4 prv_grey(float level, float alpha)
 {
     return ImVec4(level, level, level, alpha);
 }
 
 // Button, hovered, held and text colours of one tab button; `a` is the eased active state.
-void pushTabColours(bool active, bool dark, float a)
+static void prv_pushTabColours(bool active, bool dark, float a)
 {
     ImVec4 button, hovered, held, text;
     if (active && dark)
     {
-        button = grey(0.25f + 0.05f * a, 0.95f);
-        hovered = grey(0.30f + 0.05f * a, 0.95f);
-        held = grey(0.20f + 0.05f * a, 0.95f);
-        text = grey(0.95f, 1.0f);
+        button = prv_grey(0.25f + 0.05f * a, 0.95f);
+        hovered = prv_grey(0.30f + 0.05f * a, 0.95f);
+        held = prv_grey(0.20f + 0.05f * a, 0.95f);
+        text = prv_grey(0.95f, 1.0f);
     }
     else if (active)
     {
-        button = grey(0.75f - 0.05f * a, 0.95f);
-        hovered = grey(0.70f - 0.05f * a, 0.95f);
-        held = grey(0.80f - 0.05f * a, 0.95f);
-        text = grey(0.15f, 1.0f);
+        button = prv_grey(0.75f - 0.05f * a, 0.95f);
+        hovered = prv_grey(0.70f - 0.05f * a, 0.95f);
+        held = prv_grey(0.80f - 0.05f * a, 0.95f);
+        text = prv_grey(0.15f, 1.0f);
     }
     else if (dark)
     {
-        button = grey(0.08f, 0.5f);
-        hovered = grey(0.15f, 0.7f);
-        held = grey(0.12f, 0.8f);
-        text = grey(0.6f, 1.0f);
+        button = prv_grey(0.08f, 0.5f);
+        hovered = prv_grey(0.15f, 0.7f);
+        held = prv_grey(0.12f, 0.8f);
+        text = prv_grey(0.6f, 1.0f);
     }
     else
     {
-        button = grey(0.95f, 0.5f);
-        hovered = grey(0.88f, 0.7f);
-        held = grey(0.92f, 0.8f);
-        text = grey(0.4f, 1.0f);
+        button = prv_grey(0.95f, 0.5f);
+        hovered = prv_grey(0.88f, 0.7f);
+        held = prv_grey(0.92f, 0.8f);
+        text = prv_grey(0.4f, 1.0f);
     }
     ImGui::PushStyleColor(ImGuiCol_Button, button);
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, hovered);
@@ -87,11 +89,10 @@ void pushTabColours(bool active, bool dark, float a)
 
 // One first-order easing step. The step is at most the whole remaining distance: a long frame (dt times
 // the rate above 1) would otherwise overshoot the target and swing around it.
-void easeToward(float& value, float target, float dt, float rate)
+static void prv_easeToward(float& value, float target, float dt, float rate)
 {
     value += (target - value) * std::min(dt * rate, 1.0f);
 }
-} // namespace
 
 namespace nui
 {
@@ -136,7 +137,7 @@ void NavigationBar::render()
         const ImVec2 pos = ImGui::GetWindowPos();
         const ImVec2 size = ImGui::GetWindowSize();
         ImDrawList* drawList = ImGui::GetWindowDrawList();
-        const BarColours colours = barColours(isThemeDarkSelected());
+        const BarColours colours = prv_barColours(isThemeDarkSelected());
 
         // Drawn before the buttons: covers the library's menu bar background and lies under them.
         drawList->AddRectFilledMultiColor(pos, ImVec2(pos.x + size.x, pos.y + size.y), colours.gradientTop,
@@ -169,7 +170,7 @@ void NavigationBar::renderNavigationItems()
     for (size_t i = 0; i < items.size(); ++i)
     {
         underlineTarget[i] = items[i].label == activeTab ? 1.0f : 0.0f;
-        easeToward(underlineAnim[i], underlineTarget[i], dt, 10.0f);
+        prv_easeToward(underlineAnim[i], underlineTarget[i], dt, 10.0f);
     }
 
     for (size_t j = 0; j < items.size(); ++j)
@@ -177,8 +178,8 @@ void NavigationBar::renderNavigationItems()
         const bool active = items[j].label == activeTab;
         // The one shared value moves toward 1 for the active item and toward 0 for each other one; the
         // active item's colours use the value just computed for it.
-        easeToward(activeAnim, active ? 1.0f : 0.0f, dt, 6.0f);
-        pushTabColours(active, dark, activeAnim);
+        prv_easeToward(activeAnim, active ? 1.0f : 0.0f, dt, 6.0f);
+        prv_pushTabColours(active, dark, activeAnim);
 
         if (ImGui::Button(items[j].label.c_str(), ImVec2(0, 0)))
             setActiveTab(items[j].label);

@@ -1,3 +1,5 @@
+// The scene view: keeps its off-screen target at the window's size and holds the scene's shader program.
+// Main thread only, with the window's GL context current.
 #include "sceneView.h"
 
 namespace nui

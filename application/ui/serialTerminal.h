@@ -1,5 +1,6 @@
 // Serial Terminal: the pause flag of data reception and the dockable terminal window.
 //
+// Index of this file:
 // [SECTION] Pause flag
 // [SECTION] Terminal window
 #pragma once

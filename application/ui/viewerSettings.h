@@ -1,6 +1,7 @@
 // Live View Settings: the viewer settings store (history length, channel labels, plot switches, cursor
 // options, statistics switch) and the getters the rest of the program reads it through.
 //
+// Index of this file:
 // [SECTION] History length
 // [SECTION] Channel labels and plot switches
 // [SECTION] Cursor and display options

@@ -15,12 +15,20 @@
 //    working directory); reported is the longest main-thread frame (wall time around render()) without
 //    and with the recording, since a frame waits for the store whenever the reader holds it.
 //
+// Index of this file:
+// [SECTION] Figures
+// [SECTION] Start-up as a process
+// [SECTION] The streaming device
+// [SECTION] A bare window's memory
+// [SECTION] The run
+//
 // Usage: appBench [seconds=60] [rows-per-second=4000] [recording-seconds=20]. Needs an X display (Xvfb is
 // fine).
 #include "channelStore.h"
 #include "csvRecorder.h"
 #include "dataReceptionSettings.h"
 #include "glWindow.h"
+#include "lineWriter.h"
 #include "serialLink.h"
 #include "serialReader.h"
 #include "serialSettings.h"
@@ -47,6 +55,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <numeric>
 #include <pthread.h>
 #include <pty.h>
@@ -62,22 +71,23 @@
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-namespace
-{
+//-----------------------------------------------------------------------------
+// [SECTION] Figures
+//-----------------------------------------------------------------------------
 
-double msSince(Clock::time_point start)
+static double prv_msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double threadCpuMs(clockid_t clock)
+static double prv_threadCpuMs(clockid_t clock)
 {
     timespec t{};
     clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-long statusKb(const char* field)
+static long prv_statusKb(const char* field)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -88,8 +98,22 @@ long statusKb(const char* field)
     return -1;
 }
 
+// The value below which the share `p` of the values lie.
+static double prv_percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1,
+                           static_cast<std::size_t>(p * static_cast<double>(values.size())))];
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Start-up as a process
+//-----------------------------------------------------------------------------
+
 // A working directory laid out like the program's: fonts/ and the shader files.
-fs::path layOutWorkingDirectory()
+static fs::path prv_layOutWorkingDirectory()
 {
     std::string pattern = (fs::temp_directory_path() / "velkor-bench-XXXXXX").string();
     const fs::path dir = mkdtemp(pattern.data());
@@ -105,7 +129,7 @@ fs::path layOutWorkingDirectory()
 
 // The real program from its start to its first frame on the screen: the window exists and its menu bar
 // row is no longer black. -1 when that does not happen within 10 s.
-double programStartUpMs(const fs::path& workDir)
+static double prv_programStartUpMs(const fs::path& workDir)
 {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
@@ -125,7 +149,7 @@ double programStartUpMs(const fs::path& workDir)
     }
     double result = -1.0;
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    while (result < 0.0 && msSince(start) < 10000.0)
+    while (result < 0.0 && prv_msSince(start) < 10000.0)
     {
         ::Window root = DefaultRootWindow(display);
         ::Window parent = 0;
@@ -153,7 +177,7 @@ double programStartUpMs(const fs::path& workDir)
                 {
                     for (int x = 0; x < image->width && result < 0.0; ++x)
                         if ((XGetPixel(image, x, 0) & 0xFFFFFF) != 0)
-                            result = msSince(start);
+                            result = prv_msSince(start);
                     XDestroyImage(image);
                 }
             }
@@ -167,8 +191,13 @@ double programStartUpMs(const fs::path& workDir)
     return result;
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] The streaming device
+//-----------------------------------------------------------------------------
+
 // The device: rows of three channels at a fixed rate into the pseudo-terminal's master side.
-void streamRows(int master, double rowsPerSecond, const std::atomic<bool>& running, std::atomic<long>& sent)
+static void prv_streamRows(int master, double rowsPerSecond, const std::atomic<bool>& running,
+                           std::atomic<long>& sent)
 {
     std::mt19937 generator(1);
     std::uniform_real_distribution<double> noise(-1.0, 1.0);
@@ -200,16 +229,23 @@ void streamRows(int master, double rowsPerSecond, const std::atomic<bool>& runni
     }
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] A bare window's memory
+//-----------------------------------------------------------------------------
+
 // For comparison: the resident memory of a process that only opens the same kind of window (OpenGL ES
 // context, 1024 by 720) and presents one cleared frame, that is the share of the window system and the
 // GL driver. Measured in a child process before this one starts any thread.
+namespace
+{
 struct Rss
 {
     long totalKb = -1;
     long fileKb = -1;
 };
+} // namespace
 
-Rss bareWindowRss()
+static Rss prv_bareWindowRss()
 {
     int channel[2];
     if (pipe(channel) != 0)
@@ -228,7 +264,7 @@ Rss bareWindowRss()
                 glfwMakeContextCurrent(window);
                 glfwSwapBuffers(window);
                 glfwPollEvents();
-                rss = {statusKb("VmRSS"), statusKb("RssFile")};
+                rss = {prv_statusKb("VmRSS"), prv_statusKb("RssFile")};
             }
         }
         if (write(channel[1], &rss, sizeof(rss)) != sizeof(rss))
@@ -244,24 +280,17 @@ Rss bareWindowRss()
     return rss;
 }
 
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1,
-                           static_cast<std::size_t>(p * static_cast<double>(values.size())))];
-}
-
-} // namespace
+//-----------------------------------------------------------------------------
+// [SECTION] The run
+//-----------------------------------------------------------------------------
 
 int main(int argc, char** argv)
 {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
     const double rowsPerSecond = argc > 2 ? std::atof(argv[2]) : 4000.0;
     const double recordingSeconds = argc > 3 ? std::atof(argv[3]) : 20.0;
-    const Rss bare = bareWindowRss();
-    const fs::path workDir = layOutWorkingDirectory();
+    const Rss bare = prv_bareWindowRss();
+    const fs::path workDir = prv_layOutWorkingDirectory();
     fs::current_path(workDir);
 
     // 1. Start-up in process, as main and the application do it.
@@ -275,20 +304,20 @@ int main(int argc, char** argv)
     const int status = window->init(1024, 720, "Velkor");
     if (status == 1)
         window->render();
-    const double startUpMs = msSince(start);
+    const double startUpMs = prv_msSince(start);
     std::fflush(stdout);
     dup2(savedOut, STDOUT_FILENO);
     if (status != 1)
     {
-        std::fprintf(stderr, "appBench: the window did not initialise (status %d); is DISPLAY set?\n",
-                     status);
+        writeLine(std::cerr, "appBench: the window did not initialise (status " + std::to_string(status) +
+                                 "); is DISPLAY set?");
         endSerialThread();
         reader.join();
         return 1;
     }
     std::printf("start-up to first presented frame, in process: %.1f ms\n", startUpMs);
-    const long rssAtStartKb = statusKb("VmRSS");
-    const long anonAtStartKb = statusKb("RssAnon");
+    const long rssAtStartKb = prv_statusKb("VmRSS");
+    const long anonAtStartKb = prv_statusKb("RssAnon");
 
     // 2. Streaming into the reader, the dashboard drawn at the application's pace.
     int master = -1;
@@ -314,17 +343,17 @@ int main(int argc, char** argv)
 
     std::atomic<bool> streaming{true};
     std::atomic<long> sent{0};
-    std::thread device(streamRows, master, rowsPerSecond, std::cref(streaming), std::ref(sent));
+    std::thread device(prv_streamRows, master, rowsPerSecond, std::cref(streaming), std::ref(sent));
     clockid_t readerClock{};
     pthread_getcpuclockid(reader.native_handle(), &readerClock);
-    const double readerCpuStart = threadCpuMs(readerClock);
+    const double readerCpuStart = prv_threadCpuMs(readerClock);
 
     // Frames at the application's pace for `duration` seconds; the first `settle` seconds are not measured.
     double last = glfwGetTime();
     auto drawFrames = [&](double duration, double settle, std::vector<double>& cpu, std::vector<double>& wall)
     {
         const auto phaseStart = Clock::now();
-        while (msSince(phaseStart) < duration * 1000.0)
+        while (prv_msSince(phaseStart) < duration * 1000.0)
         {
             const double now = glfwGetTime();
             const double dt = now - last;
@@ -332,15 +361,15 @@ int main(int argc, char** argv)
             if (dt < 1.0 / 60.0)
                 glfwWaitEventsTimeout(1.0 / 60.0 - dt);
             const auto frameStart = Clock::now();
-            const double cpuStart = threadCpuMs(CLOCK_THREAD_CPUTIME_ID);
+            const double cpuStart = prv_threadCpuMs(CLOCK_THREAD_CPUTIME_ID);
             window->render();
-            if (msSince(phaseStart) > settle * 1000.0)
+            if (prv_msSince(phaseStart) > settle * 1000.0)
             {
-                cpu.push_back(threadCpuMs(CLOCK_THREAD_CPUTIME_ID) - cpuStart);
-                wall.push_back(msSince(frameStart));
+                cpu.push_back(prv_threadCpuMs(CLOCK_THREAD_CPUTIME_ID) - cpuStart);
+                wall.push_back(prv_msSince(frameStart));
             }
         }
-        return msSince(phaseStart) / 1000.0;
+        return prv_msSince(phaseStart) / 1000.0;
     };
 
     std::vector<double> cpuPerFrame;
@@ -348,11 +377,11 @@ int main(int argc, char** argv)
     // The first seconds fill the history; the figures are for a full one.
     const double streamedSeconds = drawFrames(seconds, seconds <= 5.0 ? 0.0 : 5.0, cpuPerFrame, wallPerFrame);
     const long sentWhileStreaming = sent.load();
-    const long rssKb = statusKb("VmRSS");
-    const long peakKb = statusKb("VmHWM");
-    const long anonKb = statusKb("RssAnon");
-    const long fileKb = statusKb("RssFile");
-    const double readerCpu = threadCpuMs(readerClock) - readerCpuStart;
+    const long rssKb = prv_statusKb("VmRSS");
+    const long peakKb = prv_statusKb("VmHWM");
+    const long anonKb = prv_statusKb("RssAnon");
+    const long fileKb = prv_statusKb("RssFile");
+    const double readerCpu = prv_threadCpuMs(readerClock) - readerCpuStart;
     std::size_t stored = 0;
     {
         std::lock_guard<std::mutex> lock(bufferMutex);
@@ -395,10 +424,10 @@ int main(int argc, char** argv)
     std::printf(
         "main-thread CPU per dashboard frame (3 channels x 10000 rows): mean %.2f ms, median %.2f ms, "
         "p95 %.2f ms, max %.2f ms over %zu frames\n",
-        mean, percentile(cpuPerFrame, 0.5), percentile(cpuPerFrame, 0.95), percentile(cpuPerFrame, 1.0),
-        cpuPerFrame.size());
+        mean, prv_percentile(cpuPerFrame, 0.5), prv_percentile(cpuPerFrame, 0.95),
+        prv_percentile(cpuPerFrame, 1.0), cpuPerFrame.size());
     std::printf("frame wall time: median %.2f ms, p95 %.2f ms; %.1f frames/s\n",
-                percentile(wallPerFrame, 0.5), percentile(wallPerFrame, 0.95),
+                prv_percentile(wallPerFrame, 0.5), prv_percentile(wallPerFrame, 0.95),
                 static_cast<double>(cpuPerFrame.size()) / std::max(1.0, streamedSeconds - 5.0));
     std::printf("reader thread CPU: %.1f %% of one core\n", readerCpu / (streamedSeconds * 10.0));
     if (recordingStarted)
@@ -406,10 +435,10 @@ int main(int argc, char** argv)
         std::printf(
             "recording %.0f s at %.0f rows/s (%zu rows recorded): longest main-thread frame %.2f ms "
             "(%.2f ms without recording), p99 %.2f ms (%.2f ms); CPU per frame max %.2f ms (%.2f ms)\n",
-            recordingSeconds, rowsPerSecond, recordedRows, percentile(recordingWallPerFrame, 1.0),
-            percentile(wallPerFrame, 1.0), percentile(recordingWallPerFrame, 0.99),
-            percentile(wallPerFrame, 0.99), percentile(recordingCpuPerFrame, 1.0),
-            percentile(cpuPerFrame, 1.0));
+            recordingSeconds, rowsPerSecond, recordedRows, prv_percentile(recordingWallPerFrame, 1.0),
+            prv_percentile(wallPerFrame, 1.0), prv_percentile(recordingWallPerFrame, 0.99),
+            prv_percentile(wallPerFrame, 0.99), prv_percentile(recordingCpuPerFrame, 1.0),
+            prv_percentile(cpuPerFrame, 1.0));
     }
     else
     {
@@ -420,7 +449,7 @@ int main(int argc, char** argv)
     double best = -1.0;
     for (int i = 0; i < 3; ++i)
     {
-        const double ms = programStartUpMs(workDir);
+        const double ms = prv_programStartUpMs(workDir);
         if (ms >= 0.0 && (best < 0.0 || ms < best))
             best = ms;
     }

@@ -11,6 +11,9 @@
 // by a private copy of the baker's code whose assertions refuse the font instead of ending the process.
 // A font that passes both is accepted; anything else is refused before the atlas sees it.
 //
+// Nothing here keeps state between calls, so any thread may run the check; the interface reads its fonts
+// on the main thread before it builds the atlas.
+//
 // Index of this file:
 // [SECTION] The baker's code, for the trial
 // [SECTION] Glyph ranges
@@ -54,29 +57,29 @@ class TrialArena
 public:
     void* allocate(std::size_t size)
     {
-        if (size > kMaxTrialBytes - m_bytes)
+        if (size > kMaxTrialBytes - heldBytes)
             throw BakerAssertion{};
-        m_bytes += size;
-        m_blocks.push_back(std::make_unique<unsigned char[]>(size == 0 ? 1 : size));
-        return m_blocks.back().get();
+        heldBytes += size;
+        blocks.push_back(std::make_unique<unsigned char[]>(size == 0 ? 1 : size));
+        return blocks.back().get();
     }
     void clear()
     {
-        m_blocks.clear();
-        m_bytes = 0;
+        blocks.clear();
+        heldBytes = 0;
     }
 
 private:
-    std::vector<std::unique_ptr<unsigned char[]>> m_blocks;
-    std::size_t m_bytes = 0;
+    std::vector<std::unique_ptr<unsigned char[]>> blocks;
+    std::size_t heldBytes = 0;
 };
 
-void* prv_trialAllocate(std::size_t size, void* arena)
+} // namespace
+
+static void* prv_trialAllocate(std::size_t size, void* arena)
 {
     return static_cast<TrialArena*>(arena)->allocate(size);
 }
-
-} // namespace
 
 // The same source the system library is built from, as private functions of this file.
 #define STBTT_STATIC
@@ -139,26 +142,26 @@ constexpr double kMaxCoordinate = 32766.0;
 class FontBytes
 {
 public:
-    FontBytes(const unsigned char* data, std::size_t size) : m_data(data), m_size(size) {}
+    FontBytes(const unsigned char* data, std::size_t size) : bytes(data), byteCount(size) {}
 
-    const unsigned char* data() const { return m_data; }
-    std::size_t size() const { return m_size; }
+    const unsigned char* data() const { return bytes; }
+    std::size_t size() const { return byteCount; }
     bool inside(std::uint64_t offset, std::uint64_t length) const
     {
-        return offset <= m_size && length <= m_size - offset;
+        return offset <= byteCount && length <= byteCount - offset;
     }
     bool u8(std::uint64_t at, std::uint32_t& value) const
     {
         if (!inside(at, 1))
             return false;
-        value = m_data[at];
+        value = bytes[at];
         return true;
     }
     bool u16(std::uint64_t at, std::uint32_t& value) const
     {
         if (!inside(at, 2))
             return false;
-        value = (std::uint32_t{m_data[at]} << 8) | m_data[at + 1];
+        value = (std::uint32_t{bytes[at]} << 8) | bytes[at + 1];
         return true;
     }
     bool s16(std::uint64_t at, std::int32_t& value) const
@@ -173,21 +176,21 @@ public:
     {
         if (!inside(at, 4))
             return false;
-        value = (std::uint32_t{m_data[at]} << 24) | (std::uint32_t{m_data[at + 1]} << 16) |
-                (std::uint32_t{m_data[at + 2]} << 8) | m_data[at + 3];
+        value = (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+                (std::uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
         return true;
     }
     bool tagIs(std::uint64_t at, const char* tag) const
     {
-        return inside(at, 4) && m_data[at] == static_cast<unsigned char>(tag[0]) &&
-               m_data[at + 1] == static_cast<unsigned char>(tag[1]) &&
-               m_data[at + 2] == static_cast<unsigned char>(tag[2]) &&
-               m_data[at + 3] == static_cast<unsigned char>(tag[3]);
+        return inside(at, 4) && bytes[at] == static_cast<unsigned char>(tag[0]) &&
+               bytes[at + 1] == static_cast<unsigned char>(tag[1]) &&
+               bytes[at + 2] == static_cast<unsigned char>(tag[2]) &&
+               bytes[at + 3] == static_cast<unsigned char>(tag[3]);
     }
 
 private:
-    const unsigned char* m_data;
-    std::size_t m_size;
+    const unsigned char* bytes;
+    std::size_t byteCount;
 };
 
 //-----------------------------------------------------------------------------
@@ -204,9 +207,11 @@ struct FontTables
     std::int32_t lineHeightUnits = 0; // ascent - descent: the baker's scale divides by it
 };
 
+} // namespace
+
 // Where the font starts: 0 for a plain font, the first entry of a collection's header; false when the
 // baker would find no font there.
-bool prv_fontStart(const FontBytes& bytes, std::uint64_t& start)
+static bool prv_fontStart(const FontBytes& bytes, std::uint64_t& start)
 {
     if (bytes.tagIs(0, "1\0\0\0") || bytes.tagIs(0, "typ1") || bytes.tagIs(0, "OTTO") ||
         bytes.tagIs(0, "\0\1\0\0") || bytes.tagIs(0, "true"))
@@ -225,7 +230,7 @@ bool prv_fontStart(const FontBytes& bytes, std::uint64_t& start)
 }
 
 // The directory and every table it lists lie inside the data.
-bool prv_tableDirectoryInside(const FontBytes& bytes, std::uint64_t start)
+static bool prv_tableDirectoryInside(const FontBytes& bytes, std::uint64_t start)
 {
     std::uint32_t numTables;
     if (!bytes.u16(start + 4, numTables) || numTables == 0 || !bytes.inside(start + 12, 16ull * numTables))
@@ -242,7 +247,7 @@ bool prv_tableDirectoryInside(const FontBytes& bytes, std::uint64_t start)
 }
 
 // The first directory entry with this tag, as the baker finds it; 0 (the baker's "absent") otherwise.
-std::uint64_t prv_findTable(const FontBytes& bytes, std::uint64_t start, const char* tag)
+static std::uint64_t prv_findTable(const FontBytes& bytes, std::uint64_t start, const char* tag)
 {
     std::uint32_t numTables = 0, offset = 0;
     bytes.u16(start + 4, numTables);
@@ -257,7 +262,7 @@ std::uint64_t prv_findTable(const FontBytes& bytes, std::uint64_t start, const c
 
 // The tables the baker's set-up reads, and the values it keeps from them. Fonts with CFF outlines (no
 // glyph table) are refused: the program ships TrueType fonts, and the check vouches for those only.
-bool prv_readTables(const FontBytes& bytes, std::uint64_t start, FontTables& t)
+static bool prv_readTables(const FontBytes& bytes, std::uint64_t start, FontTables& t)
 {
     t.cmap = prv_findTable(bytes, start, "cmap");
     t.loca = prv_findTable(bytes, start, "loca");
@@ -304,7 +309,8 @@ bool prv_readTables(const FontBytes& bytes, std::uint64_t start, FontTables& t)
 
 // The glyph the baker finds for `codepoint`, 0 for none; false when its lookup would read outside the
 // data or trip one of its assertions (a subtable format it does not handle).
-bool prv_glyphIndex(const FontBytes& bytes, const FontTables& t, std::uint32_t codepoint, std::int64_t& glyph)
+static bool prv_glyphIndex(const FontBytes& bytes, const FontTables& t, std::uint32_t codepoint,
+                           std::int64_t& glyph)
 {
     const std::uint64_t map = t.indexMap;
     std::uint32_t format;
@@ -432,6 +438,9 @@ bool prv_glyphIndex(const FontBytes& bytes, const FontTables& t, std::uint32_t c
 // [SECTION] Glyph outlines
 //-----------------------------------------------------------------------------
 
+namespace
+{
+
 struct Outline
 {
     std::uint64_t vertices = 0; // at most this many vertices in the baker's shape
@@ -445,8 +454,9 @@ struct Outline
 class OutlineWalk
 {
 public:
-    OutlineWalk(const FontBytes& bytes, const FontTables& tables)
-        : m_bytes(bytes), m_t(tables), m_state(tables.numGlyphs, State::Unknown), m_outline(tables.numGlyphs)
+    OutlineWalk(const FontBytes& fontBytes, const FontTables& fontTables)
+        : bytes(fontBytes), tables(fontTables), states(fontTables.numGlyphs, State::Unknown),
+          outlines(fontTables.numGlyphs)
     {
     }
 
@@ -455,31 +465,31 @@ public:
     bool glyphOffset(std::uint32_t glyph, std::int64_t& offset) const
     {
         offset = -1;
-        if (glyph >= m_t.numGlyphs || m_t.indexToLocFormat >= 2)
+        if (glyph >= tables.numGlyphs || tables.indexToLocFormat >= 2)
             return true;
         std::uint64_t first, second;
-        if (m_t.indexToLocFormat == 0)
+        if (tables.indexToLocFormat == 0)
         {
             std::uint32_t a, b;
-            if (!m_bytes.u16(m_t.loca + 2ull * glyph, a) || !m_bytes.u16(m_t.loca + 2ull * glyph + 2, b))
+            if (!bytes.u16(tables.loca + 2ull * glyph, a) || !bytes.u16(tables.loca + 2ull * glyph + 2, b))
                 return false;
-            first = m_t.glyf + 2ull * a;
-            second = m_t.glyf + 2ull * b;
+            first = tables.glyf + 2ull * a;
+            second = tables.glyf + 2ull * b;
         }
         else
         {
             std::uint32_t a, b;
-            if (!m_bytes.u32(m_t.loca + 4ull * glyph, a) || !m_bytes.u32(m_t.loca + 4ull * glyph + 4, b))
+            if (!bytes.u32(tables.loca + 4ull * glyph, a) || !bytes.u32(tables.loca + 4ull * glyph + 4, b))
                 return false;
-            first = m_t.glyf + a;
-            second = m_t.glyf + b;
+            first = tables.glyf + a;
+            second = tables.glyf + b;
         }
-        if (first > m_bytes.size() || second > m_bytes.size())
+        if (first > bytes.size() || second > bytes.size())
             return false;
         if (first != second)
         {
             // The header (contour count and box) is read for every glyph with data.
-            if (!m_bytes.inside(first, 10))
+            if (!bytes.inside(first, 10))
                 return false;
             offset = static_cast<std::int64_t>(first);
         }
@@ -489,13 +499,13 @@ public:
     bool outline(std::uint32_t glyph, int depth, Outline& result)
     {
         result = Outline{};
-        if (glyph >= m_t.numGlyphs)
+        if (glyph >= tables.numGlyphs)
             return true;
-        switch (m_state[glyph])
+        switch (states[glyph])
         {
         case State::Done:
             // The baker recurses once per level, however often it met the glyph before.
-            result = m_outline[glyph];
+            result = outlines[glyph];
             return depth + result.height <= kMaxComponentDepth;
         case State::Refused:
         case State::Walking: // a component that contains itself
@@ -505,13 +515,13 @@ public:
         }
         if (depth > kMaxComponentDepth)
             return false;
-        m_state[glyph] = State::Walking;
+        states[glyph] = State::Walking;
         std::int64_t offset;
         bool ok = glyphOffset(glyph, offset);
         if (ok && offset >= 0)
             ok = prv_walk(static_cast<std::uint64_t>(offset), depth, result);
-        m_state[glyph] = ok ? State::Done : State::Refused;
-        m_outline[glyph] = result;
+        states[glyph] = ok ? State::Done : State::Refused;
+        outlines[glyph] = result;
         return ok;
     }
 
@@ -527,7 +537,7 @@ private:
     bool prv_walk(std::uint64_t at, int depth, Outline& result)
     {
         std::int32_t contours = 0;
-        m_bytes.s16(at, contours);
+        bytes.s16(at, contours);
         if (contours > 0)
             return prv_simple(at, static_cast<std::uint32_t>(contours), result);
         // The baker reads every negative count as components.
@@ -540,28 +550,28 @@ private:
     {
         const std::uint64_t endPoints = at + 10;
         std::uint32_t instructions, lastEnd;
-        if (!m_bytes.u16(endPoints + 2ull * contours, instructions) ||
-            !m_bytes.u16(endPoints + 2ull * contours - 2, lastEnd))
+        if (!bytes.u16(endPoints + 2ull * contours, instructions) ||
+            !bytes.u16(endPoints + 2ull * contours - 2, lastEnd))
             return false;
         const std::uint32_t points = lastEnd + 1;
         std::uint64_t p = endPoints + 2ull * contours + 2 + instructions;
 
-        m_flags.resize(points);
+        pointFlags.resize(points);
         std::uint32_t flags = 0, repeat = 0;
         for (std::uint32_t i = 0; i < points; ++i)
         {
             if (repeat == 0)
             {
-                if (!m_bytes.u8(p++, flags))
+                if (!bytes.u8(p++, flags))
                     return false;
-                if ((flags & 8) && !m_bytes.u8(p++, repeat))
+                if ((flags & 8) && !bytes.u8(p++, repeat))
                     return false;
             }
             else
             {
                 --repeat;
             }
-            m_flags[i] = static_cast<unsigned char>(flags);
+            pointFlags[i] = static_cast<unsigned char>(flags);
         }
 
         // x coordinates, then y: a short vector is one byte, a long one two, a repeated one none.
@@ -575,15 +585,15 @@ private:
             for (std::uint32_t i = 0; i < points; ++i)
             {
                 std::uint32_t raw;
-                if (m_flags[i] & shortBit)
+                if (pointFlags[i] & shortBit)
                 {
-                    if (!m_bytes.u8(p++, raw))
+                    if (!bytes.u8(p++, raw))
                         return false;
-                    value += (m_flags[i] & sameBit) ? std::int32_t(raw) : -std::int32_t(raw);
+                    value += (pointFlags[i] & sameBit) ? std::int32_t(raw) : -std::int32_t(raw);
                 }
-                else if (!(m_flags[i] & sameBit))
+                else if (!(pointFlags[i] & sameBit))
                 {
-                    if (!m_bytes.u16(p, raw))
+                    if (!bytes.u16(p, raw))
                         return false;
                     p += 2;
                     value += static_cast<std::int16_t>(raw);
@@ -603,15 +613,15 @@ private:
         {
             if (nextMove != i)
                 continue;
-            if (!(m_flags[i] & 1))
+            if (!(pointFlags[i] & 1))
             {
                 if (i + 1 >= points)
                     return false;
-                if (m_flags[i + 1] & 1)
+                if (pointFlags[i + 1] & 1)
                     ++i;
             }
             std::uint32_t end;
-            if (contour >= contours || !m_bytes.u16(endPoints + 2ull * contour, end))
+            if (contour >= contours || !bytes.u16(endPoints + 2ull * contour, end))
                 return false;
             nextMove = end + 1;
             ++contour;
@@ -628,7 +638,7 @@ private:
         do
         {
             std::uint32_t component;
-            if (!m_bytes.u16(p, flags) || !m_bytes.u16(p + 2, component))
+            if (!bytes.u16(p, flags) || !bytes.u16(p + 2, component))
                 return false;
             p += 4;
             // Components placed by matching points trip the baker's assertion.
@@ -638,7 +648,7 @@ private:
             double offsetX, offsetY;
             if (flags & 1)
             {
-                if (!m_bytes.s16(p, raw[0]) || !m_bytes.s16(p + 2, raw[1]))
+                if (!bytes.s16(p, raw[0]) || !bytes.s16(p + 2, raw[1]))
                     return false;
                 p += 4;
                 offsetX = raw[0];
@@ -647,7 +657,7 @@ private:
             else
             {
                 std::uint32_t x, y;
-                if (!m_bytes.u8(p, x) || !m_bytes.u8(p + 1, y))
+                if (!bytes.u8(p, x) || !bytes.u8(p + 1, y))
                     return false;
                 p += 2;
                 offsetX = static_cast<signed char>(x);
@@ -656,7 +666,7 @@ private:
             double a = 1.0, b = 0.0, c = 0.0, d = 1.0;
             const int scaleWords = (flags & 8) ? 1 : (flags & 0x40) ? 2 : (flags & 0x80) ? 4 : 0;
             for (int i = 0; i < scaleWords; ++i)
-                if (!m_bytes.s16(p + 2ull * i, raw[i]))
+                if (!bytes.s16(p + 2ull * i, raw[i]))
                     return false;
             p += 2ull * scaleWords;
             if (scaleWords == 1)
@@ -697,12 +707,14 @@ private:
         return true;
     }
 
-    const FontBytes& m_bytes;
-    const FontTables& m_t;
-    std::vector<State> m_state;
-    std::vector<Outline> m_outline;
-    std::vector<unsigned char> m_flags;
+    const FontBytes& bytes;
+    const FontTables& tables;
+    std::vector<State> states;
+    std::vector<Outline> outlines;
+    std::vector<unsigned char> pointFlags;
 };
+
+} // namespace
 
 //-----------------------------------------------------------------------------
 // [SECTION] Metrics and boxes
@@ -710,7 +722,7 @@ private:
 
 // The glyph's advance and bearing as the baker reads them: glyphs past the long metrics share the last
 // advance and have a bearing of their own further on.
-bool prv_horizontalMetricsInside(const FontBytes& bytes, const FontTables& t, std::uint32_t glyph)
+static bool prv_horizontalMetricsInside(const FontBytes& bytes, const FontTables& t, std::uint32_t glyph)
 {
     const std::int64_t hmtx = static_cast<std::int64_t>(t.hmtx);
     const std::int64_t longMetrics = t.numberOfHMetrics;
@@ -731,8 +743,8 @@ bool prv_horizontalMetricsInside(const FontBytes& bytes, const FontTables& t, st
 
 // The atlas rectangle the baker asks for: the glyph's box at the bake's size, oversampled and padded.
 // False for a box turned inside out or one too large to bake.
-bool prv_bitmapArea(const FontBytes& bytes, const FontTables& t, float sizePixels, std::int64_t offset,
-                    std::uint64_t& area)
+static bool prv_bitmapArea(const FontBytes& bytes, const FontTables& t, float sizePixels, std::int64_t offset,
+                           std::uint64_t& area)
 {
     area = 0;
     std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -759,7 +771,7 @@ bool prv_bitmapArea(const FontBytes& bytes, const FontTables& t, float sizePixel
 // The baker's rasteriser starts at the top row of the glyph's box and pulls edges that lie above it down
 // to that row, except when the box's top is row 0 (a box that ends at or below the baseline), where it
 // asserts instead. Such a glyph's outline must not rise above the baseline.
-bool prv_outlineBelowBoxTop(const FontBytes& bytes, std::int64_t offset, const Outline& shape)
+static bool prv_outlineBelowBoxTop(const FontBytes& bytes, std::int64_t offset, const Outline& shape)
 {
     std::int32_t top = 0;
     if (offset < 0 || shape.vertices == 0 || !bytes.s16(static_cast<std::uint64_t>(offset) + 8, top))
@@ -773,7 +785,7 @@ bool prv_outlineBelowBoxTop(const FontBytes& bytes, std::int64_t offset, const O
 
 // The atlas's drawing of one glyph at one size, as its packer asks for it: the glyph's oversampled box,
 // drawn with no shift. False where the baker would assert.
-bool prv_trialDraw(stbtt_fontinfo& info, int glyph, float sizePixels)
+static bool prv_trialDraw(stbtt_fontinfo& info, int glyph, float sizePixels)
 {
     TrialArena& arena = *static_cast<TrialArena*>(info.userdata);
     bool drawn = true;
@@ -796,8 +808,8 @@ bool prv_trialDraw(stbtt_fontinfo& info, int glyph, float sizePixels)
 }
 
 // Every glyph the walk vouched for, at the bake's size.
-bool prv_trialBake(const FontBytes& bytes, std::uint64_t start, float sizePixels,
-                   const std::vector<std::uint32_t>& glyphs)
+static bool prv_trialBake(const FontBytes& bytes, std::uint64_t start, float sizePixels,
+                          const std::vector<std::uint32_t>& glyphs)
 {
     TrialArena arena;
     stbtt_fontinfo info;
@@ -816,8 +828,8 @@ bool prv_trialBake(const FontBytes& bytes, std::uint64_t start, float sizePixels
 
 // The walk: true when every character of the program's ranges leads the baker only inside the data and
 // to nothing it cannot handle; `glyphs` then holds each glyph the characters map to, once.
-bool prv_bakeable(const FontBytes& bytes, const FontTables& t, const FontBake& bake,
-                  std::vector<std::uint32_t>& glyphs)
+static bool prv_bakeable(const FontBytes& bytes, const FontTables& t, const FontBake& bake,
+                         std::vector<std::uint32_t>& glyphs)
 {
     OutlineWalk walk(bytes, t);
     std::vector<bool> listed(t.numGlyphs, false);
@@ -852,8 +864,6 @@ bool prv_bakeable(const FontBytes& bytes, const FontTables& t, const FontBake& b
     // The atlas's first font gives it the glyph that stands in for missing characters: it needs one.
     return (!bake.firstFont || !glyphs.empty()) && atlasArea <= kMaxAtlasArea;
 }
-
-} // namespace
 
 bool isUsableFontData(const unsigned char* data, std::size_t size, const FontBake& bake)
 {

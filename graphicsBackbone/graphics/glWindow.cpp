@@ -1,3 +1,5 @@
+// The program's window: the order in which its contexts start, draw and end, and the keys and mouse
+// that reach the scene view. Main thread only.
 #include "glWindow.h"
 
 #include "input.h"

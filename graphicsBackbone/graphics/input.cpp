@@ -1,3 +1,5 @@
+// Polled mouse-button state. Main thread only: the window system answers on the thread that owns the
+// window.
 #include "input.h"
 
 #include <GLFW/glfw3.h>

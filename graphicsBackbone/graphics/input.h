@@ -1,4 +1,5 @@
 // Polled mouse-button state, for the views that follow the cursor (the scene view, the orbit camera).
+// Main thread only: the window system answers on the thread that owns the window.
 #pragma once
 
 #include <cstdint>

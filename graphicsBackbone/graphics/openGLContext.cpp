@@ -1,10 +1,16 @@
+// The OpenGL ES render context: starts the window system, makes the native window and its context, and
+// routes the window system's callbacks to the window. Main thread only; the callbacks run inside
+// glfwPollEvents on that thread.
 #include "openGLContext.h"
+
+#include "lineWriter.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
 
 #include <iostream>
+#include <string>
 
 namespace nrender
 {
@@ -18,6 +24,13 @@ static nwindow::IWindow* prv_windowOf(GLFWwindow* nativeWindow)
     return static_cast<nwindow::IWindow*>(glfwGetWindowUserPointer(nativeWindow));
 }
 
+// glGetString answers null when no context is current, and a line cannot be built from null.
+static const char* prv_glString(GLenum name)
+{
+    const char* text = reinterpret_cast<const char*>(glGetString(name));
+    return text != nullptr ? text : "";
+}
+
 // The window system's own should-close flag is never consulted: the window's running flag ends the loop.
 static void onWindowCloseCallback(GLFWwindow* nativeWindow)
 {
@@ -29,7 +42,8 @@ static void onWindowSizeCallback(GLFWwindow* nativeWindow, int width, int height
 {
     if (width < 1 || height < 1)
     {
-        std::cerr << "Warning: Invalid window dimensions (" << width << "x" << height << ")" << std::endl;
+        writeLine(std::cerr, "Warning: Invalid window dimensions (" + std::to_string(width) + "x" +
+                                 std::to_string(height) + ")");
         return;
     }
     if (nwindow::IWindow* window = prv_windowOf(nativeWindow))
@@ -54,14 +68,14 @@ int OpenGLContext::init(nwindow::IWindow* window)
 {
     if (window == nullptr)
     {
-        std::cerr << "Error: Cannot initialize OpenGL context - null window pointer" << std::endl;
+        writeLine(std::cerr, "Error: Cannot initialize OpenGL context - null window pointer");
         return kFailure;
     }
     RenderContext::init(window);
 
     if (!glfwInit())
     {
-        std::cerr << "Error: GLFW initialization failed" << std::endl;
+        writeLine(std::cerr, "Error: GLFW initialization failed");
         return kFailure;
     }
 
@@ -78,7 +92,7 @@ int OpenGLContext::init(nwindow::IWindow* window)
         glfwCreateWindow(window->width, window->height, window->title.c_str(), nullptr, nullptr);
     if (nativeWindow == nullptr)
     {
-        std::cerr << "Error: GLFW window creation failed" << std::endl;
+        writeLine(std::cerr, "Error: GLFW window creation failed");
         glfwTerminate();
         return kFailure;
     }
@@ -98,10 +112,9 @@ int OpenGLContext::init(nwindow::IWindow* window)
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
 
-    std::cout << "OpenGL context initialized successfully" << std::endl;
-    std::cout << "OpenGL Version: " << reinterpret_cast<const char*>(glGetString(GL_VERSION)) << std::endl;
-    std::cout << "GLSL Version: " << reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION))
-              << std::endl;
+    writeLine(std::cout, "OpenGL context initialized successfully");
+    writeLine(std::cout, std::string("OpenGL Version: ") + prv_glString(GL_VERSION));
+    writeLine(std::cout, std::string("GLSL Version: ") + prv_glString(GL_SHADING_LANGUAGE_VERSION));
     return kSuccess;
 }
 
@@ -109,7 +122,7 @@ void OpenGLContext::preRender()
 {
     if (window == nullptr)
     {
-        std::cerr << "Error: Cannot pre-render - window not initialized" << std::endl;
+        writeLine(std::cerr, "Error: Cannot pre-render - window not initialized");
         return;
     }
     glViewport(0, 0, window->width, window->height);
@@ -121,7 +134,7 @@ void OpenGLContext::postRender()
 {
     if (window == nullptr)
     {
-        std::cerr << "Error: Cannot post-render - window not initialized" << std::endl;
+        writeLine(std::cerr, "Error: Cannot post-render - window not initialized");
         return;
     }
     glfwPollEvents();
@@ -133,7 +146,7 @@ void OpenGLContext::end()
 {
     if (window == nullptr)
     {
-        std::cerr << "Warning: Cannot end context - window not initialized" << std::endl;
+        writeLine(std::cerr, "Warning: Cannot end context - window not initialized");
         return;
     }
     // After a failed init there is no native window to destroy; terminating an uninitialised window
@@ -145,7 +158,7 @@ void OpenGLContext::end()
         window->setNativeWindow(nullptr);
     }
     glfwTerminate();
-    std::cout << "OpenGL context terminated successfully" << std::endl;
+    writeLine(std::cout, "OpenGL context terminated successfully");
 }
 
 void OpenGLContext::getWindowSize(std::uint16_t& width, std::uint16_t& height) const

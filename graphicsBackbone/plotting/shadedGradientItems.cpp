@@ -23,7 +23,7 @@ namespace ImPlot
 // [SECTION] Opacity rule
 //-----------------------------------------------------------------------------
 
-static inline ImU32 WithAlpha(ImU32 col, unsigned int alpha)
+static inline ImU32 prv_withAlpha(ImU32 col, unsigned int alpha)
 {
     return (col & ~IM_COL32_A_MASK) | ((ImU32)alpha << IM_COL32_A_SHIFT);
 }
@@ -33,7 +33,7 @@ static inline ImU32 WithAlpha(ImU32 col, unsigned int alpha)
 // not a number, and converting that to an integer alpha would be undefined, so a non-finite t counts as 0.
 // (Such points are culled before any vertex is written; the crossing vertex at value 0 always has a finite
 // t.)
-static inline ImU32 GlobalOpacityColor(ImU32 col, double y, double min_y, double max_y)
+static inline ImU32 prv_globalOpacityColor(ImU32 col, double y, double min_y, double max_y)
 {
     double t = (y - min_y) / (max_y - min_y);
     if (!IsFinite(t))
@@ -41,7 +41,7 @@ static inline ImU32 GlobalOpacityColor(ImU32 col, double y, double min_y, double
     const float tf = (float)ImClamp(t, 0.0, 1.0);
     const float a = (float)((col & IM_COL32_A_MASK) >> IM_COL32_A_SHIFT);
     const float alpha = y >= 0 ? a * tf : a * (1.0f - tf);
-    return WithAlpha(col, (unsigned int)alpha);
+    return prv_withAlpha(col, (unsigned int)alpha);
 }
 
 //-----------------------------------------------------------------------------
@@ -50,8 +50,8 @@ static inline ImU32 GlobalOpacityColor(ImU32 col, double y, double min_y, double
 
 // Pixel positions of the segment's far ends; false when the segment is to be culled: a non-finite end (drawn
 // as a gap) or no overlap with the plot area.
-static inline bool SegmentVisible(const ImRect& cull_rect, const ImVec2& p11, const ImVec2& p12,
-                                  const ImVec2& p21, const ImVec2& p22)
+static inline bool prv_segmentVisible(const ImRect& cull_rect, const ImVec2& p11, const ImVec2& p12,
+                                      const ImVec2& p21, const ImVec2& p22)
 {
     if (!IsFinite(p11) || !IsFinite(p12) || !IsFinite(p21) || !IsFinite(p22))
         return false;
@@ -60,22 +60,23 @@ static inline bool SegmentVisible(const ImRect& cull_rect, const ImVec2& p11, co
 }
 
 // 1 when the series swap their vertical order inside the segment.
-static inline int SegmentCrosses(const ImVec2& p11, const ImVec2& p12, const ImVec2& p21, const ImVec2& p22)
+static inline int prv_segmentCrosses(const ImVec2& p11, const ImVec2& p12, const ImVec2& p21,
+                                     const ImVec2& p22)
 {
     return ((p11.y > p12.y && p22.y > p21.y) || (p12.y > p11.y && p21.y > p22.y)) ? 1 : 0;
 }
 
 // The crossing point of a crossing segment. Should both ends be vertical on the same column the lines have no
 // single crossing; the wedges then have no area and the point only has to be finite.
-static inline ImVec2 SegmentCrossing(const ImVec2& p11, const ImVec2& p12, const ImVec2& p21,
-                                     const ImVec2& p22)
+static inline ImVec2 prv_segmentCrossing(const ImVec2& p11, const ImVec2& p12, const ImVec2& p21,
+                                         const ImVec2& p22)
 {
     const ImVec2 x = Intersection(p11, p21, p12, p22);
     return IsFinite(x) ? x : ImVec2((p11.x + p21.x) * 0.5f, (p11.y + p21.y) * 0.5f);
 }
 
-static inline void WriteSegment(ImDrawList& dl, const ImVec2 (&pos)[5], const ImU32 (&col)[5],
-                                const ImVec2& uv, int cross)
+static inline void prv_writeSegment(ImDrawList& dl, const ImVec2 (&pos)[5], const ImU32 (&col)[5],
+                                    const ImVec2& uv, int cross)
 {
     ImDrawVert* v = dl._VtxWritePtr;
     for (int k = 0; k < 5; ++k)
@@ -115,15 +116,15 @@ template <class TShader, class TGetter1, class TGetter2> struct RendererShadedSe
     {
         const ImVec2 P21 = this->Transformer(Getter1(prim + 1));
         const ImVec2 P22 = this->Transformer(Getter2(prim + 1));
-        const bool visible = SegmentVisible(cull_rect, P11, P12, P21, P22);
+        const bool visible = prv_segmentVisible(cull_rect, P11, P12, P21, P22);
         if (visible)
         {
-            const int cross = SegmentCrosses(P11, P12, P21, P22);
-            const ImVec2 X = cross ? SegmentCrossing(P11, P12, P21, P22) : ImVec2(0, 0);
+            const int cross = prv_segmentCrosses(P11, P12, P21, P22);
+            const ImVec2 X = cross ? prv_segmentCrossing(P11, P12, P21, P22) : ImVec2(0, 0);
             ImVec2 pos[5];
             ImU32 col[5];
             static_cast<const TShader&>(*this).Shade(prim, P21, P22, X, pos, col);
-            WriteSegment(dl, pos, col, UV, cross);
+            prv_writeSegment(dl, pos, col, UV, cross);
         }
         P11 = P21;
         P12 = P22;
@@ -173,11 +174,11 @@ struct RendererShadedGradient
         pos[2] = X;
         pos[3] = this->P12;
         pos[4] = P22;
-        col[0] = GlobalOpacityColor(this->Col, this->Getter1(prim).y, MinY, MaxY);
-        col[1] = GlobalOpacityColor(this->Col, this->Getter1(prim + 1).y, MinY, MaxY);
-        col[2] = GlobalOpacityColor(this->Col, 0.0, MinY, MaxY);
-        col[3] = GlobalOpacityColor(this->Col, this->Getter2(prim).y, MinY, MaxY);
-        col[4] = GlobalOpacityColor(this->Col, this->Getter2(prim + 1).y, MinY, MaxY);
+        col[0] = prv_globalOpacityColor(this->Col, this->Getter1(prim).y, MinY, MaxY);
+        col[1] = prv_globalOpacityColor(this->Col, this->Getter1(prim + 1).y, MinY, MaxY);
+        col[2] = prv_globalOpacityColor(this->Col, 0.0, MinY, MaxY);
+        col[3] = prv_globalOpacityColor(this->Col, this->Getter2(prim).y, MinY, MaxY);
+        col[4] = prv_globalOpacityColor(this->Col, this->Getter2(prim + 1).y, MinY, MaxY);
     }
     double MinY, MaxY;
 };
@@ -198,7 +199,7 @@ struct RendererShadedGradientLocal
         const ImVec2& P11 = this->P11;
         const ImVec2& P12 = this->P12;
         ImU32 upper = this->Col;
-        ImU32 lower = WithAlpha(this->Col, 0);
+        ImU32 lower = prv_withAlpha(this->Col, 0);
         if (!(this->Getter1(prim).y >= 0 && this->Getter1(prim + 1).y >= 0))
             ImSwap(upper, lower);
         // A smaller pixel y is higher on screen; on equal heights series 2 counts as the upper one.
@@ -226,8 +227,8 @@ enum class GradientFinish
 };
 
 template <template <class, class> class TRenderer, typename TGetter1, typename TGetter2>
-static void PlotShadedGradientItem(const char* label_id, const TGetter1& getter1, const TGetter2& getter2,
-                                   int flags, GradientFinish finish)
+static void prv_plotShadedGradientItem(const char* label_id, const TGetter1& getter1, const TGetter2& getter2,
+                                       int flags, GradientFinish finish)
 {
     if (!BeginItemEx(label_id, Fitter2<TGetter1, TGetter2>(getter1, getter2), flags, ImPlotCol_Fill))
         return;
@@ -264,7 +265,8 @@ void PlotShadedGradient(const char* label_id, ImPlotGetter getter1, void* data1,
 {
     const GetterFuncPtr g1(getter1, data1, count);
     const GetterFuncPtr g2(getter2, data2, count);
-    PlotShadedGradientItem<RendererShadedGradient>(label_id, g1, g2, flags, GradientFinish::FadedWithOutline);
+    prv_plotShadedGradientItem<RendererShadedGradient>(label_id, g1, g2, flags,
+                                                       GradientFinish::FadedWithOutline);
 }
 
 void PlotShadedGradientLocal(const char* label_id, ImPlotGetter getter1, void* data1, ImPlotGetter getter2,
@@ -272,8 +274,8 @@ void PlotShadedGradientLocal(const char* label_id, ImPlotGetter getter1, void* d
 {
     const GetterFuncPtr g1(getter1, data1, count);
     const GetterFuncPtr g2(getter2, data2, count);
-    PlotShadedGradientItem<RendererShadedGradientLocal>(label_id, g1, g2, flags,
-                                                        GradientFinish::FadedWithOutline);
+    prv_plotShadedGradientItem<RendererShadedGradientLocal>(label_id, g1, g2, flags,
+                                                            GradientFinish::FadedWithOutline);
 }
 
 void PlotShadedGradientLocalPure(const char* label_id, ImPlotGetter getter1, void* data1,
@@ -281,7 +283,7 @@ void PlotShadedGradientLocalPure(const char* label_id, ImPlotGetter getter1, voi
 {
     const GetterFuncPtr g1(getter1, data1, count);
     const GetterFuncPtr g2(getter2, data2, count);
-    PlotShadedGradientItem<RendererShadedGradientLocal>(label_id, g1, g2, flags, GradientFinish::Pure);
+    prv_plotShadedGradientItem<RendererShadedGradientLocal>(label_id, g1, g2, flags, GradientFinish::Pure);
 }
 
 } // namespace ImPlot

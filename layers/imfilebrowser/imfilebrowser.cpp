@@ -1,3 +1,12 @@
+// The file dialog (see imfilebrowser.h for what it shows and how it is driven). Main thread only, inside
+// the interface frame: the folder is read on the calls that open or move the dialog, never in between.
+//
+// Index of this file:
+// [SECTION] Names and small buttons
+// [SECTION] Setting up and reading the choice
+// [SECTION] Listing
+// [SECTION] Choosing
+// [SECTION] Drawing
 #include "imfilebrowser.h"
 
 #include <algorithm>
@@ -7,12 +16,13 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+//-----------------------------------------------------------------------------
+// [SECTION] Names and small buttons
+//-----------------------------------------------------------------------------
 
 // Bytes that do not form valid UTF-8 become '?', so the font never sees a broken sequence; so do control
 // characters, so a name with a line break in it stays on its one row.
-std::string prv_displayName(const std::string& name)
+static std::string prv_displayName(const std::string& name)
 {
     std::string out;
     out.reserve(name.size());
@@ -50,7 +60,7 @@ std::string prv_displayName(const std::string& name)
     return out;
 }
 
-std::string prv_lower(std::string text)
+static std::string prv_lower(std::string text)
 {
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -58,7 +68,7 @@ std::string prv_lower(std::string text)
 }
 
 // Absolute and without "." or ".." components or a trailing separator; empty on failure.
-fs::path prv_normalise(const fs::path& directory)
+static fs::path prv_normalise(const fs::path& directory)
 {
     std::error_code ec;
     fs::path p = directory.empty() ? fs::current_path(ec) : fs::absolute(directory, ec);
@@ -71,14 +81,14 @@ fs::path prv_normalise(const fs::path& directory)
 }
 
 // The width of a small button showing `text` whole.
-float prv_smallButtonWidth(const std::string& text)
+static float prv_smallButtonWidth(const std::string& text)
 {
     return ImGui::CalcTextSize(text.c_str(), nullptr, false).x + ImGui::GetStyle().FramePadding.x * 2.0f;
 }
 
 // Puts the next item of `width` on the line of the last one when it fits there, else starts a new line: a
 // deep folder's path bar wraps rather than running the folder shown and the buttons after it off the window.
-void prv_sameLineIfFits(float width, float spacing)
+static void prv_sameLineIfFits(float width, float spacing)
 {
     const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
     if (ImGui::GetItemRectMax().x + spacing + width <= right)
@@ -86,7 +96,7 @@ void prv_sameLineIfFits(float width, float spacing)
 }
 
 // A small button showing `text` whole: a label would lose what follows "##" in it (the caller pushes an id).
-bool prv_smallButtonShowingWhole(const std::string& text)
+static bool prv_smallButtonShowingWhole(const std::string& text)
 {
     const ImGuiStyle& style = ImGui::GetStyle();
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(style.FramePadding.x, 0.0f));
@@ -99,10 +109,12 @@ bool prv_smallButtonShowingWhole(const std::string& text)
     return clicked;
 }
 
-} // namespace
-
 namespace ImGui
 {
+
+//-----------------------------------------------------------------------------
+// [SECTION] Setting up and reading the choice
+//-----------------------------------------------------------------------------
 
 FileBrowser::FileBrowser(ImGuiFileBrowserFlags flags, fs::path defaultDirectory) : flags(flags)
 {
@@ -193,7 +205,7 @@ void FileBrowser::SetInputName(std::string_view name)
 }
 
 //-----------------------------------------------------------------------------
-// Listing
+// [SECTION] Listing
 //-----------------------------------------------------------------------------
 
 void FileBrowser::readDirectory()
@@ -262,7 +274,7 @@ void FileBrowser::enter(const fs::path& directory)
 }
 
 //-----------------------------------------------------------------------------
-// Choosing
+// [SECTION] Choosing
 //-----------------------------------------------------------------------------
 
 void FileBrowser::select(const fs::path& path)
@@ -319,7 +331,7 @@ void FileBrowser::confirm()
 }
 
 //-----------------------------------------------------------------------------
-// Drawing
+// [SECTION] Drawing
 //-----------------------------------------------------------------------------
 
 void FileBrowser::Display()

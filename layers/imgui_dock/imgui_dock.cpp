@@ -26,7 +26,7 @@
 
 namespace
 {
-const char* const settingsTypeName = "DockedWindow";
+const char* const kSettingsTypeName = "DockedWindow";
 
 // What the stand-in knows about one window, by title. A floating window keeps its record so that a
 // once-only request is not applied again after the user has undocked it.
@@ -80,8 +80,9 @@ struct DockContext
     std::vector<ImGuiWindow*> shown;
     std::vector<float> tabWidths;
 };
+} // namespace
 
-DockedWindow* findWindowRecord(DockContext& dc, ImGuiID windowId)
+static DockedWindow* prv_findWindowRecord(DockContext& dc, ImGuiID windowId)
 {
     for (DockedWindow& rec : dc.windows)
         if (rec.windowId == windowId)
@@ -89,10 +90,10 @@ DockedWindow* findWindowRecord(DockContext& dc, ImGuiID windowId)
     return nullptr;
 }
 
-DockedWindow& findOrAddWindowRecord(DockContext& dc, const char* name)
+static DockedWindow& prv_findOrAddWindowRecord(DockContext& dc, const char* name)
 {
     ImGuiID windowId = ImHashStr(name);
-    if (DockedWindow* rec = findWindowRecord(dc, windowId))
+    if (DockedWindow* rec = prv_findWindowRecord(dc, windowId))
         return *rec;
     dc.windows.emplace_back();
     dc.windows.back().name = name;
@@ -100,7 +101,7 @@ DockedWindow& findOrAddWindowRecord(DockContext& dc, const char* name)
     return dc.windows.back();
 }
 
-DockSpaceRecord* findSpace(DockContext& dc, ImGuiID id)
+static DockSpaceRecord* prv_findSpace(DockContext& dc, ImGuiID id)
 {
     for (DockSpaceRecord& space : dc.spaces)
         if (space.id == id)
@@ -112,7 +113,7 @@ DockSpaceRecord* findSpace(DockContext& dc, ImGuiID id)
 // [SECTION] Placing docked windows
 //-----------------------------------------------------------------------------
 
-void place(DockedWindow& rec, ImGuiWindow* window, const ImRect& area)
+static void prv_place(DockedWindow& rec, ImGuiWindow* window, const ImRect& area)
 {
     ImVec2 size(ImMax(1.0f, ImFloor(area.GetWidth())), ImMax(1.0f, ImFloor(area.GetHeight())));
     ImGui::SetWindowPos(window, ImFloor(area.Min), ImGuiCond_Always);
@@ -123,7 +124,7 @@ void place(DockedWindow& rec, ImGuiWindow* window, const ImRect& area)
     rec.placedSize = window->SizeFull;
 }
 
-void undock(DockedWindow& rec, ImGuiWindow* window)
+static void prv_undock(DockedWindow& rec, ImGuiWindow* window)
 {
     rec.dockId = 0;
     rec.placed = false;
@@ -136,13 +137,13 @@ void undock(DockedWindow& rec, ImGuiWindow* window)
         ImGui::MarkIniSettingsDirty(window); // its floating place is saved like any window's
 }
 
-bool differs(const ImVec2& a, const ImVec2& b)
+static bool prv_differs(const ImVec2& a, const ImVec2& b)
 {
     return a.x != b.x || a.y != b.y;
 }
 
 // True while the user holds one of the window's resize grips or borders.
-bool isBeingResized(const ImGuiContext& g, ImGuiWindow* window)
+static bool prv_isBeingResized(const ImGuiContext& g, ImGuiWindow* window)
 {
     if (g.ActiveId == 0)
         return false;
@@ -160,13 +161,13 @@ bool isBeingResized(const ImGuiContext& g, ImGuiWindow* window)
 // Clicks and drags on last frame's tabs, in the host window while DockSpace runs: a click brings the tab's
 // window to the front and focuses it; a drag takes the window out of the dock and moves it, as dragging a
 // title bar moves a floating window.
-void handleTabInput(DockContext& dc, DockSpaceRecord& space, ImGuiWindow* host)
+static void prv_handleTabInput(DockContext& dc, DockSpaceRecord& space, ImGuiWindow* host)
 {
     space.hoveredTab = 0;
     for (const Tab& tab : space.tabs)
     {
         ImGuiWindow* window = ImGui::FindWindowByID(tab.windowId);
-        DockedWindow* rec = findWindowRecord(dc, tab.windowId);
+        DockedWindow* rec = prv_findWindowRecord(dc, tab.windowId);
         if (!window || !rec || rec->dockId != space.id)
             continue;
         const ImGuiID id = host->GetID(static_cast<int>(tab.windowId));
@@ -185,7 +186,7 @@ void handleTabInput(DockContext& dc, DockSpaceRecord& space, ImGuiWindow* host)
         if (held && ImGui::IsMouseDragging(ImGuiMouseButton_Left) &&
             !(window->Flags & ImGuiWindowFlags_NoMove))
         {
-            undock(*rec, window);
+            prv_undock(*rec, window);
             ImGui::StartMouseMovingWindow(window);
         }
     }
@@ -195,8 +196,8 @@ void handleTabInput(DockContext& dc, DockSpaceRecord& space, ImGuiWindow* host)
 // windows, whose title bars are cut away above it): one tab per docked window begun this frame, left to right
 // in docking order, the window in front being the selected tab. Also cuts each tabbed window's title bar
 // away and lets the mouse through it to the strip.
-void drawTabStrip(DockContext& dc, DockSpaceRecord& space, ImGuiWindow* host,
-                  const std::vector<ImGuiWindow*>& tabs)
+static void prv_drawTabStrip(DockContext& dc, DockSpaceRecord& space, ImGuiWindow* host,
+                             const std::vector<ImGuiWindow*>& tabs)
 {
     ImGuiContext& g = *GImGui;
     const ImGuiStyle& style = g.Style;
@@ -255,14 +256,14 @@ void drawTabStrip(DockContext& dc, DockSpaceRecord& space, ImGuiWindow* host,
         tab->HitTestHoleOffset = ImVec2ih(offset);
         tab->HitTestHoleSize =
             ImVec2ih(ImVec2(tab->Size.x, ImMax(0.0f, strip.Max.y - tab->Pos.y - offset.y)));
-        if (DockedWindow* rec = findWindowRecord(dc, tab->ID))
+        if (DockedWindow* rec = prv_findWindowRecord(dc, tab->ID))
             rec->holeSet = true;
     }
     dl->PopClipRect();
 }
 
 // The strips of the dock spaces submitted this frame, once every window of the frame has begun.
-void drawTabStrips(DockContext& dc, ImGuiContext& g)
+static void prv_drawTabStrips(DockContext& dc, ImGuiContext& g)
 {
     for (DockSpaceRecord& space : dc.spaces)
     {
@@ -277,7 +278,7 @@ void drawTabStrips(DockContext& dc, ImGuiContext& g)
         if (!host || tabs.empty())
             space.tabs.clear();
         else
-            drawTabStrip(dc, space, host, tabs);
+            prv_drawTabStrip(dc, space, host, tabs);
     }
 }
 
@@ -285,7 +286,7 @@ void drawTabStrips(DockContext& dc, ImGuiContext& g)
 // [SECTION] Frame hooks: resolving requests, noticing moves and resizes
 //-----------------------------------------------------------------------------
 
-ImGuiWindow* windowBegunAt(const ImGuiContext& g, int beginOrder)
+static ImGuiWindow* prv_windowBegunAt(const ImGuiContext& g, int beginOrder)
 {
     for (ImGuiWindow* window : g.Windows)
         if (window->LastFrameActive == g.FrameCount && window->BeginOrderWithinContext == beginOrder)
@@ -293,7 +294,7 @@ ImGuiWindow* windowBegunAt(const ImGuiContext& g, int beginOrder)
     return nullptr;
 }
 
-bool requestApplies(const Request& req, const DockedWindow& rec, ImGuiWindow* window)
+static bool prv_requestApplies(const Request& req, const DockedWindow& rec, ImGuiWindow* window)
 {
     switch (req.cond)
     {
@@ -310,17 +311,17 @@ bool requestApplies(const Request& req, const DockedWindow& rec, ImGuiWindow* wi
     }
 }
 
-void resolveRequests(DockContext& dc, ImGuiContext& g)
+static void prv_resolveRequests(DockContext& dc, ImGuiContext& g)
 {
     if (dc.requestFrame != g.FrameCount)
         dc.requests.clear();
     for (const Request& req : dc.requests)
     {
-        ImGuiWindow* window = windowBegunAt(g, req.beginOrder);
+        ImGuiWindow* window = prv_windowBegunAt(g, req.beginOrder);
         if (!window || (window->Flags & ImGuiWindowFlags_ChildWindow))
             continue;
-        DockedWindow& rec = findOrAddWindowRecord(dc, window->Name);
-        bool apply = requestApplies(req, rec, window);
+        DockedWindow& rec = prv_findOrAddWindowRecord(dc, window->Name);
+        bool apply = prv_requestApplies(req, rec, window);
         rec.requested = true;
         if (!apply)
             continue;
@@ -329,7 +330,7 @@ void resolveRequests(DockContext& dc, ImGuiContext& g)
             continue;
         if (dockId == 0)
         {
-            undock(rec, window);
+            prv_undock(rec, window);
             continue;
         }
         // Placed by the next DockSpace, before the window's next Begin.
@@ -341,11 +342,11 @@ void resolveRequests(DockContext& dc, ImGuiContext& g)
     dc.requests.clear();
 }
 
-void onEndFramePre(ImGuiContext* ctx, ImGuiContextHook* hook)
+static void prv_onEndFramePre(ImGuiContext* ctx, ImGuiContextHook* hook)
 {
     DockContext& dc = *static_cast<DockContext*>(hook->UserData);
     ImGuiContext& g = *ctx;
-    resolveRequests(dc, g);
+    prv_resolveRequests(dc, g);
     for (DockedWindow& rec : dc.windows)
     {
         if (rec.dockId == 0)
@@ -355,20 +356,21 @@ void onEndFramePre(ImGuiContext* ctx, ImGuiContextHook* hook)
             continue;
         // A size other than the one placed is the library's own limits unless the user is dragging a
         // resize grip or border of this window.
-        bool changed = differs(window->Pos, rec.placedPos) || differs(window->SizeFull, rec.placedSize);
-        if (rec.placed && rec.placedFrame == g.FrameCount && changed && isBeingResized(g, window))
+        bool changed =
+            prv_differs(window->Pos, rec.placedPos) || prv_differs(window->SizeFull, rec.placedSize);
+        if (rec.placed && rec.placedFrame == g.FrameCount && changed && prv_isBeingResized(g, window))
         {
-            undock(rec, window);
+            prv_undock(rec, window);
             continue;
         }
         rec.settled = true;
         rec.settledPos = window->Pos;
     }
-    drawTabStrips(dc, g);
+    prv_drawTabStrips(dc, g);
 }
 
 // Dragging a window (or moving it from the keyboard) changes its position inside NewFrame.
-void onNewFramePost(ImGuiContext*, ImGuiContextHook* hook)
+static void prv_onNewFramePost(ImGuiContext*, ImGuiContextHook* hook)
 {
     DockContext& dc = *static_cast<DockContext*>(hook->UserData);
     for (DockedWindow& rec : dc.windows)
@@ -376,8 +378,8 @@ void onNewFramePost(ImGuiContext*, ImGuiContextHook* hook)
         if (rec.dockId == 0 || !rec.settled)
             continue;
         ImGuiWindow* window = ImGui::FindWindowByID(rec.windowId);
-        if (window && differs(window->Pos, rec.settledPos))
-            undock(rec, window);
+        if (window && prv_differs(window->Pos, rec.settledPos))
+            prv_undock(rec, window);
     }
 }
 
@@ -386,14 +388,14 @@ void onNewFramePost(ImGuiContext*, ImGuiContextHook* hook)
 //-----------------------------------------------------------------------------
 
 // Entries are handed back as index + 1: the record list may grow while a file is read.
-void* settingsReadOpen(ImGuiContext*, ImGuiSettingsHandler* handler, const char* name)
+static void* prv_settingsReadOpen(ImGuiContext*, ImGuiSettingsHandler* handler, const char* name)
 {
     DockContext& dc = *static_cast<DockContext*>(handler->UserData);
-    DockedWindow& rec = findOrAddWindowRecord(dc, name);
+    DockedWindow& rec = prv_findOrAddWindowRecord(dc, name);
     return reinterpret_cast<void*>(static_cast<intptr_t>(&rec - dc.windows.data()) + 1);
 }
 
-void settingsReadLine(ImGuiContext*, ImGuiSettingsHandler* handler, void* entry, const char* line)
+static void prv_settingsReadLine(ImGuiContext*, ImGuiSettingsHandler* handler, void* entry, const char* line)
 {
     DockContext& dc = *static_cast<DockContext*>(handler->UserData);
     DockedWindow& rec = dc.windows[static_cast<size_t>(reinterpret_cast<intptr_t>(entry) - 1)];
@@ -406,7 +408,7 @@ void settingsReadLine(ImGuiContext*, ImGuiSettingsHandler* handler, void* entry,
     }
 }
 
-void settingsWriteAll(ImGuiContext*, ImGuiSettingsHandler* handler, ImGuiTextBuffer* out)
+static void prv_settingsWriteAll(ImGuiContext*, ImGuiSettingsHandler* handler, ImGuiTextBuffer* out)
 {
     if (!handler->UserData)
         return;
@@ -422,14 +424,14 @@ void settingsWriteAll(ImGuiContext*, ImGuiSettingsHandler* handler, ImGuiTextBuf
     }
 }
 
-void settingsClearAll(ImGuiContext*, ImGuiSettingsHandler* handler)
+static void prv_settingsClearAll(ImGuiContext*, ImGuiSettingsHandler* handler)
 {
     static_cast<DockContext*>(handler->UserData)->windows.clear();
 }
 
 // imgui.ini was read before the handler existed: read this handler's entries from the file, the way the
 // library reads "[Type][Name]" headers (the name runs to the last ']') and the lines below them.
-void readOwnEntries(ImGuiContext* ctx, ImGuiSettingsHandler* handler, const char* fileName)
+static void prv_readOwnEntries(ImGuiContext* ctx, ImGuiSettingsHandler* handler, const char* fileName)
 {
     size_t size = 0;
     char* data = static_cast<char*>(ImFileLoadToMemory(fileName, "rb", &size, 1));
@@ -457,11 +459,11 @@ void readOwnEntries(ImGuiContext* ctx, ImGuiSettingsHandler* handler, const char
                 continue;
             *typeEnd = 0;
             if (std::strcmp(line + 1, handler->TypeName) == 0)
-                entry = settingsReadOpen(ctx, handler, nameStart + 1);
+                entry = prv_settingsReadOpen(ctx, handler, nameStart + 1);
         }
         else if (entry)
         {
-            settingsReadLine(ctx, handler, entry, line);
+            prv_settingsReadLine(ctx, handler, entry, line);
         }
     }
     IM_FREE(data);
@@ -471,7 +473,7 @@ void readOwnEntries(ImGuiContext* ctx, ImGuiSettingsHandler* handler, const char
 // [SECTION] Installing into a context
 //-----------------------------------------------------------------------------
 
-void onShutdown(ImGuiContext* ctx, ImGuiContextHook* hook)
+static void prv_onShutdown(ImGuiContext* ctx, ImGuiContextHook* hook)
 {
     for (ImGuiSettingsHandler& handler : ctx->SettingsHandlers)
         if (handler.UserData == hook->UserData)
@@ -480,27 +482,27 @@ void onShutdown(ImGuiContext* ctx, ImGuiContextHook* hook)
 }
 
 // The state of the current context, installed on first use.
-DockContext& dockContext()
+static DockContext& prv_dockContext()
 {
     IM_ASSERT(GImGui != nullptr && "No current interface context");
     ImGuiContext& g = *GImGui;
-    if (ImGuiSettingsHandler* handler = ImGui::FindSettingsHandler(settingsTypeName))
+    if (ImGuiSettingsHandler* handler = ImGui::FindSettingsHandler(kSettingsTypeName))
         return *static_cast<DockContext*>(handler->UserData);
 
     DockContext* dc = new DockContext();
     ImGuiSettingsHandler handler;
-    handler.TypeName = settingsTypeName;
-    handler.TypeHash = ImHashStr(settingsTypeName);
-    handler.ClearAllFn = settingsClearAll;
-    handler.ReadOpenFn = settingsReadOpen;
-    handler.ReadLineFn = settingsReadLine;
-    handler.WriteAllFn = settingsWriteAll;
+    handler.TypeName = kSettingsTypeName;
+    handler.TypeHash = ImHashStr(kSettingsTypeName);
+    handler.ClearAllFn = prv_settingsClearAll;
+    handler.ReadOpenFn = prv_settingsReadOpen;
+    handler.ReadLineFn = prv_settingsReadLine;
+    handler.WriteAllFn = prv_settingsWriteAll;
     handler.UserData = dc;
     g.SettingsHandlers.push_back(handler);
 
     const ImGuiContextHookType types[] = {ImGuiContextHookType_NewFramePost, ImGuiContextHookType_EndFramePre,
                                           ImGuiContextHookType_Shutdown};
-    const ImGuiContextHookCallback callbacks[] = {onNewFramePost, onEndFramePre, onShutdown};
+    const ImGuiContextHookCallback callbacks[] = {prv_onNewFramePost, prv_onEndFramePre, prv_onShutdown};
     for (int i = 0; i < 3; i++)
     {
         ImGuiContextHook hook;
@@ -511,11 +513,9 @@ DockContext& dockContext()
     }
 
     if (g.SettingsLoaded && g.IO.IniFilename)
-        readOwnEntries(&g, &g.SettingsHandlers.back(), g.IO.IniFilename);
+        prv_readOwnEntries(&g, &g.SettingsHandlers.back(), g.IO.IniFilename);
     return *dc;
 }
-
-} // namespace
 
 //-----------------------------------------------------------------------------
 // [SECTION] Public functions
@@ -525,7 +525,7 @@ ImGuiID ImGui::DockSpace(ImGuiID id, const ImVec2& size, ImGuiDockNodeFlags flag
 {
     ImGuiContext& g = *GImGui;
     ImGuiWindow* host = GetCurrentWindow();
-    DockContext& dc = dockContext();
+    DockContext& dc = prv_dockContext();
 
     ImVec2 avail = GetContentRegionAvail();
     ImVec2 fullSize(size.x > 0.0f ? size.x : ImMax(1.0f, avail.x + size.x),
@@ -535,7 +535,7 @@ ImGuiID ImGui::DockSpace(ImGuiID id, const ImVec2& size, ImGuiDockNodeFlags flag
 
     if (g.IO.ConfigFlags & ImGuiConfigFlags_DockingEnable)
     {
-        DockSpaceRecord* space = findSpace(dc, id);
+        DockSpaceRecord* space = prv_findSpace(dc, id);
         if (!space)
         {
             dc.spaces.emplace_back();
@@ -546,7 +546,7 @@ ImGuiID ImGui::DockSpace(ImGuiID id, const ImVec2& size, ImGuiDockNodeFlags flag
         space->frame = g.FrameCount;
         space->area = rect;
         space->strip = ImRect(rect.Min, ImVec2(rect.Max.x, ImMin(rect.Max.y, rect.Min.y + GetFrameHeight())));
-        handleTabInput(dc, *space, host);
+        prv_handleTabInput(dc, *space, host);
 
         bool shownBefore = false; // a docked window was shown in the previous frame
         for (DockedWindow& rec : dc.windows)
@@ -556,7 +556,7 @@ ImGuiID ImGui::DockSpace(ImGuiID id, const ImVec2& size, ImGuiDockNodeFlags flag
                     shownBefore |= window->LastFrameActive >= g.FrameCount - 1;
                     // A window without a title bar has nothing to hide under the strip: it goes below it.
                     const bool titled = !(window->Flags & ImGuiWindowFlags_NoTitleBar);
-                    place(rec, window, titled ? rect : ImRect(space->strip.GetBL(), rect.Max));
+                    prv_place(rec, window, titled ? rect : ImRect(space->strip.GetBL(), rect.Max));
                 }
 
         if (flags & ImGuiDockNodeFlags_PassthruCentralNode)
@@ -584,7 +584,7 @@ void ImGui::SetNextWindowDockID(ImGuiID id, ImGuiCond cond)
 {
     ImGuiContext& g = *GImGui;
     IM_ASSERT(cond == 0 || ImIsPowerOfTwo(cond));
-    DockContext& dc = dockContext();
+    DockContext& dc = prv_dockContext();
     if (!(g.IO.ConfigFlags & ImGuiConfigFlags_DockingEnable))
         return;
     if (cond == 0)
@@ -597,7 +597,7 @@ void ImGui::SetNextWindowDockID(ImGuiID id, ImGuiCond cond)
     dc.requests.push_back(Request{id, cond, g.WindowsActiveCount});
     if (id == 0)
         return;
-    if (const DockSpaceRecord* space = findSpace(dc, id))
+    if (const DockSpaceRecord* space = prv_findSpace(dc, id))
     {
         SetNextWindowPos(space->area.Min, cond);
         SetNextWindowSize(space->area.GetSize(), cond);
@@ -606,5 +606,5 @@ void ImGui::SetNextWindowDockID(ImGuiID id, ImGuiCond cond)
 
 ImVec4* ImGui::GetDockingColors()
 {
-    return dockContext().colors;
+    return prv_dockContext().colors;
 }

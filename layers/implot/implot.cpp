@@ -182,7 +182,7 @@ ImVec4 GetStyleColorVec4(ImPlotCol idx)
 
 // The item colours and the axis backgrounds stay automatic in both presets (items keep their colormap or
 // pushed colours); so does the tick colour, which the light preset then sets.
-static void SetItemColorsAuto(ImVec4* colors)
+static void prv_setItemColorsAuto(ImVec4* colors)
 {
     for (int i = ImPlotCol_Line; i <= ImPlotCol_ErrorBar; ++i)
         colors[i] = IMPLOT_AUTO_COL;
@@ -197,7 +197,7 @@ void StyleColorsDark(ImPlotStyle* dst)
     ImPlotStyle* style = dst ? dst : &GetStyle();
     ImVec4* colors = style->Colors;
     style->MinorAlpha = 0.25f;
-    SetItemColorsAuto(colors);
+    prv_setItemColorsAuto(colors);
     colors[ImPlotCol_FrameBg] = ImVec4(1.00f, 1.00f, 1.00f, 0.07f);
     colors[ImPlotCol_PlotBg] = ImVec4(0.00f, 0.00f, 0.00f, 0.50f);
     colors[ImPlotCol_PlotBorder] = ImVec4(0.43f, 0.43f, 0.50f, 0.50f);
@@ -217,7 +217,7 @@ void StyleColorsLight(ImPlotStyle* dst)
     ImPlotStyle* style = dst ? dst : &GetStyle();
     ImVec4* colors = style->Colors;
     style->MinorAlpha = 1.0f;
-    SetItemColorsAuto(colors);
+    prv_setItemColorsAuto(colors);
     colors[ImPlotCol_FrameBg] = ImVec4(1.00f, 1.00f, 1.00f, 1.00f);
     colors[ImPlotCol_PlotBg] = ImVec4(0.42f, 0.57f, 1.00f, 0.13f);
     colors[ImPlotCol_PlotBorder] = ImVec4(0.00f, 0.00f, 0.00f, 0.00f);
@@ -307,8 +307,9 @@ const StyleVarInfo kStyleVarInfo[] = {
 };
 static_assert(sizeof(kStyleVarInfo) / sizeof(kStyleVarInfo[0]) == ImPlotStyleVar_COUNT,
               "one entry per style variable");
+} // namespace
 
-const StyleVarInfo* FindStyleVar(ImPlotStyleVar idx, ImGuiDataType type, int count)
+static const StyleVarInfo* prv_findStyleVar(ImPlotStyleVar idx, ImGuiDataType type, int count)
 {
     if (idx < 0 || idx >= ImPlotStyleVar_COUNT)
     {
@@ -323,12 +324,11 @@ const StyleVarInfo* FindStyleVar(ImPlotStyleVar idx, ImGuiDataType type, int cou
     }
     return info;
 }
-} // namespace
 
 void PushStyleVar(ImPlotStyleVar idx, float val)
 {
     ImPlotContext& gp = *GImPlot;
-    if (const StyleVarInfo* info = FindStyleVar(idx, ImGuiDataType_Float, 1))
+    if (const StyleVarInfo* info = prv_findStyleVar(idx, ImGuiDataType_Float, 1))
     {
         float* p = (float*)info->GetVarPtr(&gp.Style);
         gp.StyleModifiers.push_back(ImGuiStyleMod(idx, *p));
@@ -339,7 +339,7 @@ void PushStyleVar(ImPlotStyleVar idx, float val)
 void PushStyleVar(ImPlotStyleVar idx, int val)
 {
     ImPlotContext& gp = *GImPlot;
-    if (const StyleVarInfo* info = FindStyleVar(idx, ImGuiDataType_S32, 1))
+    if (const StyleVarInfo* info = prv_findStyleVar(idx, ImGuiDataType_S32, 1))
     {
         int* p = (int*)info->GetVarPtr(&gp.Style);
         gp.StyleModifiers.push_back(ImGuiStyleMod(idx, *p));
@@ -350,7 +350,7 @@ void PushStyleVar(ImPlotStyleVar idx, int val)
 void PushStyleVar(ImPlotStyleVar idx, const ImVec2& val)
 {
     ImPlotContext& gp = *GImPlot;
-    if (const StyleVarInfo* info = FindStyleVar(idx, ImGuiDataType_Float, 2))
+    if (const StyleVarInfo* info = prv_findStyleVar(idx, ImGuiDataType_Float, 2))
     {
         ImVec2* p = (ImVec2*)info->GetVarPtr(&gp.Style);
         gp.StyleModifiers.push_back(ImGuiStyleMod(idx, *p));
@@ -411,11 +411,8 @@ void ImPlotAxis::SetRange(double min, double max)
     UpdateTransform();
 }
 
-namespace
-{
-
 // 1, 2 or 5 times a power of ten, close to x; *subdivisions: minor ticks per major step.
-double NiceStep(double x, int* subdivisions)
+static double prv_niceStep(double x, int* subdivisions)
 {
     const double expv = floor(log10(x));
     const double base = pow(10.0, expv);
@@ -444,8 +441,8 @@ double NiceStep(double x, int* subdivisions)
     return nice * base;
 }
 
-// Writes a tick label with "%g".
-void FormatTick(char* buf, int size, double v, double step)
+// "%g" keeps labels short whatever the scale: six significant digits, no trailing zeros.
+static void prv_formatTick(char* buf, int size, double v, double step)
 {
     if (fabs(v) < step * 1e-6)
         v = 0; // no "-0" or "1e-17" at the origin
@@ -453,7 +450,7 @@ void FormatTick(char* buf, int size, double v, double step)
 }
 
 // Major ticks about every 100 pixels across (50 up), with labels; minor ticks between them.
-void ComputeTicks(ImPlotAxis& axis)
+static void prv_computeTicks(ImPlotAxis& axis)
 {
     ImPlotTicker& ticker = axis.Ticker;
     ticker.Reset();
@@ -463,7 +460,7 @@ void ComputeTicks(ImPlotAxis& axis)
         return;
     const int target = ImMax(2, (int)(pixels / (axis.Vertical ? 50.0f : 100.0f)));
     int subdivisions = 5;
-    const double step = NiceStep(span / target, &subdivisions);
+    const double step = prv_niceStep(span / target, &subdivisions);
     const double minor = step / subdivisions;
     const double k0 = ceil(axis.Range.Min / minor);
     const double k1 = floor(axis.Range.Max / minor);
@@ -480,7 +477,7 @@ void ComputeTicks(ImPlotAxis& axis)
         tick.LabelSize = ImVec2(0, 0);
         if (tick.Major && axis.HasTickLabels())
         {
-            FormatTick(label, (int)sizeof(label), tick.PlotPos, step);
+            prv_formatTick(label, (int)sizeof(label), tick.PlotPos, step);
             tick.TextOffset = ticker.TextBuffer.size();
             ticker.TextBuffer.append(label, label + strlen(label) + 1); // keep the zero
             tick.LabelSize = ImGui::CalcTextSize(label);
@@ -491,7 +488,7 @@ void ComputeTicks(ImPlotAxis& axis)
     }
 }
 
-void SetAxisPixels(ImPlotAxis& axis, float pix_low, float pix_high)
+static void prv_setAxisPixels(ImPlotAxis& axis, float pix_low, float pix_high)
 {
     // Range.Min sits at pix_low (left, or bottom for a vertical axis) unless inverted.
     if (axis.Flags & ImPlotAxisFlags_Invert)
@@ -500,8 +497,6 @@ void SetAxisPixels(ImPlotAxis& axis, float pix_low, float pix_high)
     axis.PixelMax = pix_high;
     axis.UpdateTransform();
 }
-
-} // namespace
 
 //-----------------------------------------------------------------------------
 // [SECTION] Text helpers
@@ -573,7 +568,7 @@ static const char kZero[1] = {0};
 
 // Appends the visible part of a label (before "##") with its zero; returns its offset, or -1 when it is
 // empty.
-static int AppendLabel(ImGuiTextBuffer& buffer, const char* label)
+static int prv_appendLabel(ImGuiTextBuffer& buffer, const char* label)
 {
     if (label == nullptr)
         return -1;
@@ -629,7 +624,7 @@ bool BeginPlot(const char* title_id, const ImVec2& size, ImPlotFlags flags)
     plot.CurrentY = ImAxis_Y1;
     plot.Items.Legend.Reset();
     plot.TextBuffer.Buf.resize(0);
-    plot.TitleOffset = AppendLabel(plot.TextBuffer, title_id);
+    plot.TitleOffset = prv_appendLabel(plot.TextBuffer, title_id);
     for (ImPlotAxis& axis : plot.Axes)
     {
         axis.Flags = 0;
@@ -651,22 +646,22 @@ void SetupAxes(const char* x_label, const char* y_label, ImPlotAxisFlags x_flags
     ImPlotAxis& y = plot->Axes[ImAxis_Y1];
     x.Flags = x_flags;
     y.Flags = y_flags;
-    x.LabelOffset = AppendLabel(plot->TextBuffer, x_label);
-    y.LabelOffset = AppendLabel(plot->TextBuffer, y_label);
+    x.LabelOffset = prv_appendLabel(plot->TextBuffer, x_label);
+    y.LabelOffset = prv_appendLabel(plot->TextBuffer, y_label);
 }
 
 //-----------------------------------------------------------------------------
 // [SECTION] SetupLock: layout, input, background
 //-----------------------------------------------------------------------------
 
-static ImRect LegendRect(const ImPlotPlot& plot)
+static ImRect prv_legendRect(const ImPlotPlot& plot)
 {
     const ImVec2 pos = plot.PlotRect.Min + GImPlot->Style.LegendPadding;
     return ImRect(pos, pos + plot.Items.Legend.Size);
 }
 
 // Moves the limits of one axis by a pixel delta (pan), honouring its locks.
-static bool PanAxis(ImPlotAxis& axis, float delta_pixels)
+static bool prv_panAxis(ImPlotAxis& axis, float delta_pixels)
 {
     if (delta_pixels == 0 || axis.IsAutoFitting())
         return false;
@@ -678,7 +673,7 @@ static bool PanAxis(ImPlotAxis& axis, float delta_pixels)
 }
 
 // Scales the limits of one axis about the plot point under the mouse (zoom), honouring its locks.
-static bool ZoomAxis(ImPlotAxis& axis, float mouse_pixel, float wheel)
+static bool prv_zoomAxis(ImPlotAxis& axis, float mouse_pixel, float wheel)
 {
     if (wheel == 0 || axis.IsAutoFitting())
         return false;
@@ -694,7 +689,7 @@ static bool ZoomAxis(ImPlotAxis& axis, float mouse_pixel, float wheel)
 
 // Left-drag pans and the wheel zooms the axes that do not fit automatically. Only the left button is used:
 // the right one belongs to the program (it clears the dashboard's cursors).
-static bool HandleInput(ImPlotPlot& plot)
+static bool prv_handleInput(ImPlotPlot& plot)
 {
     ImGuiContext& g = *GImGui;
     const ImGuiIO& io = g.IO;
@@ -705,8 +700,8 @@ static bool HandleInput(ImPlotPlot& plot)
         plot.Panning = false;
         return false;
     }
-    const bool over_area =
-        plot.FrameHovered && plot.PlotRect.Contains(io.MousePos) && !LegendRect(plot).Contains(io.MousePos);
+    const bool over_area = plot.FrameHovered && plot.PlotRect.Contains(io.MousePos) &&
+                           !prv_legendRect(plot).Contains(io.MousePos);
     if (plot.FrameHeld && io.MouseClicked[0] && over_area)
         plot.Panning = true;
     if (!plot.FrameHeld || !io.MouseDown[0])
@@ -715,8 +710,8 @@ static bool HandleInput(ImPlotPlot& plot)
     bool changed = false;
     if (plot.Panning)
     {
-        changed |= PanAxis(x, io.MouseDelta.x);
-        changed |= PanAxis(y, io.MouseDelta.y);
+        changed |= prv_panAxis(x, io.MouseDelta.x);
+        changed |= prv_panAxis(y, io.MouseDelta.y);
     }
     const bool zoomable = !x.IsAutoFitting() || !y.IsAutoFitting();
     if (over_area && zoomable)
@@ -724,13 +719,13 @@ static bool HandleInput(ImPlotPlot& plot)
         // Keep the wheel from also scrolling the window.
         if (g.HoveredId == plot.ID)
             g.HoveredIdUsingMouseWheel = true;
-        changed |= ZoomAxis(x, io.MousePos.x, io.MouseWheel);
-        changed |= ZoomAxis(y, io.MousePos.y, io.MouseWheel);
+        changed |= prv_zoomAxis(x, io.MousePos.x, io.MouseWheel);
+        changed |= prv_zoomAxis(y, io.MousePos.y, io.MouseWheel);
     }
     return changed;
 }
 
-static void DrawGrid(ImDrawList& dl, const ImPlotPlot& plot)
+static void prv_drawGrid(ImDrawList& dl, const ImPlotPlot& plot)
 {
     const ImPlotStyle& style = GImPlot->Style;
     const ImVec4 grid = GetStyleColorVec4(ImPlotCol_AxisGrid);
@@ -783,8 +778,8 @@ void SetupLock()
     if (x.HasLabel())
         bottom -= txt_h + style.LabelPadding.y;
     bottom = ImMax(bottom, top + 1);
-    SetAxisPixels(y, bottom, top);
-    ComputeTicks(y);
+    prv_setAxisPixels(y, bottom, top);
+    prv_computeTicks(y);
     float left = canvas.Min.x;
     if (y.HasLabel())
         left += txt_h + style.LabelPadding.x;
@@ -792,32 +787,32 @@ void SetupLock()
         left += y.Ticker.MaxSize.x + style.LabelPadding.x;
     const float right = ImMax(canvas.Max.x, left + 1);
     plot.PlotRect = ImRect(left, top, right, bottom);
-    SetAxisPixels(x, left, right);
-    ComputeTicks(x);
+    prv_setAxisPixels(x, left, right);
+    prv_computeTicks(x);
 
-    if (HandleInput(plot))
+    if (prv_handleInput(plot))
     {
-        ComputeTicks(x);
-        ComputeTicks(y);
+        prv_computeTicks(x);
+        prv_computeTicks(y);
     }
 
     const ImGuiIO& io = ImGui::GetIO();
-    plot.Hovered =
-        plot.FrameHovered && plot.PlotRect.Contains(io.MousePos) && !LegendRect(plot).Contains(io.MousePos);
+    plot.Hovered = plot.FrameHovered && plot.PlotRect.Contains(io.MousePos) &&
+                   !prv_legendRect(plot).Contains(io.MousePos);
 
     ImDrawList& dl = *ImGui::GetWindowDrawList();
     if (!(plot.Flags & ImPlotFlags_NoFrame))
         dl.AddRectFilled(plot.FrameRect.Min, plot.FrameRect.Max, GetStyleColorU32(ImPlotCol_FrameBg),
                          ImGui::GetStyle().FrameRounding);
     dl.AddRectFilled(plot.PlotRect.Min, plot.PlotRect.Max, GetStyleColorU32(ImPlotCol_PlotBg));
-    DrawGrid(dl, plot);
+    prv_drawGrid(dl, plot);
 }
 
 //-----------------------------------------------------------------------------
 // [SECTION] EndPlot: decorations, legend, fit
 //-----------------------------------------------------------------------------
 
-static void DrawAxesDecorations(ImDrawList& dl, const ImPlotPlot& plot)
+static void prv_drawAxesDecorations(ImDrawList& dl, const ImPlotPlot& plot)
 {
     const ImPlotStyle& style = GImPlot->Style;
     const ImRect& r = plot.PlotRect;
@@ -890,7 +885,7 @@ static void DrawAxesDecorations(ImDrawList& dl, const ImPlotPlot& plot)
 
 // The legend: this frame's entries, top left inside the plot area. A left click on an entry shows or hides
 // its item from the next frame on; hovering an entry highlights its item.
-static void DrawLegend(ImDrawList& dl, ImPlotPlot& plot)
+static void prv_drawLegend(ImDrawList& dl, ImPlotPlot& plot)
 {
     ImPlotItemGroup& items = plot.Items;
     ImPlotLegend& legend = items.Legend;
@@ -913,7 +908,7 @@ static void DrawLegend(ImDrawList& dl, ImPlotPlot& plot)
     const float entry_w = swatch + style.LegendInnerPadding.x + label_w;
     legend.Size = ImVec2(entry_w + 2 * style.LegendInnerPadding.x,
                          n * txt_h + (n - 1) * style.LegendSpacing.y + 2 * style.LegendInnerPadding.y);
-    const ImRect rect = LegendRect(plot);
+    const ImRect rect = prv_legendRect(plot);
     // A drag that passes over the legend is a pan, not a hover. On the click frame itself the legend decides:
     // panning started from last frame's legend box, which may have been laid out differently.
     const bool hoverable = plot.FrameHovered && !(plot.Panning && !io.MouseClicked[0]);
@@ -954,7 +949,7 @@ static void DrawLegend(ImDrawList& dl, ImPlotPlot& plot)
 
 // A value rounded to the precision its axis shows: as many decimals as the spacing of its first two ticks
 // (its range when it has fewer) needs, plus one.
-static double RoundToAxisPrecision(const ImPlotAxis& axis, double v)
+static double prv_roundToAxisPrecision(const ImPlotAxis& axis, double v)
 {
     const ImVector<ImPlotTick>& ticks = axis.Ticker.Ticks;
     const double spacing =
@@ -967,7 +962,7 @@ static double RoundToAxisPrecision(const ImPlotAxis& axis, double v)
 }
 
 // While the plot area is hovered, the mouse position in plot coordinates at its south-east corner.
-static void DrawMouseText(ImDrawList& dl, const ImPlotPlot& plot)
+static void prv_drawMouseText(ImDrawList& dl, const ImPlotPlot& plot)
 {
     if (!plot.Hovered || (plot.Flags & ImPlotFlags_NoMouseText))
         return;
@@ -975,8 +970,8 @@ static void DrawMouseText(ImDrawList& dl, const ImPlotPlot& plot)
     const ImPlotAxis& y = plot.Axes[plot.CurrentY];
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     char text[128];
-    snprintf(text, sizeof(text), "%g, %g", RoundToAxisPrecision(x, x.PixelsToPlot(mouse.x)),
-             RoundToAxisPrecision(y, y.PixelsToPlot(mouse.y)));
+    snprintf(text, sizeof(text), "%g, %g", prv_roundToAxisPrecision(x, x.PixelsToPlot(mouse.x)),
+             prv_roundToAxisPrecision(y, y.PixelsToPlot(mouse.y)));
     const ImVec2 size = ImGui::CalcTextSize(text);
     const ImVec2 pos = plot.PlotRect.Max - GImPlot->Style.MousePosPadding - size;
     dl.PushClipRect(plot.PlotRect.Min, plot.PlotRect.Max, true);
@@ -987,7 +982,7 @@ static void DrawMouseText(ImDrawList& dl, const ImPlotPlot& plot)
 // Fitted limits show from the next frame on. No fitted point leaves the limits as they are; a single value
 // gets half a unit on each side (far from zero, where that half unit rounds away, SetRange still spreads the
 // limits around it).
-static void ApplyFit(ImPlotAxis& axis, float padding)
+static void prv_applyFit(ImPlotAxis& axis, float padding)
 {
     if (!axis.FitThisFrame || axis.FitExtents.Min > axis.FitExtents.Max)
         return;
@@ -1021,11 +1016,11 @@ void EndPlot()
     ImPlotPlot& plot = *gp.CurrentPlot;
     SetupLock();
     ImDrawList& dl = *ImGui::GetWindowDrawList();
-    DrawAxesDecorations(dl, plot);
-    DrawLegend(dl, plot);
-    DrawMouseText(dl, plot);
-    ApplyFit(plot.Axes[ImAxis_X1], gp.Style.FitPadding.x);
-    ApplyFit(plot.Axes[ImAxis_Y1], gp.Style.FitPadding.y);
+    prv_drawAxesDecorations(dl, plot);
+    prv_drawLegend(dl, plot);
+    prv_drawMouseText(dl, plot);
+    prv_applyFit(plot.Axes[ImAxis_X1], gp.Style.FitPadding.x);
+    prv_applyFit(plot.Axes[ImAxis_Y1], gp.Style.FitPadding.y);
     plot.JustCreated = false;
     gp.CurrentPlot = nullptr;
     gp.CurrentItems = nullptr;
@@ -1039,7 +1034,7 @@ void EndPlot()
 
 // Finds or creates the item; on its first submission this frame it joins the legend, unless it asks not to or
 // its visible label (the text before "##") is empty.
-static ImPlotItem* RegisterOrGetItem(const char* label_id, ImPlotItemFlags flags, bool* just_created)
+static ImPlotItem* prv_registerOrGetItem(const char* label_id, ImPlotItemFlags flags, bool* just_created)
 {
     ImPlotItemGroup& items = *GImPlot->CurrentItems;
     const ImGuiID id = items.GetItemID(label_id);
@@ -1071,7 +1066,7 @@ bool BeginItem(const char* label_id, ImPlotItemFlags flags, ImPlotCol recolor_fr
     SetupLock();
     ImPlotPlot& plot = *gp.CurrentPlot;
     bool just_created = false;
-    ImPlotItem* item = RegisterOrGetItem(label_id, flags, &just_created);
+    ImPlotItem* item = prv_registerOrGetItem(label_id, flags, &just_created);
 
     // A pushed colour recolours the item every frame; otherwise a new item takes the next colormap colour.
     const bool pushed =
@@ -1131,7 +1126,7 @@ const ImPlotNextItemData& GetItemData()
 // [SECTION] Queries
 //-----------------------------------------------------------------------------
 
-static ImPlotPlot& LockedPlot()
+static ImPlotPlot& prv_lockedPlot()
 {
     IM_ASSERT(GImPlot != nullptr && GImPlot->CurrentPlot != nullptr &&
               "Plot queries go between BeginPlot() and EndPlot()");
@@ -1139,14 +1134,14 @@ static ImPlotPlot& LockedPlot()
     return *GImPlot->CurrentPlot;
 }
 
-static const ImPlotAxis& AxisOr(const ImPlotPlot& plot, ImAxis axis, ImAxis current)
+static const ImPlotAxis& prv_axisOr(const ImPlotPlot& plot, ImAxis axis, ImAxis current)
 {
     return plot.Axes[(axis >= 0 && axis < ImAxis_COUNT) ? axis : current];
 }
 
 bool IsPlotHovered()
 {
-    return LockedPlot().Hovered;
+    return prv_lockedPlot().Hovered;
 }
 
 ImPlotPoint GetPlotMousePos(ImAxis x_axis, ImAxis y_axis)
@@ -1156,17 +1151,17 @@ ImPlotPoint GetPlotMousePos(ImAxis x_axis, ImAxis y_axis)
 
 ImPlotRect GetPlotLimits(ImAxis x_axis, ImAxis y_axis)
 {
-    const ImPlotPlot& plot = LockedPlot();
-    const ImPlotAxis& x = AxisOr(plot, x_axis, plot.CurrentX);
-    const ImPlotAxis& y = AxisOr(plot, y_axis, plot.CurrentY);
+    const ImPlotPlot& plot = prv_lockedPlot();
+    const ImPlotAxis& x = prv_axisOr(plot, x_axis, plot.CurrentX);
+    const ImPlotAxis& y = prv_axisOr(plot, y_axis, plot.CurrentY);
     return ImPlotRect(x.Range.Min, x.Range.Max, y.Range.Min, y.Range.Max);
 }
 
 ImPlotPoint PixelsToPlot(const ImVec2& pix, ImAxis x_axis, ImAxis y_axis)
 {
-    const ImPlotPlot& plot = LockedPlot();
-    return ImPlotPoint(AxisOr(plot, x_axis, plot.CurrentX).PixelsToPlot(pix.x),
-                       AxisOr(plot, y_axis, plot.CurrentY).PixelsToPlot(pix.y));
+    const ImPlotPlot& plot = prv_lockedPlot();
+    return ImPlotPoint(prv_axisOr(plot, x_axis, plot.CurrentX).PixelsToPlot(pix.x),
+                       prv_axisOr(plot, y_axis, plot.CurrentY).PixelsToPlot(pix.y));
 }
 
 ImPlotPoint PixelsToPlot(float x, float y, ImAxis x_axis, ImAxis y_axis)
@@ -1176,9 +1171,9 @@ ImPlotPoint PixelsToPlot(float x, float y, ImAxis x_axis, ImAxis y_axis)
 
 ImVec2 PlotToPixels(double x, double y, ImAxis x_axis, ImAxis y_axis)
 {
-    const ImPlotPlot& plot = LockedPlot();
-    return ImVec2(AxisOr(plot, x_axis, plot.CurrentX).PlotToPixels(x),
-                  AxisOr(plot, y_axis, plot.CurrentY).PlotToPixels(y));
+    const ImPlotPlot& plot = prv_lockedPlot();
+    return ImVec2(prv_axisOr(plot, x_axis, plot.CurrentX).PlotToPixels(x),
+                  prv_axisOr(plot, y_axis, plot.CurrentY).PlotToPixels(y));
 }
 
 ImVec2 PlotToPixels(const ImPlotPoint& plt, ImAxis x_axis, ImAxis y_axis)

@@ -14,11 +14,8 @@
 #include <functional>
 #include <string>
 
-namespace
-{
-
 // Times `call` inside an open 400 by 400 window, one frame per iteration; counts its vertices.
-void timeCall(benchmark::State& state, const std::function<void()>& call)
+static void prv_timeCall(benchmark::State& state, const std::function<void()>& call)
 {
     ImGuiContext* context = testsupport::createHeadlessContext(ImVec2(1024, 720));
     testsupport::buildHeadlessFontAtlas();
@@ -48,6 +45,8 @@ void timeCall(benchmark::State& state, const std::function<void()>& call)
     ImGui::DestroyContext(context);
 }
 
+namespace
+{
 using Style = void (*)(int, const std::string&, float, float, float, const ImVec4&, bool);
 const Style kStyles[] = {renderVerticalBar, renderHorizontalBar, renderBatteryBar, renderBatteryHorizontalBar,
                          renderNeonBar};
@@ -57,13 +56,13 @@ const char* const kStyleNames[] = {"vertical", "horizontal", "battery", "battery
 
 static void BM_RoundHorizon(benchmark::State& state)
 {
-    timeCall(state, [] { nui::renderArtificialHorizon(ImVec2(200, 200), 250.0f); });
+    prv_timeCall(state, [] { nui::renderArtificialHorizon(ImVec2(200, 200), 250.0f); });
 }
 BENCHMARK(BM_RoundHorizon)->Unit(benchmark::kMicrosecond);
 
 static void BM_SquareHorizon(benchmark::State& state)
 {
-    timeCall(state, [] { nui::renderSquareArtificialHorizon(ImVec2(200, 200), 250.0f); });
+    prv_timeCall(state, [] { nui::renderSquareArtificialHorizon(ImVec2(200, 200), 250.0f); });
 }
 BENCHMARK(BM_SquareHorizon)->Unit(benchmark::kMicrosecond);
 
@@ -72,7 +71,7 @@ static void BM_BarStyle(benchmark::State& state)
     const Style style = kStyles[state.range(0)];
     state.SetLabel(kStyleNames[state.range(0)]);
     const std::string label = "Channel 1";
-    timeCall(state, [&] { style(0, label, 0.0f, -10.0f, 10.0f, ImVec4(0.0f, 0.4f, 0.8f, 1.0f), false); });
+    prv_timeCall(state, [&] { style(0, label, 0.0f, -10.0f, 10.0f, ImVec4(0.0f, 0.4f, 0.8f, 1.0f), false); });
 }
 BENCHMARK(BM_BarStyle)->ArgName("style")->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 

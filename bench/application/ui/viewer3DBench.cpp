@@ -8,6 +8,7 @@
 #include "channelStore.h"
 #include "gl/glTarget.h"
 #include "headlessImGui.h"
+#include "lineWriter.h"
 #include "tempWorkingDirectory.h"
 #include "viewer3D.h"
 
@@ -15,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -31,7 +31,17 @@ const char* const kWindow = "\xef\x86\xb2 3D Model Viewer";
 const char* const kModel = "application/3D Models/IMU/Model/Adafruit_9DOF.obj";
 const char* const kMaterials = "application/3D Models/IMU/Model/Adafruit_9DOF.mtl";
 
-void layOutDataFiles()
+// The viewer's progress lines (buffers, shader loading) would drown the figures.
+struct QuietStdout
+{
+    std::ostringstream sink;
+    std::streambuf* previous = std::cout.rdbuf(sink.rdbuf());
+    ~QuietStdout() { std::cout.rdbuf(previous); }
+};
+
+} // namespace
+
+static void prv_layOutDataFiles()
 {
     const fs::path source(VELKOR_SOURCE_DIR);
     fs::create_directories("shader");
@@ -43,15 +53,7 @@ void layOutDataFiles()
         fs::copy_file(entry.path(), models / entry.path().filename());
 }
 
-// The viewer's progress lines (buffers, shader loading) would drown the figures.
-struct QuietStdout
-{
-    std::ostringstream sink;
-    std::streambuf* previous = std::cout.rdbuf(sink.rdbuf());
-    ~QuietStdout() { std::cout.rdbuf(previous); }
-};
-
-void frame(nui::Viewer3D& viewer, bool finish)
+static void prv_frame(nui::Viewer3D& viewer, bool finish)
 {
     ImGui::NewFrame();
     ImGui::SetWindowSize(kWindow, ImVec2(800, 900));
@@ -61,14 +63,14 @@ void frame(nui::Viewer3D& viewer, bool finish)
         glFinish();
 }
 
-void ViewerFrame(benchmark::State& state)
+static void ViewerFrame(benchmark::State& state)
 {
     const bool finish = state.range(0) != 0;
     QuietStdout quiet;
     fs::remove("viewer3d_state.txt"); // an earlier run's: the default model is queued only without one
     nui::Viewer3D viewer;
-    frame(viewer, true); // loads and frames the default model
-    frame(viewer, true);
+    prv_frame(viewer, true); // loads and frames the default model
+    prv_frame(viewer, true);
     if (!viewer.isModelLoaded())
     {
         state.SkipWithError("the default model did not load");
@@ -83,7 +85,7 @@ void ViewerFrame(benchmark::State& state)
             xValues = {angle};
             channelsData = {{std::sin(angle) * 30.0f}, {std::cos(angle) * 20.0f}, {angle}};
         }
-        frame(viewer, finish);
+        prv_frame(viewer, finish);
     }
     state.counters["image_w"] = viewer.getFrameBuffer()->width;
     state.counters["image_h"] = viewer.getFrameBuffer()->height;
@@ -93,7 +95,7 @@ void ViewerFrame(benchmark::State& state)
 }
 BENCHMARK(ViewerFrame)->ArgName("finish")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void LoadDefaultModel(benchmark::State& state)
+static void LoadDefaultModel(benchmark::State& state)
 {
     QuietStdout quiet;
     nui::Viewer3D viewer;
@@ -110,8 +112,6 @@ void LoadDefaultModel(benchmark::State& state)
 }
 BENCHMARK(LoadDefaultModel)->Unit(benchmark::kMillisecond);
 
-} // namespace
-
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
@@ -120,13 +120,13 @@ int main(int argc, char** argv)
     GLFWwindow* window = testsupport::openHiddenGlesWindow(64, 64, 2, "viewer benchmark");
     if (window == nullptr)
     {
-        std::fprintf(stderr, "viewer3DBench: needs an X display with OpenGL ES (run under Xvfb)\n");
+        writeLine(std::cerr, "viewer3DBench: needs an X display with OpenGL ES (run under Xvfb)");
         return 1;
     }
     int status = 0;
     {
         testsupport::TempWorkingDirectory workDir("velkor-viewer-bench");
-        layOutDataFiles();
+        prv_layOutDataFiles();
         testsupport::createHeadlessContext(ImVec2(1280, 1024));
         testsupport::buildHeadlessFontAtlas();
         benchmark::RunSpecifiedBenchmarks();

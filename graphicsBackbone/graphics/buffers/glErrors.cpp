@@ -1,8 +1,12 @@
+// Draining the GL error queue into error lines. Main thread only, with the context current.
 #include "glErrors.h"
+
+#include "lineWriter.h"
 
 #include <GLES3/gl3.h>
 #include <cstdio>
 #include <iostream>
+#include <string>
 
 namespace nrender
 {
@@ -26,7 +30,7 @@ void drainGlErrors(const char* message)
         if (code == GL_NO_ERROR)
             return;
         char hex[16];
-        std::cerr << message << toHex(code, hex) << std::endl;
+        writeLine(std::cerr, std::string(message) + toHex(code, hex));
     }
 }
 

@@ -1,4 +1,5 @@
-// Reporting of pending GL errors after a stretch of GL work.
+// Reporting of pending GL errors after a stretch of GL work. Main thread only, with the window's GL
+// context current.
 #pragma once
 
 namespace nrender

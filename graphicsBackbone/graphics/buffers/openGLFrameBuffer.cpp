@@ -1,26 +1,33 @@
+// The off-screen colour target the 3D scene is drawn into. Main thread only, with the context current.
 #include "openGLFrameBuffer.h"
 
 #include "glErrors.h"
+#include "lineWriter.h"
 
 #include <GLES3/gl3.h>
 #include <iostream>
+#include <string>
 
 namespace nrender
 {
 
 static constexpr int kMaxSide = 8192;
 
+static std::string prv_size(int width, int height)
+{
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
 void OpenGLFrameBuffer::createBuffers(int width, int height)
 {
     if (width < 1 || height < 1)
     {
-        std::cerr << "Error: Invalid framebuffer dimensions (" << width << "x" << height << ")" << std::endl;
+        writeLine(std::cerr, "Error: Invalid framebuffer dimensions (" + prv_size(width, height) + ")");
         return;
     }
     if (width > kMaxSide || height > kMaxSide)
     {
-        std::cerr << "Error: Framebuffer dimensions too large (" << width << "x" << height << ")"
-                  << std::endl;
+        writeLine(std::cerr, "Error: Framebuffer dimensions too large (" + prv_size(width, height) + ")");
         return;
     }
     if (framebufferId != 0)
@@ -44,19 +51,20 @@ void OpenGLFrameBuffer::createBuffers(int width, int height)
     // Nothing drawn into the target needs depth; without the attachment the target stays a single
     // texture, which the small boards' drivers handle at any size they offer.
     depthRenderbufferId = 0;
-    std::cout << "Skipping depth buffer for RPI compatibility" << std::endl;
+    writeLine(std::cout, "Skipping depth buffer for RPI compatibility");
 
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE)
     {
         char hex[16];
-        std::cerr << "Error: Framebuffer is not complete! Status: 0x" << toHex(status, hex) << std::endl;
+        writeLine(std::cerr,
+                  std::string("Error: Framebuffer is not complete! Status: 0x") + toHex(status, hex));
         deleteBuffers();
         return;
     }
 
     unbind();
-    std::cout << "Successfully created framebuffer (" << width << "x" << height << ")" << std::endl;
+    writeLine(std::cout, "Successfully created framebuffer (" + prv_size(width, height) + ")");
 }
 
 void OpenGLFrameBuffer::deleteBuffers()
@@ -84,7 +92,7 @@ void OpenGLFrameBuffer::bind()
 {
     if (framebufferId == 0)
     {
-        std::cerr << "Error: Cannot bind framebuffer - not created" << std::endl;
+        writeLine(std::cerr, "Error: Cannot bind framebuffer - not created");
         return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebufferId);

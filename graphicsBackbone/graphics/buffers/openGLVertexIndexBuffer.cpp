@@ -1,3 +1,6 @@
+// A vertex buffer and an index buffer uploaded and drawn as one. Main thread only, with the context
+// current.
+//
 // The pair keeps its attribute layout without a vertex-array object: `vertexArrayId` is only a mark
 // that the layout exists, and `bind` binds both buffers and points the three attributes at them again.
 //
@@ -9,11 +12,13 @@
 #include "openGLVertexIndexBuffer.h"
 
 #include "glErrors.h"
+#include "lineWriter.h"
 
 #include <GLES3/gl3.h>
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
+#include <string>
 
 namespace nrender
 {
@@ -42,19 +47,19 @@ void OpenGLVertexIndexBuffer::createBuffers(const std::vector<VertexHolder>& ver
 {
     if (vertices.empty())
     {
-        std::cerr << "Error: Cannot create buffers - vertex data is empty" << std::endl;
+        writeLine(std::cerr, "Error: Cannot create buffers - vertex data is empty");
         return;
     }
     if (indices.empty())
     {
-        std::cerr << "Error: Cannot create buffers - index data is empty" << std::endl;
+        writeLine(std::cerr, "Error: Cannot create buffers - index data is empty");
         return;
     }
     // Compared as counts, so no multiplication can overflow.
     if (vertices.size() > kMaxBufferBytes / sizeof(VertexHolder) ||
         indices.size() > kMaxBufferBytes / sizeof(unsigned int))
     {
-        std::cerr << "Error: Buffer data too large (max 1MB per buffer)" << std::endl;
+        writeLine(std::cerr, "Error: Buffer data too large (max 1MB per buffer)");
         return;
     }
 
@@ -63,8 +68,8 @@ void OpenGLVertexIndexBuffer::createBuffers(const std::vector<VertexHolder>& ver
     if (vertexArrayId != 0 || vertexBufferId != 0 || indexBufferId != 0)
         deleteBuffers();
 
-    std::cout << "Creating vertex/index buffers: " << vertices.size() << " vertices, " << indices.size()
-              << " indices" << std::endl;
+    writeLine(std::cout, "Creating vertex/index buffers: " + std::to_string(vertices.size()) + " vertices, " +
+                             std::to_string(indices.size()) + " indices");
 
     glGenBuffers(1, &vertexBufferId);
     glGenBuffers(1, &indexBufferId);
@@ -80,7 +85,7 @@ void OpenGLVertexIndexBuffer::createBuffers(const std::vector<VertexHolder>& ver
     vertexArrayId = kLayoutRecorded;
 
     drainGlErrors("OpenGL error after buffer creation: 0x");
-    std::cout << "Successfully created vertex/index buffers" << std::endl;
+    writeLine(std::cout, "Successfully created vertex/index buffers");
 }
 
 void OpenGLVertexIndexBuffer::deleteBuffers()
@@ -107,7 +112,7 @@ void OpenGLVertexIndexBuffer::bind()
 {
     if (vertexArrayId == 0)
     {
-        std::cerr << "Error: Cannot bind vertex array - not created" << std::endl;
+        writeLine(std::cerr, "Error: Cannot bind vertex array - not created");
         return;
     }
     glBindBuffer(GL_ARRAY_BUFFER, vertexBufferId);
@@ -123,12 +128,12 @@ void OpenGLVertexIndexBuffer::draw(int indexCount)
 {
     if (indexCount < 1)
     {
-        std::cerr << "Error: Invalid index count for drawing: " << indexCount << std::endl;
+        writeLine(std::cerr, "Error: Invalid index count for drawing: " + std::to_string(indexCount));
         return;
     }
     if (vertexArrayId == 0)
     {
-        std::cerr << "Error: Cannot draw - vertex array not created" << std::endl;
+        writeLine(std::cerr, "Error: Cannot draw - vertex array not created");
         return;
     }
     bind();

@@ -1,16 +1,20 @@
-// The shader program: source files, compiling and linking, uniform setters.
+// The shader program: source files, compiling and linking, uniform setters. Main thread only, with the
+// context current.
 //
+// Index of this file:
 // [SECTION] Source files
 // [SECTION] Compiling and linking
 // [SECTION] Uniforms
 #include "shader.h"
 
 #include "glErrors.h"
+#include "lineWriter.h"
 
 #include <GLES3/gl3.h>
 #include <fstream>
 #include <glm/gtc/type_ptr.hpp>
 #include <iostream>
+#include <string>
 #include <vector>
 
 namespace nshaders
@@ -23,7 +27,9 @@ namespace nshaders
 static constexpr std::size_t kMaxSourceBytes = 1048576;
 static constexpr std::size_t kReadChunk = 4096;
 
-struct prv_StageNames
+namespace
+{
+struct StageNames
 {
     const char* loading;
     const char* openFailed;
@@ -31,21 +37,21 @@ struct prv_StageNames
     const char* length;
 };
 
-static const prv_StageNames kVertexStage = {"Loading vertex shader: ", "Failed to open vertex shader file: ",
-                                            "Vertex shader file too large (max 1MB)",
-                                            "Vertex shader content length: "};
-static const prv_StageNames kFragmentStage = {
-    "Loading fragment shader: ", "Failed to open fragment shader file: ",
-    "Fragment shader file too large (max 1MB)", "Fragment shader content length: "};
+const StageNames kVertexStage = {"Loading vertex shader: ", "Failed to open vertex shader file: ",
+                                 "Vertex shader file too large (max 1MB)", "Vertex shader content length: "};
+const StageNames kFragmentStage = {"Loading fragment shader: ", "Failed to open fragment shader file: ",
+                                   "Fragment shader file too large (max 1MB)",
+                                   "Fragment shader content length: "};
+} // namespace
 
 // Reads the whole file, refusing it before more than the limit is held in memory.
-static bool prv_readSource(const std::string& path, const prv_StageNames& names, std::string& source)
+static bool prv_readSource(const std::string& path, const StageNames& names, std::string& source)
 {
-    std::cout << names.loading << path << std::endl;
+    writeLine(std::cout, names.loading + path);
     std::ifstream file(path, std::ios::in | std::ios::binary);
     if (!file.is_open())
     {
-        std::cerr << names.openFailed << path << std::endl;
+        writeLine(std::cerr, names.openFailed + path);
         return false;
     }
 
@@ -60,12 +66,12 @@ static bool prv_readSource(const std::string& path, const prv_StageNames& names,
             break;
         if (source.size() + got > kMaxSourceBytes)
         {
-            std::cerr << names.tooLarge << std::endl;
+            writeLine(std::cerr, names.tooLarge);
             return false;
         }
         source.append(chunk, got);
     }
-    std::cout << names.length << source.size() << std::endl;
+    writeLine(std::cout, names.length + std::to_string(source.size()));
     return true;
 }
 
@@ -84,7 +90,7 @@ static void prv_writeInfoLog(GLuint object, void (*getParameter)(GLuint, GLenum,
         return;
     std::vector<char> log(static_cast<std::size_t>(length) + 1, '\0');
     getLog(object, length, nullptr, log.data());
-    std::cerr << message << log.data() << std::endl;
+    writeLine(std::cerr, std::string(message) + log.data());
 }
 
 // True when the program's `which` status (link or validation) is set; otherwise writes `failure` and the log.
@@ -114,7 +120,7 @@ bool Shader::load(const std::string& vertexPath, const std::string& fragmentPath
     programId = glCreateProgram();
     if (programId == 0)
     {
-        std::cerr << "Failed to create OpenGL shader program" << std::endl;
+        writeLine(std::cerr, "Failed to create OpenGL shader program");
         return false;
     }
 
@@ -123,7 +129,7 @@ bool Shader::load(const std::string& vertexPath, const std::string& fragmentPath
     bool ready = vertexShader != 0 && fragmentShader != 0;
     if (!ready)
     {
-        std::cerr << "Failed to compile shaders" << std::endl;
+        writeLine(std::cerr, "Failed to compile shaders");
     }
     else
     {
@@ -152,7 +158,7 @@ unsigned int Shader::compileShader(unsigned int type, const std::string& source)
     const GLuint shader = glCreateShader(type);
     if (shader == 0)
     {
-        std::cerr << "Failed to create OpenGL shader object" << std::endl;
+        writeLine(std::cerr, "Failed to create OpenGL shader object");
         return 0;
     }
     const GLchar* text = source.c_str();
@@ -189,7 +195,7 @@ bool Shader::validateProgramLoaded(const std::string& operation)
 {
     if (programId != 0)
         return true;
-    std::cerr << "Error: " << operation << " - shader program not loaded" << std::endl;
+    writeLine(std::cerr, "Error: " + operation + " - shader program not loaded");
     return false;
 }
 
@@ -197,7 +203,7 @@ bool Shader::validateUniformLocation(int location, const std::string& name)
 {
     if (location != -1)
         return true;
-    std::cerr << "Warning: Uniform '" << name << "' not found in shader program" << std::endl;
+    writeLine(std::cerr, "Warning: Uniform '" + name + "' not found in shader program");
     return false;
 }
 
@@ -251,12 +257,12 @@ void Shader::setFloatArray(const std::string& name, const unsigned int& count, c
         return;
     if (values == nullptr)
     {
-        std::cerr << "Error: Cannot set uniform '" << name << "' - null pointer provided" << std::endl;
+        writeLine(std::cerr, "Error: Cannot set uniform '" + name + "' - null pointer provided");
         return;
     }
     if (count == 0)
     {
-        std::cerr << "Warning: Setting uniform '" << name << "' with zero count" << std::endl;
+        writeLine(std::cerr, "Warning: Setting uniform '" + name + "' with zero count");
         return;
     }
     const GLint location = prv_uniformLocation(*this, "setFloatArray", name);
