@@ -65,12 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
 
     int libraryReads = 0;
-    ncomponents::readObjText(objText, ncomponents::ObjGeometry{positions, texcoords, normals, faces},
+    ncomponents::readOBJText(objText, ncomponents::OBJGeometry{positions, texcoords, normals, faces},
                              [&](const std::string& libraryName) {
                                  if (libraryName.empty())
                                      std::abort();
                                  if (libraryReads++ < kMaxLibraryReads)
-                                     ncomponents::readMtlText(mtlText, materials, loadTexture, releaseTexture);
+                                     ncomponents::readMTLText(mtlText, materials, loadTexture, releaseTexture);
                              });
 
     // What the materials still name is exactly what is live: nothing leaked, nothing named twice.

@@ -24,7 +24,7 @@ const std::string kCubeRecords = "v -0.5 -0.5 -0.5\nv 0.5 -0.5 -0.5\nv 0.5 0.5 -
 const std::string kCubeFaces = "f 1/1 4/1 3/1 2/1\nf 5/1 6/1 7/1 8/1\nf 1/1 2/1 6/1 5/1\n"
                                "f 4/1 8/1 7/1 3/1\nf 1/1 5/1 8/1 4/1\nf 2/1 3/1 7/1 6/1\n";
 
-class Model3DTest : public testsupport::ModelGlTest
+class Model3DTest : public testsupport::ModelGLTest
 {
 protected:
     void writeCube(const std::string& mtl)

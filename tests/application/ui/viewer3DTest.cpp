@@ -195,7 +195,7 @@ TEST_F(Viewer3DTest, AModelLoadedAfterARestoredViewIsNotFramed)
     EXPECT_FLOAT_EQ(camera.getPitch(), 20.0f);
     EXPECT_EQ(viewer->getModelPosition(), glm::vec3(0.5f, -0.5f, 2.0f));
     EXPECT_FALSE(viewer->isAxesShown());
-    EXPECT_FALSE(viewer->isImuEnabled());
+    EXPECT_FALSE(viewer->isIMUEnabled());
     EXPECT_EQ(viewer->getAxisMapping(), 3);
 }
 
