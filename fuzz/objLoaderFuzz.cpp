@@ -3,8 +3,9 @@
 // The input is an OBJ text, then a zero byte, then an MTL text that every "mtllib" line of the OBJ text
 // reads. Textures get made-up names. Beyond staying within bounds, the lists must keep their promises:
 // indices that count 0, 1, 2, ..., every triangle in exactly one material group, the groups in ascending
-// name order, each group's material the first of its name, and no texture released that was not handed
-// out or released twice.
+// name order, each group's material the first of its name, no texture released that was not handed
+// out or released twice, and every face index resolved: a relative (negative) one within the records of
+// its kind read before its face, or far beyond every list, never wrapped into the range between.
 #include "objFormat.h"
 
 #include <cstdint>
@@ -72,6 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                  if (libraryReads++ < kMaxLibraryReads)
                                      ncomponents::readMTLText(mtlText, materials, loadTexture, releaseTexture);
                              });
+
+    // Positive indices lie below 2^31 - 1; relative ones resolve below the list's size, which the fuzzer's
+    // inputs keep far below that; index 0 and what reaches before the first record name nothing at all.
+    for (const ncomponents::Face& face : faces)
+        for (const std::vector<unsigned int>* list : {&face.vertexIndices, &face.texcoordIndices, &face.normalIndices})
+            for (const unsigned int index : *list)
+                if (index >= 2147483647u && index != 4294967295u)
+                    std::abort();
 
     // What the materials still name is exactly what is live: nothing leaked, nothing named twice.
     std::set<unsigned int> named;

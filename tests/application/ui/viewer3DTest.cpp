@@ -200,8 +200,9 @@ TEST_F(Viewer3DTest, AModelLoadedAfterARestoredViewIsNotFramed)
 }
 
 // Which files count as a saved view, and what a malformed one leaves: the defaults, and the default model
-// queued. A file whose values leave the view undefined (distance not above 0, a value that is not finite,
-// a pitch along the up axis) counts as malformed; other out-of-range values are kept.
+// queued. A file whose camera would not give finite matrices (a value that is not finite, a pitch along
+// the up axis, a target so far out that the eye falls on it), or whose distance lies outside the camera's
+// zoom range, counts as malformed; other out-of-range values are kept.
 TEST_F(Viewer3DTest, StateFileCases)
 {
     struct Case
@@ -227,6 +228,15 @@ TEST_F(Viewer3DTest, StateFileCases)
         {"pitch 270", "0 0 0 10 0 270 0 0 0 1 1 0\n", false, 0, 0},
         {"a value beyond float", "0 0 1e39 10 0 15 0 0 0 1 1 0\n", false, 0, 0},
         {"nan", "0 0 0 10 nan 15 0 0 0 1 1 0\n", false, 0, 0},
+        {"distance 1e20", "0 0 0 1e20 0 0 0 0 0 1 1 0\n", false, 0, 0},
+        {"distance 1e-30", "0 0 0 1e-30 0 15 0 0 0 1 1 0\n", false, 0, 0},
+        {"distance just below the zoom range", "0 0 0 0.09 0 15 0 0 0 1 1 0\n", false, 0, 0},
+        {"distance just above the zoom range", "0 0 0 1001 0 15 0 0 0 1 1 0\n", false, 0, 0},
+        {"distance at the near zoom limit", "0 0 0 0.1 0 15 0 0 0 1 1 0\n", true, 0, 15},
+        {"distance at the far zoom limit", "0 0 0 1000 0 15 0 0 0 1 1 0\n", true, 0, 15},
+        {"target 1e20", "1e20 0 0 10 0 15 0 0 0 1 1 0\n", false, 0, 0},
+        {"a target 1e8 out, seen from the near limit along it", "1e8 0 0 0.1 0 0 0 0 0 1 1 0\n", false, 0, 0},
+        {"a far target the eye still leaves", "1000 -1000 50 10 30 15 0 0 0 1 1 0\n", true, 0, 15},
     };
     for (const Case& c : cases)
     {
@@ -237,6 +247,11 @@ TEST_F(Viewer3DTest, StateFileCases)
         EXPECT_EQ(viewer->getAxisMapping(), c.axisMapping);
         EXPECT_FLOAT_EQ(viewer->getCamera()->getPitch(), c.pitch);
         EXPECT_TRUE(finite(viewer->getCamera()->getViewMatrix()));
+        if (!c.saved)
+        {
+            EXPECT_EQ(viewer->getCamera()->getDistance(), 10.0f);
+            EXPECT_EQ(viewer->getCamera()->getTarget(), glm::vec3(0.0f));
+        }
         ui.frame();
         // Only a file that was not used queues the default model.
         EXPECT_EQ(viewer->isModelLoaded(), !c.saved);
@@ -556,6 +571,37 @@ TEST_F(Viewer3DTest, TheTargetFollowsTheWholePixelSizeOfTheImage)
     style.WindowPadding.y -= 0.25f;
     ui.frame();
     EXPECT_EQ(target.height, 1);
+}
+
+// Each creation of the target says once what it did: the depth buffer it attached, at the target's size.
+// A size the target refuses creates nothing and says so on the error stream instead.
+TEST_F(Viewer3DTest, TheTargetSaysOnceWhichDepthBufferItHas)
+{
+    auto depthLines = [](const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream stream(text);
+        for (std::string line; std::getline(stream, line);)
+            if (line.find("depth buffer") != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    };
+    testsupport::CapturedStreams streams;
+    start();
+    viewer->resize(709, 178);
+    viewer->resize(0, 178);
+    EXPECT_EQ(depthLines(streams.stdoutText()),
+              (std::vector<std::string>{"Attached depth buffer (800x600)", "Attached depth buffer (709x178)"}));
+    EXPECT_EQ(streams.stderrText(), "Error: Invalid framebuffer dimensions (0x178)\n");
+
+    const nrender::OpenGLFrameBuffer& target = *viewer->getFrameBuffer();
+    EXPECT_EQ(target.width, 709);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebufferId);
+    GLint depthKind = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &depthKind);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    EXPECT_EQ(depthKind, GL_RENDERBUFFER);
 }
 
 //-----------------------------------------------------------------------------
