@@ -22,7 +22,9 @@ namespace
 // Enough for several libraries per model without letting one input parse its MTL text thousands of times.
 constexpr int kMaxLibraryReads = 8;
 
-void prv_checkCounting(const std::vector<ncomponents::VertexHolder>& vertices, const std::vector<unsigned int>& indices)
+} // namespace
+
+static void prv_checkCounting(const std::vector<ncomponents::VertexHolder>& vertices, const std::vector<unsigned int>& indices)
 {
     if (vertices.size() != indices.size() || vertices.size() % 3 != 0)
         std::abort();
@@ -30,8 +32,6 @@ void prv_checkCounting(const std::vector<ncomponents::VertexHolder>& vertices, c
         if (indices[i] != i)
             std::abort();
 }
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -40,6 +40,8 @@ const Case kCases[] = {
     {"4096x4096 RGBA zeros, 14 files", 4096, 14, 1},
 };
 
+} // namespace
+
 static void prv_appendBigEndian(std::string& out, std::uint32_t value)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
@@ -132,8 +134,6 @@ static int prv_measure(const Case& c)
                 (peak - before) / 1024.0, textures.size());
     return 0;
 }
-
-} // namespace
 
 int main()
 {
