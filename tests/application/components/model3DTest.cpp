@@ -1,7 +1,7 @@
 // The loaded model against a real OpenGL ES context: what it keeps, what it draws with which uniforms,
 // how it turns its axes, and that a failed load leaves the model on screen alone.
 #include "model3D.h"
-#include "modelGlTest.h"
+#include "modelGLTest.h"
 
 #include <cmath>
 #include <map>

@@ -1,6 +1,6 @@
 // Texture upload from the materials' images, read back texel for texel, the textures' lifetime and
 // sharing, and the limits on their size and memory.
-#include "modelGlTest.h"
+#include "modelGLTest.h"
 #include "objLoader.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // triangle and the empty graph.
 #include "coordinateAxes.h"
 #include "graph.h"
-#include "modelGlTest.h"
+#include "modelGLTest.h"
 #include "openGLVertexIndexBuffer.h"
 #include "triangle.h"
 
