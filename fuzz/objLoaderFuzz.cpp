@@ -3,8 +3,9 @@
 // The input is an OBJ text, then a zero byte, then an MTL text that every "mtllib" line of the OBJ text
 // reads. Textures get made-up names. Beyond staying within bounds, the lists must keep their promises:
 // indices that count 0, 1, 2, ..., every triangle in exactly one material group, the groups in ascending
-// name order, each group's material the first of its name, and no texture released that was not handed
-// out or released twice.
+// name order, each group's material the first of its name, no texture released that was not handed
+// out or released twice, and every face index resolved: a relative (negative) one within the records of
+// its kind read before its face, or far beyond every list, never wrapped into the range between.
 #include "objFormat.h"
 
 #include <cstdint>
@@ -21,7 +22,9 @@ namespace
 // Enough for several libraries per model without letting one input parse its MTL text thousands of times.
 constexpr int kMaxLibraryReads = 8;
 
-void prv_checkCounting(const std::vector<ncomponents::VertexHolder>& vertices, const std::vector<unsigned int>& indices)
+} // namespace
+
+static void prv_checkCounting(const std::vector<ncomponents::VertexHolder>& vertices, const std::vector<unsigned int>& indices)
 {
     if (vertices.size() != indices.size() || vertices.size() % 3 != 0)
         std::abort();
@@ -29,8 +32,6 @@ void prv_checkCounting(const std::vector<ncomponents::VertexHolder>& vertices, c
         if (indices[i] != i)
             std::abort();
 }
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -65,13 +66,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
 
     int libraryReads = 0;
-    ncomponents::readObjText(objText, ncomponents::ObjGeometry{positions, texcoords, normals, faces},
+    ncomponents::readOBJText(objText, ncomponents::OBJGeometry{positions, texcoords, normals, faces},
                              [&](const std::string& libraryName) {
                                  if (libraryName.empty())
                                      std::abort();
                                  if (libraryReads++ < kMaxLibraryReads)
-                                     ncomponents::readMtlText(mtlText, materials, loadTexture, releaseTexture);
+                                     ncomponents::readMTLText(mtlText, materials, loadTexture, releaseTexture);
                              });
+
+    // Positive indices lie below 2^31 - 1; relative ones resolve below the list's size, which the fuzzer's
+    // inputs keep far below that; index 0 and what reaches before the first record name nothing at all.
+    for (const ncomponents::Face& face : faces)
+        for (const std::vector<unsigned int>* list : {&face.vertexIndices, &face.texcoordIndices, &face.normalIndices})
+            for (const unsigned int index : *list)
+                if (index >= 2147483647u && index != 4294967295u)
+                    std::abort();
 
     // What the materials still name is exactly what is live: nothing leaked, nothing named twice.
     std::set<unsigned int> named;

@@ -18,6 +18,8 @@ run "Reader end to end through a pty (11.5 KB/s, 100 KB/s, 1 MB/s; 6 s each with
 run "Plot frame (three lines, legend, two cursor lines)" build/main/layers/implot/bench/plotFrameBench
 run "Dashboard frame (3 channels, every view on)" build/main/bench/application/ui/dashboardFrameBench
 run "Model loading (OBJ of 100,000 triangles, two materials)" build/main/bench/application/components/objLoaderBench
+run "Texture memory of models whose small files claim large images (needs X)" \
+  build/main/bench/application/components/textureMemoryBench
 run "Instruments: one call of each artificial horizon and bar style" build/main/bench/application/ui/instrumentsBench
 run "3D model viewer: frame with the default model turning, loading the default model (needs X)" \
   build/main/bench/application/ui/viewer3DBench

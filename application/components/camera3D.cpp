@@ -1,3 +1,5 @@
+// The orbit camera: dragging, zooming and the matrices it gives. A plain value class, any thread on its
+// own copy.
 #include "camera3D.h"
 
 #include <algorithm>

@@ -41,6 +41,7 @@ public:
     void setPitch(float value) { pitch = value; }
     float getPitch() const { return pitch; }
     void setMaxDistance(float value) { maxDistance = value; }
+    float getMaxDistance() const { return maxDistance; }
     void setZoomSensitivity(float value) { zoomSensitivity = value; }
 
 private:

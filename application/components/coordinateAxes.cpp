@@ -1,3 +1,5 @@
+// The coordinate axes: their six coloured vertices, uploaded again when they move or change length, and
+// drawn as lines. Main thread only, with the GL context current.
 #include "coordinateAxes.h"
 
 #include "openGLVertexIndexBuffer.h"

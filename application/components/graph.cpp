@@ -1,3 +1,4 @@
+// The empty placeholder component. Main thread only, with the GL context current.
 #include "graph.h"
 
 #include "openGLVertexIndexBuffer.h"

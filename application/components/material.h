@@ -1,5 +1,6 @@
-// One material of an MTL file. A copy carries the same texture name; the loader that read the material
-// owns the texture and deletes it, never the material.
+// One material of an MTL file. A copy carries the same texture name, and materials of one load that name
+// the same image file share one texture; the loader that read the material owns the texture and deletes
+// it, never the material.
 #pragma once
 
 #include <glm/vec3.hpp>

@@ -1,5 +1,8 @@
+// One loaded model: reading it into a loader of its own, its triangle lists on the CPU and in GPU buffer
+// pairs, and drawing it material by material. Main thread only, with the GL context current.
 #include "model3D.h"
 
+#include "lineWriter.h"
 #include "openGLVertexIndexBuffer.h"
 #include "shader.h"
 
@@ -13,10 +16,7 @@
 namespace ncomponents
 {
 
-namespace
-{
-
-glm::vec3 prv_permute(const glm::vec3& v, int mapping)
+static glm::vec3 prv_permute(const glm::vec3& v, int mapping)
 {
     switch (mapping)
     {
@@ -35,7 +35,7 @@ glm::vec3 prv_permute(const glm::vec3& v, int mapping)
     }
 }
 
-void prv_permuteVertices(std::vector<VertexHolder>& vertices, int mapping)
+static void prv_permuteVertices(std::vector<VertexHolder>& vertices, int mapping)
 {
     for (VertexHolder& vertex : vertices)
     {
@@ -46,8 +46,6 @@ void prv_permuteVertices(std::vector<VertexHolder>& vertices, int mapping)
         vertex.normal = length > 0.0f ? normal / length : normal;
     }
 }
-
-} // namespace
 
 Model3D::Model3D()
     : vertexIndexBuffer(std::make_unique<nrender::OpenGLVertexIndexBuffer>()),
@@ -69,7 +67,7 @@ bool Model3D::loadModel(const std::string& objPath, const std::string& mtlPath)
     auto freshLoader = std::make_unique<OBJLoader>();
     if (!freshLoader->loadModel(objPath, mtlPath))
     {
-        std::cerr << "Failed to load 3D model: " << objPath << std::endl;
+        writeLine(std::cerr, "Failed to load 3D model: " + objPath);
         return false;
     }
 

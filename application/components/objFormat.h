@@ -17,8 +17,8 @@
 namespace ncomponents
 {
 
-// The records of one OBJ file, filled by `readObjText`.
-struct ObjGeometry
+// The records of one OBJ file, filled by `readOBJText`.
+struct OBJGeometry
 {
     std::vector<glm::vec3>& positions;
     std::vector<glm::vec2>& texcoords;
@@ -35,13 +35,14 @@ bool readRegularFile(const std::string& path, std::string& contents);
 std::string directoryOf(const std::string& path);
 
 // Appends the "v", "vt", "vn" and "f" records of an OBJ text; each "mtllib" line calls
-// `onMaterialLibrary` with its first name at once, in file order.
-void readObjText(std::string_view text, ObjGeometry geometry,
+// `onMaterialLibrary` with its first name at once, in file order. Face indices are stored 0-based, a
+// relative (negative) one resolved against the records of its kind read before its face.
+void readOBJText(std::string_view text, OBJGeometry geometry,
                  const std::function<void(const std::string& libraryName)>& onMaterialLibrary);
 
 // Appends the materials of an MTL text. Each "map_Kd" calls `loadTexture` with its first word; a texture
 // it replaces in the same material is handed to `releaseTexture`.
-void readMtlText(std::string_view text, std::vector<Material>& materials,
+void readMTLText(std::string_view text, std::vector<Material>& materials,
                  const std::function<unsigned int(const std::string& imageName)>& loadTexture,
                  const std::function<void(unsigned int textureId)>& releaseTexture);
 

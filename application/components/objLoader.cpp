@@ -1,11 +1,17 @@
+// Reading a model's files, and the textures of its materials: each image file decoded and uploaded once
+// per load and shared by the materials that name it, within the load's size and memory limits. Main
+// thread only, with the GL context current.
 #include "objLoader.h"
 
+#include "lineWriter.h"
 #include "objFormat.h"
 
 #include <GLES3/gl3.h>
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <iostream>
+#include <string>
 #include <set>
 #include <stb/stb_image.h>
 #include <sys/stat.h>
@@ -15,26 +21,29 @@
 namespace ncomponents
 {
 
-namespace
-{
-
 // The decoder may fail without a reason: null (nothing has failed on this thread before) or empty (a GIF
-// that ends before its first frame). Streaming a null pointer would also silence the error stream.
-const char* prv_failureReason()
+// that ends before its first frame).
+static const char* prv_failureReason()
 {
     const char* reason = stbi_failure_reason();
     return reason != nullptr && reason[0] != '\0' ? reason : "unknown";
 }
 
-// The largest texture side GL takes, or a common limit when it does not say.
-int prv_largestTextureSide()
+// The largest texture side taken: the target boards' limit, or less when this GL takes less.
+static int prv_largestTextureSide()
 {
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-    return largest > 0 ? largest : 16384;
+    return largest > 0 ? std::min<int>(largest, OBJLoader::kMaxTextureSide) : OBJLoader::kMaxTextureSide;
 }
 
-GLenum prv_pixelFormat(int channels)
+// What an image of this size takes of the texture budget.
+static std::uint64_t prv_textureBytes(int width, int height)
+{
+    return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4u;
+}
+
+static GLenum prv_pixelFormat(int channels)
 {
     switch (channels)
     {
@@ -49,7 +58,11 @@ GLenum prv_pixelFormat(int channels)
     }
 }
 
-} // namespace
+static void prv_reportTextureFailure(const std::string& path, const std::string& reason)
+{
+    writeLine(std::cerr, "STB failed to load texture: " + path);
+    writeLine(std::cerr, "STB error: " + reason);
+}
 
 OBJLoader::~OBJLoader()
 {
@@ -63,7 +76,7 @@ bool OBJLoader::loadModel(const std::string& objPath, const std::string& mtlPath
     std::string text;
     if (!readRegularFile(objPath, text))
     {
-        std::cerr << "Failed to open OBJ file: " << objPath << std::endl;
+        writeLine(std::cerr, "Failed to open OBJ file: " + objPath);
         return false;
     }
 
@@ -71,7 +84,7 @@ bool OBJLoader::loadModel(const std::string& objPath, const std::string& mtlPath
     // A library that this file names again (by any path) adds nothing but copies, and a few kilobytes
     // naming it over and over would multiply its materials and textures past any memory: read once.
     std::set<std::pair<dev_t, ino_t>> librariesRead;
-    readObjText(text, ObjGeometry{positions, texcoords, normals, faces}, [&](const std::string& libraryName) {
+    readOBJText(text, OBJGeometry{positions, texcoords, normals, faces}, [&](const std::string& libraryName) {
         const std::string path = directory + "/" + libraryName;
         struct stat info
         {
@@ -93,16 +106,52 @@ bool OBJLoader::loadMTL(const std::string& path)
     std::string text;
     if (!readRegularFile(path, text))
     {
-        std::cerr << "Failed to open MTL file: " << path << std::endl;
+        writeLine(std::cerr, "Failed to open MTL file: " + path);
         return false;
     }
 
     const std::string directory = getDirectory(path);
-    readMtlText(
-        text, materials,
-        [&](const std::string& imageName) { return loadTexture(directory + "/" + imageName); },
-        [](unsigned int texture) { glDeleteTextures(1, &texture); });
+    readMTLText(
+        text, materials, [&](const std::string& imageName) { return acquireTexture(directory + "/" + imageName); },
+        [&](unsigned int texture) { releaseTexture(texture); });
     return true;
+}
+
+unsigned int OBJLoader::acquireTexture(const std::string& path)
+{
+    // The file itself, however it is spelt: "a.png" and "./a.png" are one image.
+    struct stat info
+    {
+    };
+    const bool known = ::stat(path.c_str(), &info) == 0;
+    if (known)
+        for (SharedTexture& texture : textures)
+            if (texture.device == static_cast<std::uint64_t>(info.st_dev) &&
+                texture.inode == static_cast<std::uint64_t>(info.st_ino))
+            {
+                ++texture.users;
+                return texture.id;
+            }
+
+    const unsigned int id = loadTexture(path);
+    if (id != 0)
+        textures.push_back(SharedTexture{known ? static_cast<std::uint64_t>(info.st_dev) : 0,
+                                         known ? static_cast<std::uint64_t>(info.st_ino) : 0, id, 1});
+    return id;
+}
+
+void OBJLoader::releaseTexture(unsigned int id)
+{
+    for (auto texture = textures.begin(); texture != textures.end(); ++texture)
+        if (texture->id == id)
+        {
+            if (--texture->users == 0)
+            {
+                glDeleteTextures(1, &texture->id);
+                textures.erase(texture);
+            }
+            return;
+        }
 }
 
 unsigned int OBJLoader::loadTexture(const std::string& path)
@@ -112,7 +161,7 @@ unsigned int OBJLoader::loadTexture(const std::string& path)
     std::error_code error;
     if (!std::filesystem::exists(path, error) || error)
     {
-        std::cerr << "Texture file not found: " << path << std::endl;
+        writeLine(std::cerr, "Texture file not found: " + path);
         return 0;
     }
 
@@ -124,23 +173,28 @@ unsigned int OBJLoader::loadTexture(const std::string& path)
     const bool readable = readRegularFile(path, encoded);
     if (!readable || encoded.size() > static_cast<std::size_t>(INT_MAX))
     {
-        std::cerr << "STB failed to load texture: " << path << std::endl;
-        std::cerr << "STB error: " << (readable ? "file too large" : "can't fopen") << std::endl;
+        prv_reportTextureFailure(path, readable ? "file too large" : "can't fopen");
         return 0;
     }
 
-    // Sized from the header before decoding: an image GL cannot hold would only leave an empty texture
-    // and a GL error behind, and a few compressed bytes can claim gigabytes of pixels.
+    // Sized from the header before decoding: a few compressed bytes can claim gigabytes of pixels.
     int width = 0;
     int height = 0;
     int channels = 0;
     const int largest = prv_largestTextureSide();
-    if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(encoded.data()), static_cast<int>(encoded.size()),
-                              &width, &height, &channels) != 0 &&
-        (width > largest || height > largest))
+    const bool sized = stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(encoded.data()),
+                                             static_cast<int>(encoded.size()), &width, &height, &channels) != 0;
+    const std::string tooLarge = "image larger than " + std::to_string(largest) + " pixels a side";
+    const std::string overBudget =
+        "textures of this model over " + std::to_string(kTextureBudgetBytes >> 20) + " MB";
+    if (sized && (width > largest || height > largest))
     {
-        std::cerr << "STB failed to load texture: " << path << std::endl;
-        std::cerr << "STB error: image larger than " << largest << " pixels a side" << std::endl;
+        prv_reportTextureFailure(path, tooLarge);
+        return 0;
+    }
+    if (sized && textureBytes + prv_textureBytes(width, height) > kTextureBudgetBytes)
+    {
+        prv_reportTextureFailure(path, overBudget);
         return 0;
     }
 
@@ -149,8 +203,14 @@ unsigned int OBJLoader::loadTexture(const std::string& path)
     std::string().swap(encoded);
     if (pixels == nullptr)
     {
-        std::cerr << "STB failed to load texture: " << path << std::endl;
-        std::cerr << "STB error: " << prv_failureReason() << std::endl;
+        prv_reportTextureFailure(path, prv_failureReason());
+        return 0;
+    }
+    // The header may not have told: the decoded size is checked as well.
+    if (width > largest || height > largest || textureBytes + prv_textureBytes(width, height) > kTextureBudgetBytes)
+    {
+        stbi_image_free(pixels);
+        prv_reportTextureFailure(path, width > largest || height > largest ? tooLarge : overBudget);
         return 0;
     }
 
@@ -158,10 +218,11 @@ unsigned int OBJLoader::loadTexture(const std::string& path)
     glGenTextures(1, &texture);
     if (texture == 0)
     {
-        std::cerr << "Failed to generate texture ID" << std::endl;
+        writeLine(std::cerr, "Failed to generate texture ID");
         stbi_image_free(pixels);
         return 0;
     }
+    textureBytes += prv_textureBytes(width, height);
 
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -206,9 +267,11 @@ void OBJLoader::clear()
     texcoords.clear();
     normals.clear();
     faces.clear();
-    for (const Material& material : materials)
-        if (material.diffuseTextureId != 0)
-            glDeleteTextures(1, &material.diffuseTextureId);
+    // From the loader's own list: materials that share an image name it more than once.
+    for (const SharedTexture& texture : textures)
+        glDeleteTextures(1, &texture.id);
+    textures.clear();
+    textureBytes = 0;
     materials.clear();
 }
 

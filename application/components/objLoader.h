@@ -2,7 +2,9 @@
 // textures, and turns the faces into triangle lists: one for the whole model and one per material.
 //
 // Model files are whatever the user picked: only regular files are read, and nothing in a file can end
-// the process. Main thread only; the GL context must be current for `loadModel`, `loadMTL`,
+// the process or swamp the memory. An image file that several materials of one load name is decoded and
+// uploaded once and shared; images larger than the target boards take, or past the load's texture
+// budget, are refused before they are decoded. Main thread only; the GL context must be current for `loadModel`, `loadMTL`,
 // `loadTexture` and `clear`, and when a loader that holds textures is destroyed.
 #pragma once
 
@@ -11,6 +13,7 @@
 #include "materialGroup.h"
 #include "vertexHolder.h"
 
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <string>
@@ -23,6 +26,12 @@ class OBJLoader
 {
 public:
     using MaterialGroup = ncomponents::MaterialGroup;
+
+    // The largest image side taken: what the target boards' GL takes, whatever this machine's takes.
+    static constexpr int kMaxTextureSide = 4096;
+    // The texture memory one load may take, each texel counted at the four bytes GL may hold it in, so
+    // that a model of small files that claim many large images cannot swamp the memory.
+    static constexpr std::uint64_t kTextureBudgetBytes = std::uint64_t{128} << 20;
 
     OBJLoader() = default;
     // Deletes the textures.
@@ -38,7 +47,8 @@ public:
     bool loadModel(const std::string& objPath, const std::string& mtlPath);
     // Appends the materials of one MTL file; false when it cannot be read.
     bool loadMTL(const std::string& path);
-    // The GL texture name of one decoded image, or 0 after reporting why not.
+    // The GL texture name of one decoded image, or 0 after reporting why not; the caller owns it. It
+    // counts against the texture budget until the next `clear`.
     unsigned int loadTexture(const std::string& path);
     // The directory part of `path`: before the last "/" or "\", or "." when there is neither.
     std::string getDirectory(const std::string& path) const;
@@ -47,7 +57,7 @@ public:
     // The groups' material pointers point into this loader's list until it next changes.
     void generateRenderDataByMaterial(std::vector<MaterialGroup>& groups) const;
 
-    // Deletes the textures and empties every list.
+    // Deletes the textures, each once, empties every list and gives the texture budget back.
     void clear();
 
     const std::vector<Material>& getMaterials() const { return materials; }
@@ -57,11 +67,29 @@ public:
     const std::vector<Face>& getFaces() const { return faces; }
 
 private:
+    // One image file of this load, uploaded once, and how many materials name it.
+    struct SharedTexture
+    {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        unsigned int id = 0;
+        int users = 0;
+    };
+
+    // The texture of the image file at `path` for one more material: the one already uploaded in this
+    // load when there is one, else a new one, or 0.
+    unsigned int acquireTexture(const std::string& path);
+    // One material fewer names `id`; the last one deletes it.
+    void releaseTexture(unsigned int id);
+
     std::vector<glm::vec3> positions;
     std::vector<glm::vec2> texcoords;
     std::vector<glm::vec3> normals;
     std::vector<Face> faces;
     std::vector<Material> materials;
+    // The textures the materials name, each once: the loader owns them.
+    std::vector<SharedTexture> textures;
+    std::uint64_t textureBytes = 0;
 };
 
 } // namespace ncomponents

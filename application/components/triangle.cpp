@@ -1,3 +1,5 @@
+// The fixed triangle component: its three vertices uploaded once and drawn. Main thread only, with the
+// GL context current.
 #include "triangle.h"
 
 #include "openGLVertexIndexBuffer.h"

@@ -1,5 +1,6 @@
 // 3D Model Viewer: the viewer object, its state file, the off-screen render, the IMU rotation, model
-// loading and framing. The window with its controls is in viewer3DWindow.cpp.
+// loading and framing. The window with its controls is in viewer3DWindow.cpp. Main thread only, with
+// the GL context current.
 //
 // Index of this file:
 // [SECTION] Off-screen target with depth
@@ -11,6 +12,7 @@
 
 #include "glErrors.h"
 #include "imuChannelAccess.h"
+#include "lineWriter.h"
 
 #include <GLES3/gl3.h>
 
@@ -20,13 +22,14 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <string>
 
 namespace nui
 {
 
 static const char* const kViewerStatePath = "viewer3d_state.txt";
 static const char* const kDefaultModelPath = "application/3D Models/IMU/Model/Adafruit_9DOF.obj";
-static const char* const kDefaultMtlPath = "application/3D Models/IMU/Model/Adafruit_9DOF.mtl";
+static const char* const kDefaultMTLPath = "application/3D Models/IMU/Model/Adafruit_9DOF.mtl";
 
 //-----------------------------------------------------------------------------
 // [SECTION] Off-screen target with depth
@@ -35,32 +38,66 @@ static const char* const kDefaultMtlPath = "application/3D Models/IMU/Model/Adaf
 namespace
 {
 
+// The sides the plain colour target takes; anything else it refuses with its own line.
+constexpr int kMaxTargetSide = 8192;
+
 // The viewer's colour target plus a depth renderbuffer, so that near faces of the model hide the ones
 // behind them. 24 bits first: the near plane stays at 0.01 while the camera is within two model sizes, so
 // 16 bits at a framed board 38 mm away resolve only about 2 mm of depth, and a chip on the board fights
 // with the board under it. GL_DEPTH_COMPONENT24 is core in OpenGL ES 3.0, which the shaders need anyway;
 // 16 bits (core in ES 2.0) remain for a driver that refuses it, and one that refuses both gets the plain
-// colour target, with the usual line saying that the depth buffer is skipped.
+// colour target. Built here rather than on top of the plain target's own creation, which says that it
+// skips the depth buffer: one line says what this target did.
 class DepthTestedFrameBuffer : public nrender::OpenGLFrameBuffer
 {
 public:
     void createBuffers(int newWidth, int newHeight) override
     {
-        nrender::OpenGLFrameBuffer::createBuffers(newWidth, newHeight);
-        // A refused size keeps the old target, which already has its depth buffer (or went without).
-        if (framebufferId == 0 || depthRenderbufferId != 0 || width != newWidth || height != newHeight)
+        // A refused size: the plain target's refusal and line, the old target kept.
+        if (newWidth < 1 || newHeight < 1 || newWidth > kMaxTargetSide || newHeight > kMaxTargetSide)
+        {
+            nrender::OpenGLFrameBuffer::createBuffers(newWidth, newHeight);
             return;
+        }
+        if (framebufferId != 0)
+            deleteBuffers();
+        width = newWidth;
+        height = newHeight;
 
+        glGenFramebuffers(1, &framebufferId);
         glBindFramebuffer(GL_FRAMEBUFFER, framebufferId);
+        glGenTextures(1, &colorTextureId);
+        glBindTexture(GL_TEXTURE_2D, colorTextureId);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTextureId, 0);
+
         for (const GLenum format : {GLenum{GL_DEPTH_COMPONENT24}, GLenum{GL_DEPTH_COMPONENT16}})
             if (attachDepth(format))
                 break;
         if (depthRenderbufferId != 0)
-            std::cout << "Attached depth buffer (" << width << "x" << height << ")" << std::endl;
+            writeLine(std::cout,
+                      "Attached depth buffer (" + std::to_string(width) + "x" + std::to_string(height) + ")");
         else
-            std::cout << "Skipping depth buffer for RPI compatibility" << std::endl;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            writeLine(std::cout, "Skipping depth buffer for RPI compatibility");
+
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (status != GL_FRAMEBUFFER_COMPLETE)
+        {
+            char hex[16];
+            writeLine(std::cerr, std::string("Error: Framebuffer is not complete! Status: 0x") +
+                                     nrender::toHex(status, hex));
+            deleteBuffers();
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return;
+        }
+        unbind();
         nrender::drainGlErrors("OpenGL error after depth buffer creation: 0x");
+        writeLine(std::cout,
+                  "Successfully created framebuffer (" + std::to_string(width) + "x" + std::to_string(height) + ")");
     }
 
 private:
@@ -82,16 +119,25 @@ private:
     }
 };
 
+} // namespace
+
 // The largest side of a box, or 1 when that is not a finite positive length (a model of one point, or
 // one with a coordinate at infinity), so that framing and clipping planes always get a usable size.
-float prv_extent(const glm::vec3& min, const glm::vec3& max)
+static float prv_extent(const glm::vec3& min, const glm::vec3& max)
 {
     const glm::vec3 size = max - min;
     const float extent = std::max(size.x, std::max(size.y, size.z));
     return (std::isfinite(extent) && extent > 0.0f) ? extent : 1.0f;
 }
 
-} // namespace
+static bool prv_isFinite(const glm::mat4& matrix)
+{
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            if (!std::isfinite(matrix[column][row]))
+                return false;
+    return true;
+}
 
 //-----------------------------------------------------------------------------
 // [SECTION] Construction and destruction
@@ -103,7 +149,7 @@ Viewer3D::Viewer3D()
     frameBuffer = std::make_unique<DepthTestedFrameBuffer>();
     if (!frameBuffer)
     {
-        std::cerr << "Error: Failed to create framebuffer object" << std::endl;
+        writeLine(std::cerr, "Error: Failed to create framebuffer object");
         return;
     }
     frameBuffer->createBuffers(static_cast<int>(viewportSize.x), static_cast<int>(viewportSize.y));
@@ -111,27 +157,27 @@ Viewer3D::Viewer3D()
     shader = std::make_unique<nshaders::Shader>();
     if (!shader)
     {
-        std::cerr << "Error: Failed to create main shader object" << std::endl;
+        writeLine(std::cerr, "Error: Failed to create main shader object");
         return;
     }
     if (!shader->load("shader/3dvs.shader", "shader/3dfs.shader"))
-        std::cerr << "Error: Failed to load 3D model shaders" << std::endl;
+        writeLine(std::cerr, "Error: Failed to load 3D model shaders");
 
     axesShader = std::make_unique<nshaders::Shader>();
     if (!axesShader)
     {
-        std::cerr << "Error: Failed to create axes shader object" << std::endl;
+        writeLine(std::cerr, "Error: Failed to create axes shader object");
         return;
     }
     if (!axesShader->load("shader/axes_vs.shader", "shader/axes_fs.shader"))
-        std::cerr << "Error: Failed to load coordinate axes shaders" << std::endl;
+        writeLine(std::cerr, "Error: Failed to load coordinate axes shaders");
 
     model = std::make_unique<ncomponents::Model3D>();
     camera = std::make_unique<ncomponents::Camera3D>();
     axes = std::make_unique<ncomponents::CoordinateAxes>();
     if (!model || !camera || !axes)
     {
-        std::cerr << "Error: Failed to create 3D components" << std::endl;
+        writeLine(std::cerr, "Error: Failed to create 3D components");
         return;
     }
 
@@ -145,7 +191,7 @@ Viewer3D::Viewer3D()
     if (!hasSavedState)
     {
         pendingModelPath = kDefaultModelPath;
-        pendingMtlPath = kDefaultMtlPath;
+        pendingMtlPath = kDefaultMTLPath;
     }
 }
 
@@ -212,14 +258,27 @@ void Viewer3D::loadState()
     if (!file || (switches[0] != 0 && switches[0] != 1) || (switches[1] != 0 && switches[1] != 1))
         return;
 
-    // Values that leave the view undefined make the file as unusable as a malformed one: a distance that
-    // is not above 0, anything not finite, or a pitch that looks straight along the up axis (the view's
-    // sideways direction is then undefined).
+    // A view the camera cannot give makes the file as unusable as a malformed one: anything not finite, a
+    // distance outside the camera's zoom range, a pitch that looks straight along the up axis (the view's
+    // sideways direction is then undefined), or a camera whose matrices would not be finite (a target so
+    // far out that the eye and the target fall on one float).
     for (const float field : fields)
         if (!std::isfinite(field))
             return;
     const float distance = fields[3], pitch = fields[5];
-    if (!(distance > 0.0f) || std::abs(std::cos(glm::radians(static_cast<double>(pitch)))) < 1e-6)
+    if (!(distance >= ncomponents::Camera3D::MIN_DISTANCE && distance <= camera->getMaxDistance()) ||
+        std::abs(std::cos(glm::radians(static_cast<double>(pitch)))) < 1e-6)
+        return;
+    ncomponents::Camera3D restored = *camera;
+    restored.setTarget(glm::vec3(fields[0], fields[1], fields[2]));
+    restored.setDistance(distance);
+    restored.setYaw(fields[4]);
+    restored.setPitch(pitch);
+    const float aspect = viewportSize.y > 0.0f ? viewportSize.x / viewportSize.y : 1.0f;
+    const glm::vec3 eye = restored.getPosition();
+    if (!std::isfinite(eye.x) || !std::isfinite(eye.y) || !std::isfinite(eye.z) ||
+        !prv_isFinite(restored.getViewMatrix()) ||
+        !prv_isFinite(restored.getProjectionMatrix(aspect, std::max(0.01f, distance - 2.0f), distance + 3.0f)))
         return;
 
     camera->setTarget(glm::vec3(fields[0], fields[1], fields[2]));

@@ -57,7 +57,7 @@ public:
     const glm::mat4& getModelRotation() const { return modelRotation; }
     int getAxisMapping() const { return axisMapping; }
     bool isAxesShown() const { return showAxes; }
-    bool isImuEnabled() const { return imuEnabled; }
+    bool isIMUEnabled() const { return imuEnabled; }
     const nrender::OpenGLFrameBuffer* getFrameBuffer() const { return frameBuffer.get(); }
     const nshaders::Shader* getShader() const { return shader.get(); }
     const ncomponents::Model3D* getModel() const { return model.get(); }

@@ -24,8 +24,8 @@ static bool wasRightDragging = false;
 
 static const char* const kAxisMappingLabels[6] = {"XYZ (identity)", "XZY", "YXZ", "YZX", "ZXY", "ZYX"};
 
-static const char* const kImuModelPath = "../3D Models/IMU/Model/Adafruit_9DOF.obj";
-static const char* const kImuMtlPath = "../3D Models/IMU/Model/Adafruit_9DOF.mtl";
+static const char* const kIMUModelPath = "../3D Models/IMU/Model/Adafruit_9DOF.obj";
+static const char* const kIMUMTLPath = "../3D Models/IMU/Model/Adafruit_9DOF.mtl";
 
 // Space kept under the image for the camera read-out.
 static constexpr float kControlsHeight = 200.0f;
@@ -46,7 +46,7 @@ void Viewer3D::renderUI()
                 fileBrowser.Open();
             ImGui::SameLine();
             if (ImGui::Button(ICON_FA_CUBE " Load IMU Model"))
-                loadModel(kImuModelPath, kImuMtlPath);
+                loadModel(kIMUModelPath, kIMUMTLPath);
             ImGui::SameLine();
             if (ImGui::Button(ICON_FA_UNDO " Reset Camera"))
                 resetCamera();

@@ -25,7 +25,9 @@ namespace
 constexpr int kColumns = 250;
 constexpr int kRows = 200; // 250 x 200 quads, two triangles each: 100,000 triangles
 
-void prv_writeModel()
+} // namespace
+
+static void prv_writeModel()
 {
     std::ofstream obj("grid.obj");
     obj << "mtllib grid.mtl\n";
@@ -58,7 +60,7 @@ void prv_writeModel()
 
 // A memory figure of this process in KiB from /proc/self/status: "VmHWM:" its peak resident memory,
 // "VmRSS:" the current one.
-long prv_statusKiB(const std::string& field)
+static long prv_statusKiB(const std::string& field)
 {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
@@ -66,23 +68,23 @@ long prv_statusKiB(const std::string& field)
             return std::atol(line.c_str() + field.size());
     return -1;
 }
-long prv_peakKiB()
+static long prv_peakKiB()
 {
     return prv_statusKiB("VmHWM:");
 }
-long prv_currentKiB()
+static long prv_currentKiB()
 {
     return prv_statusKiB("VmRSS:");
 }
 // Starts a new peak from now.
-bool prv_resetPeak()
+static bool prv_resetPeak()
 {
     std::ofstream clearRefs("/proc/self/clear_refs");
     clearRefs << "5";
     return static_cast<bool>(clearRefs);
 }
 
-double prv_medianMs(int runs, const std::function<void()>& work)
+static double prv_medianMs(int runs, const std::function<void()>& work)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i)
@@ -97,7 +99,7 @@ double prv_medianMs(int runs, const std::function<void()>& work)
 
 // Peak memory of one whole load as the model does it (read, then both lists), in a process of its own so
 // that no memory freed earlier is reused and hides part of it.
-int prv_wholeLoadPeak()
+static int prv_wholeLoadPeak()
 {
     const long before = prv_currentKiB();
     const bool reset = prv_resetPeak();
@@ -115,8 +117,6 @@ int prv_wholeLoadPeak()
                 (prv_currentKiB() - before) / 1024.0, reset ? "" : " (peak not reset: process peaks)");
     return 0;
 }
-
-} // namespace
 
 int main(int argc, char** argv)
 {

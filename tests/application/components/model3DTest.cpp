@@ -1,10 +1,11 @@
 // The loaded model against a real OpenGL ES context: what it keeps, what it draws with which uniforms,
 // how it turns its axes, and that a failed load leaves the model on screen alone.
 #include "model3D.h"
-#include "modelGlTest.h"
+#include "modelGLTest.h"
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <tuple>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -24,7 +25,7 @@ const std::string kCubeRecords = "v -0.5 -0.5 -0.5\nv 0.5 -0.5 -0.5\nv 0.5 0.5 -
 const std::string kCubeFaces = "f 1/1 4/1 3/1 2/1\nf 5/1 6/1 7/1 8/1\nf 1/1 2/1 6/1 5/1\n"
                                "f 4/1 8/1 7/1 3/1\nf 1/1 5/1 8/1 4/1\nf 2/1 3/1 7/1 6/1\n";
 
-class Model3DTest : public testsupport::ModelGlTest
+class Model3DTest : public testsupport::ModelGLTest
 {
 protected:
     void writeCube(const std::string& mtl)
@@ -145,6 +146,52 @@ TEST_F(Model3DTest, TexturedCubeDrawsItsImage)
     EXPECT_EQ(uniformInt("diffuseTexture"), 0);
     EXPECT_EQ(getInt(GL_TEXTURE_BINDING_2D), 0);
     EXPECT_EQ(colours(), counts);
+}
+
+// Relative face indices, counted back from the records read before each face, draw the model that the
+// same file with absolute indices draws: a textured cube whose positions come in two halves between its
+// faces, some corners mixing the two kinds of index.
+TEST_F(Model3DTest, RelativeIndicesDrawTheModelTheirAbsoluteIndicesDraw)
+{
+    writePng("pattern.png", 2, 2, 3, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0});
+    TempWorkingDirectory::write("cube.mtl", "newmtl skin\nmap_Kd pattern.png\n");
+    const std::string front = "v -0.5 -0.5 -0.5\nv 0.5 -0.5 -0.5\nv 0.5 0.5 -0.5\nv -0.5 0.5 -0.5\n"
+                              "vt 0.25 0.25\nvt 0.75 0.25\nvt 0.75 0.75\nvt 0.25 0.75\n";
+    const std::string back = "v -0.5 -0.5 0.5\nv 0.5 -0.5 0.5\nv 0.5 0.5 0.5\nv -0.5 0.5 0.5\n";
+    const std::string head = "mtllib cube.mtl\nusemtl skin\n";
+    const std::string absolute = head + front + "f 1/1 4/4 3/3 2/2\n" + back +
+                                 "f 5/1 6/2 7/3 8/4\nf 1/1 2/2 6/3 5/4\nf 4/1 8/2 7/3 3/4\n"
+                                 "f 1/1 5/2 8/3 4/4\nf 2/1 3/2 7/3 6/4\n";
+    const std::string relative = head + front + "f -4/-4 -1/-1 -2/-2 -3/-3\n" + back +
+                                 "f -4/-4 -3/-3 -2/-2 -1/-1\nf -8/-4 -7/-3 -3/-2 -4/-1\nf -5/-4 -1/-3 -2/-2 -6/-1\n"
+                                 "f -8/1 -4/2 -1/3 -5/4\nf 2/-4 -6/-3 -2/-2 6/-1\n";
+
+    auto pictureOf = [&](const std::string& obj) {
+        TempWorkingDirectory::write("cube.obj", obj);
+        EXPECT_TRUE(model.loadModel("cube.obj", ""));
+        EXPECT_EQ(streams.stderrText(), "");
+        glClear(GL_COLOR_BUFFER_BIT);
+        prepareShader();
+        draw();
+        return picture();
+    };
+    const std::vector<Rgba> expected = pictureOf(absolute);
+    const std::vector<Rgba> drawn = pictureOf(relative);
+    // The absolute one shows the textured cube: most of the picture, in several of the image's colours.
+    std::set<std::tuple<int, int, int>> shades;
+    int covered = 0;
+    for (const Rgba& pixel : expected)
+        if (pixel.a != 0)
+        {
+            ++covered;
+            shades.insert({pixel.r, pixel.g, pixel.b});
+        }
+    EXPECT_GT(covered, kSize * kSize / 3);
+    EXPECT_GT(shades.size(), 8u);
+    int differing = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        differing += expected[i] == drawn[i] ? 0 : 1;
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(Model3DTest, FacesWithoutMaterialDrawInGrey)

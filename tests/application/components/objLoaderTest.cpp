@@ -25,7 +25,7 @@ using testsupport::TempWorkingDirectory;
 namespace
 {
 
-class ObjLoaderTest : public ::testing::Test
+class OBJLoaderTest : public ::testing::Test
 {
 protected:
     // Loads `obj` written as "model.obj" (and `mtl` as "model.mtl" when given), with the merged list
@@ -61,7 +61,7 @@ protected:
 const std::string kFourPositions = "v 1 0 0\nv 2 0 0\nv 3 0 0\nv 4 0 0\n";
 const glm::vec3 p1(1, 0, 0), p2(2, 0, 0), p3(3, 0, 0), p4(4, 0, 0), zero(0.0f);
 
-TEST_F(ObjLoaderTest, QuadBecomesTwoFanTrianglesOfUnsharedVertices)
+TEST_F(OBJLoaderTest, QuadBecomesTwoFanTrianglesOfUnsharedVertices)
 {
     ASSERT_TRUE(load(kFourPositions + "f 1 2 3 4\n"));
     EXPECT_EQ(positionsOf(vertices), (std::vector<glm::vec3>{p1, p2, p3, p1, p3, p4}));
@@ -76,7 +76,7 @@ TEST_F(ObjLoaderTest, QuadBecomesTwoFanTrianglesOfUnsharedVertices)
     EXPECT_EQ(positionsOf(vertices), (std::vector<glm::vec3>{p1, p2, p3, p1, p3, p4, p1, p4, {5, 0, 0}}));
 }
 
-TEST_F(ObjLoaderTest, CornerFormsFillWhatTheyName)
+TEST_F(OBJLoaderTest, CornerFormsFillWhatTheyName)
 {
     const std::string records = kFourPositions + "vt 0.25 0.5\nvt 0.75 1\nvn 0 0 1\nvn 0 1 0\n";
     struct Case
@@ -103,19 +103,63 @@ TEST_F(ObjLoaderTest, CornerFormsFillWhatTheyName)
     }
 }
 
-TEST_F(ObjLoaderTest, IndicesThatNameNothingGiveZeroAttributes)
+TEST_F(OBJLoaderTest, IndicesThatNameNothingGiveZeroAttributes)
 {
-    // Index 0, a relative index and one beyond the list are not resolved; the vertex stays at the origin.
-    ASSERT_TRUE(load(kFourPositions + "vn 0 0 1\nf 0/1/1 -1//1 5//7 2//1\n"));
+    // Index 0, a relative index before the first record and one beyond the list name nothing; the
+    // vertex stays at the origin.
+    ASSERT_TRUE(load(kFourPositions + "vn 0 0 1\nf 0/1/1 -5//1 5//7 2//1\n"));
     ASSERT_EQ(loader.getFaces().size(), 1u);
-    EXPECT_EQ(loader.getFaces()[0].vertexIndices, (std::vector<unsigned int>{4294967295u, 4294967294u, 4, 1}));
+    EXPECT_EQ(loader.getFaces()[0].vertexIndices, (std::vector<unsigned int>{4294967295u, 4294967295u, 4, 1}));
     EXPECT_EQ(loader.getFaces()[0].texcoordIndices, (std::vector<unsigned int>{0}));
     EXPECT_EQ(positionsOf(vertices), (std::vector<glm::vec3>{zero, zero, zero, zero, zero, p2}));
     EXPECT_EQ(vertices[2].normal, zero); // normal index 7 of 1
     EXPECT_EQ(vertices[5].normal, glm::vec3(0, 0, 1));
 }
 
-TEST_F(ObjLoaderTest, IndicesAtTheEdgesOfThe32BitRange)
+// A negative index counts back from the last record of its own kind read before its face: -1 is the
+// latest position, texture coordinate or normal so far, whatever comes later in the file.
+TEST_F(OBJLoaderTest, RelativeIndicesCountBackInTheirOwnList)
+{
+    const unsigned int none = 4294967295u;
+    struct Case
+    {
+        const char* name;
+        std::string obj;
+        std::vector<unsigned int> positions, texcoords, normals; // of the last face
+    } cases[] = {
+        {"all four back from the end", kFourPositions + "f -4 -3 -2 -1\n", {0, 1, 2, 3}, {}, {}},
+        {"counted from the records read so far", kFourPositions + "f -1 -2 -3\nv 5 0 0\nv 6 0 0\nf -1 -2 -3\n",
+         {5, 4, 3}, {}, {}},
+        {"each kind in its own list", kFourPositions + "vt 0 0\nvt 1 1\nvn 0 0 1\nf -1/-1/-1 -2/-2/-1 -4/-1/-1\n",
+         {3, 2, 0}, {1, 0, 1}, {0, 0, 0}},
+        {"mixed with absolute indices", kFourPositions + "vt 0 0\nf 1/-1 -1/1 2//\n", {0, 3, 1}, {0, 0}, {}},
+        {"before the first record", kFourPositions + "f -5 -4 -3\n", {none, 0, 1}, {}, {}},
+        {"no records yet", "f -1 -1 -1\n" + kFourPositions, {none, none, none}, {}, {}},
+        {"the smallest int", kFourPositions + "f -2147483648 1 2\n", {none, 0, 1}, {}, {}},
+        {"read up to the first character that is not a digit", kFourPositions + "f -1abc 1 2\n", {3, 0, 1}, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(load(c.obj));
+        ASSERT_FALSE(loader.getFaces().empty());
+        const ncomponents::Face& face = loader.getFaces().back();
+        EXPECT_EQ(face.vertexIndices, c.positions);
+        EXPECT_EQ(face.texcoordIndices, c.texcoords);
+        EXPECT_EQ(face.normalIndices, c.normals);
+    }
+
+    // And they draw where they point.
+    ASSERT_TRUE(load(kFourPositions + "vt 0.5 0.25\nvn 0 1 0\nf -4/-1/-1 -3/1/1 -1/-1/-1\n"));
+    EXPECT_EQ(positionsOf(vertices), (std::vector<glm::vec3>{p1, p2, p4}));
+    for (const VertexHolder& vertex : vertices)
+    {
+        EXPECT_EQ(vertex.texcoord, glm::vec2(0.5f, 0.25f));
+        EXPECT_EQ(vertex.normal, glm::vec3(0, 1, 0));
+    }
+}
+
+TEST_F(OBJLoaderTest, IndicesAtTheEdgesOfThe32BitRange)
 {
     struct Case
     {
@@ -123,8 +167,8 @@ TEST_F(ObjLoaderTest, IndicesAtTheEdgesOfThe32BitRange)
         std::vector<unsigned int> stored;
     } cases[] = {
         {"2147483647", {2147483646u}},
-        // Less one in 64 bits, then held as the lists hold every index: it wraps, and names nothing.
-        {"-2147483648", {2147483647u}},
+        // Relative, reaching far before the first position: names nothing.
+        {"-2147483648", {4294967295u}},
         // Outside the signed 32-bit range: skipped like an empty field.
         {"2147483648", {}},
         {"-2147483649", {}},
@@ -144,7 +188,7 @@ TEST_F(ObjLoaderTest, IndicesAtTheEdgesOfThe32BitRange)
     }
 }
 
-TEST_F(ObjLoaderTest, FacesOfFewerThanThreeCornersAreKeptButDrawNothing)
+TEST_F(OBJLoaderTest, FacesOfFewerThanThreeCornersAreKeptButDrawNothing)
 {
     ASSERT_TRUE(load(kFourPositions + "f\nf 1\nusemtl a\nf 1 2\n"));
     EXPECT_EQ(loader.getFaces().size(), 3u);
@@ -153,7 +197,7 @@ TEST_F(ObjLoaderTest, FacesOfFewerThanThreeCornersAreKeptButDrawNothing)
     EXPECT_TRUE(groups.empty());
 }
 
-TEST_F(ObjLoaderTest, RecordsTakeWhatTheirNumbersGive)
+TEST_F(OBJLoaderTest, RecordsTakeWhatTheirNumbersGive)
 {
     ASSERT_TRUE(load("v 1 2 3 4\nv 5\nv 6 x 7\nvt 0.5 0.25 1\nvt\nvn 0 0 2\nvn 1e1 2\n"));
     EXPECT_EQ(loader.getPositions(), (std::vector<glm::vec3>{{1, 2, 3}, {5, 0, 0}, {6, 0, 0}}));
@@ -162,7 +206,7 @@ TEST_F(ObjLoaderTest, RecordsTakeWhatTheirNumbersGive)
     EXPECT_EQ(loader.getNormals(), (std::vector<glm::vec3>{{0, 0, 2}, {10, 2, 0}}));
 }
 
-TEST_F(ObjLoaderTest, CarriageReturnLineEndsReadTheSame)
+TEST_F(OBJLoaderTest, CarriageReturnLineEndsReadTheSame)
 {
     const std::string lf = kFourPositions + "vt 0.5 0.5\nvn 0 0 1\nmtllib model.mtl\nusemtl red\nf 1/1/1 2/1/1 3/1/1 4/1/1\n";
     const std::string mtl = "newmtl red\nKd 1 0 0\n";
@@ -188,7 +232,7 @@ TEST_F(ObjLoaderTest, CarriageReturnLineEndsReadTheSame)
     EXPECT_EQ(streams.stderrText(), "");
 }
 
-TEST_F(ObjLoaderTest, GroupsComeInByteOrderWithTheFirstMaterialOfEachName)
+TEST_F(OBJLoaderTest, GroupsComeInByteOrderWithTheFirstMaterialOfEachName)
 {
     TempWorkingDirectory::write("extra.mtl", "newmtl glass\nKd 0 0 1\nnewmtl Metal\nKd 0 1 0\n");
     ASSERT_TRUE(load(kFourPositions + "mtllib model.mtl\n"
@@ -227,7 +271,7 @@ TEST_F(ObjLoaderTest, GroupsComeInByteOrderWithTheFirstMaterialOfEachName)
 // the file's size by itself: 16 KiB of name and 4096 faces (a 24 KiB file) would hold 64 MiB of names.
 // Names are cut to a length no real material reaches, in the model and its library alike, so such a
 // name still finds its material.
-TEST_F(ObjLoaderTest, ALongMaterialNameIsNotCopiedWholeIntoEveryFace)
+TEST_F(OBJLoaderTest, ALongMaterialNameIsNotCopiedWholeIntoEveryFace)
 {
     const std::string name(16384, 'm');
     std::string faces;
@@ -247,7 +291,7 @@ TEST_F(ObjLoaderTest, ALongMaterialNameIsNotCopiedWholeIntoEveryFace)
     EXPECT_EQ(groups[0].vertices.size(), 3u * 4096u);
 }
 
-TEST_F(ObjLoaderTest, MaterialValuesAreReadComponentByComponent)
+TEST_F(OBJLoaderTest, MaterialValuesAreReadComponentByComponent)
 {
     ASSERT_TRUE(load("mtllib model.mtl\n", "Kd 0 0 0\n" // before any material: ignored
                                             "newmtl a\nKd 0.5\nKa 0.1 x 0.3\nKs 0.2 0.3 0.4\nNs 90\n"
@@ -265,7 +309,7 @@ TEST_F(ObjLoaderTest, MaterialValuesAreReadComponentByComponent)
     EXPECT_EQ(materials[1].diffuse, glm::vec3(1));
 }
 
-TEST(ObjLoaderDirectory, IsEverythingBeforeTheLastSeparator)
+TEST(OBJLoaderDirectory, IsEverythingBeforeTheLastSeparator)
 {
     const OBJLoader loader;
     const std::pair<const char*, const char*> cases[] = {
@@ -278,7 +322,7 @@ TEST(ObjLoaderDirectory, IsEverythingBeforeTheLastSeparator)
 
 // A library named again, by the same or another path, is read once: otherwise a small model naming its
 // library thousands of times would hold its materials (and textures) thousands of times over.
-TEST_F(ObjLoaderTest, ALibraryNamedAgainIsReadOnce)
+TEST_F(OBJLoaderTest, ALibraryNamedAgainIsReadOnce)
 {
     ASSERT_EQ(mkdir("models", 0700), 0);
     TempWorkingDirectory::write("models/ship.mtl", "newmtl hull\nKd 0 0 1\n");
@@ -294,7 +338,7 @@ TEST_F(ObjLoaderTest, ALibraryNamedAgainIsReadOnce)
     EXPECT_EQ(streams.stderrText(), "");
 }
 
-TEST_F(ObjLoaderTest, MaterialFilesAreFoundBesideTheModel)
+TEST_F(OBJLoaderTest, MaterialFilesAreFoundBesideTheModel)
 {
     ASSERT_EQ(mkdir("models", 0700), 0);
     TempWorkingDirectory::write("models/ship.obj", "mtllib ship.mtl extra.mtl\nusemtl hull\n" + kFourPositions + "f 1 2 3\n");
@@ -305,7 +349,7 @@ TEST_F(ObjLoaderTest, MaterialFilesAreFoundBesideTheModel)
     EXPECT_EQ(streams.stderrText(), "");
 }
 
-TEST_F(ObjLoaderTest, FailuresAreReportedAndTheLoadGoesOnWhereItCan)
+TEST_F(OBJLoaderTest, FailuresAreReportedAndTheLoadGoesOnWhereItCan)
 {
     TempWorkingDirectory::write("broken.png", "this is no image");
     unsigned char pixels[] = {255, 0, 0};
@@ -344,7 +388,7 @@ TEST_F(ObjLoaderTest, FailuresAreReportedAndTheLoadGoesOnWhereItCan)
     }
 }
 
-TEST_F(ObjLoaderTest, OnlyRegularFilesAreRead)
+TEST_F(OBJLoaderTest, OnlyRegularFilesAreRead)
 {
     // A directory, a FIFO nobody writes to (its open would wait for ever) and an endless device.
     ASSERT_EQ(mkdir("folder.obj", 0700), 0);
@@ -369,7 +413,7 @@ TEST_F(ObjLoaderTest, OnlyRegularFilesAreRead)
 
 // A regular file larger than the machine's memory (here a sparse one) cannot be held: it is refused
 // like a file that cannot be opened, before anything is allocated for it, instead of ending the program.
-TEST_F(ObjLoaderTest, FilesLargerThanMemoryAreRefused)
+TEST_F(OBJLoaderTest, FilesLargerThanMemoryAreRefused)
 {
     const off_t huge = static_cast<off_t>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE) + 4096;
     for (const char* path : {"huge.obj", "huge.png"})
@@ -389,7 +433,7 @@ TEST_F(ObjLoaderTest, FilesLargerThanMemoryAreRefused)
     EXPECT_EQ(streams.stderrText(), "STB failed to load texture: huge.png\nSTB error: can't fopen\n");
 }
 
-TEST_F(ObjLoaderTest, TextureNamesThatCannotBeCheckedCountAsNotFound)
+TEST_F(OBJLoaderTest, TextureNamesThatCannotBeCheckedCountAsNotFound)
 {
     // Longer than any file name may be: checking it fails instead of answering.
     const std::string tooLong = std::string(5000, 'a') + ".png";
@@ -401,7 +445,7 @@ TEST_F(ObjLoaderTest, TextureNamesThatCannotBeCheckedCountAsNotFound)
     EXPECT_EQ(loader.getMaterials()[0].diffuseTextureId, 0u);
 }
 
-TEST_F(ObjLoaderTest, DecoderFailureWithoutAReasonSaysUnknown)
+TEST_F(OBJLoaderTest, DecoderFailureWithoutAReasonSaysUnknown)
 {
     // A GIF that ends before its first frame: the decoder fails without giving a reason. On a thread of
     // its own, so that no earlier failure's reason is still there.

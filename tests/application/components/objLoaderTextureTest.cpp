@@ -1,9 +1,14 @@
-// Texture upload from the materials' images, read back texel for texel, and the textures' lifetime.
-#include "modelGlTest.h"
+// Texture upload from the materials' images, read back texel for texel, the textures' lifetime and
+// sharing, and the limits on their size and memory.
+#include "modelGLTest.h"
 #include "objLoader.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 
+using ncomponents::Material;
 using ncomponents::OBJLoader;
 using testsupport::Rgba;
 using testsupport::TempWorkingDirectory;
@@ -11,7 +16,7 @@ using testsupport::TempWorkingDirectory;
 namespace
 {
 
-class ObjLoaderTextureTest : public testsupport::ModelGlTest
+class OBJLoaderTextureTest : public testsupport::ModelGLTest
 {
 protected:
     // The texels of level 0 of `texture`, top row first, drawn one to one into the off-screen target.
@@ -32,10 +37,19 @@ protected:
         return testsupport::readPixelsTopDown(width, height);
     }
 
+    // How many of the texture names 1 to `highest` + 8 are live textures.
+    static int liveTextures(unsigned int highest)
+    {
+        int live = 0;
+        for (unsigned int name = 1; name <= highest + 8; ++name)
+            live += glIsTexture(name) ? 1 : 0;
+        return live;
+    }
+
     OBJLoader loader;
 };
 
-TEST_F(ObjLoaderTextureTest, ImagesOfEveryChannelCountUploadTexelForTexel)
+TEST_F(OBJLoaderTextureTest, ImagesOfEveryChannelCountUploadTexelForTexel)
 {
     // Three texels a row: no row but the four-channel one is a multiple of 4 bytes long.
     struct Case
@@ -83,17 +97,106 @@ TEST_F(ObjLoaderTextureTest, ImagesOfEveryChannelCountUploadTexelForTexel)
     }
 }
 
-TEST_F(ObjLoaderTextureTest, ImagesLargerThanGlTakesAreRefusedBeforeDecoding)
+// The target boards take 4096 pixels a side, whatever this machine's GL takes: a larger image is refused
+// from its header, before a pixel is decoded.
+TEST_F(OBJLoaderTextureTest, ImagesLargerThanTheBoardsTakeAreRefusedBeforeDecoding)
 {
-    const int side = getInt(GL_MAX_TEXTURE_SIZE) + 1;
-    writePng("wide.png", side, 1, 1, std::vector<unsigned char>(static_cast<std::size_t>(side), 128));
-    EXPECT_EQ(loader.loadTexture("wide.png"), 0u);
-    EXPECT_EQ(streams.stderrText(), "STB failed to load texture: wide.png\nSTB error: image larger than " +
-                                        std::to_string(side - 1) + " pixels a side\n");
-    // The fixture fails the test on a GL error left behind.
+    ASSERT_GT(getInt(GL_MAX_TEXTURE_SIZE), 4096) << "this GL cannot show the boards' own limit";
+    struct Case
+    {
+        int width, height;
+        bool taken;
+    } cases[] = {{4097, 1, false}, {1, 4097, false}, {4096, 1, true}, {1, 4096, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        writePng("image.png", c.width, c.height, 1,
+                 std::vector<unsigned char>(static_cast<std::size_t>(c.width) * c.height, 128));
+        streams.clear();
+        const unsigned int texture = loader.loadTexture("image.png");
+        EXPECT_EQ(texture != 0, c.taken);
+        EXPECT_EQ(streams.stderrText(),
+                  c.taken ? "" : "STB failed to load texture: image.png\nSTB error: image larger than 4096 pixels a side\n");
+        glDeleteTextures(1, &texture);
+    }
 }
 
-TEST_F(ObjLoaderTextureTest, TexturesLiveUntilTheirMaterialsGo)
+// Materials that name one image file, however the name is spelt, share one texture: one decode, one
+// upload, one GL texture, deleted once when the last material that names it goes.
+TEST_F(OBJLoaderTextureTest, AnImageNamedByManyMaterialsIsUploadedOnce)
+{
+    writePng("shared.png", 1, 1, 3, {255, 0, 0});
+    writePng("other.png", 1, 1, 3, {0, 0, 255});
+    TempWorkingDirectory::write("model.mtl", "newmtl a\nmap_Kd shared.png\nnewmtl b\nmap_Kd ./shared.png\n"
+                                             "newmtl c\nmap_Kd other.png\nnewmtl d\nmap_Kd shared.png\n"
+                                             // d names another image, then the shared one again
+                                             "map_Kd other.png\nmap_Kd shared.png\n");
+    TempWorkingDirectory::write("more.mtl", "newmtl e\nmap_Kd shared.png\n");
+    TempWorkingDirectory::write("model.obj", "mtllib model.mtl\nmtllib more.mtl\n");
+
+    ASSERT_TRUE(loader.loadModel("model.obj", ""));
+    EXPECT_EQ(streams.stderrText(), "");
+    const std::vector<Material>& materials = loader.getMaterials();
+    ASSERT_EQ(materials.size(), 5u);
+    const unsigned int shared = materials[0].diffuseTextureId;
+    const unsigned int other = materials[2].diffuseTextureId;
+    ASSERT_NE(shared, 0u);
+    ASSERT_NE(other, 0u);
+    EXPECT_NE(shared, other);
+    for (const std::size_t i : {1u, 3u, 4u})
+        EXPECT_EQ(materials[i].diffuseTextureId, shared) << materials[i].name;
+    EXPECT_EQ(liveTextures(std::max(shared, other)), 2);
+    EXPECT_EQ(texels(shared, 1, 1), (std::vector<Rgba>{{255, 0, 0, 255}}));
+
+    loader.clear();
+    EXPECT_EQ(liveTextures(std::max(shared, other)), 0);
+}
+
+// A material that names another image lets go of its shared one; the others that name it keep it.
+TEST_F(OBJLoaderTextureTest, ASharedTextureStaysWhileAMaterialStillNamesIt)
+{
+    writePng("shared.png", 1, 1, 3, {255, 0, 0});
+    writePng("other.png", 1, 1, 3, {0, 255, 0});
+    TempWorkingDirectory::write("model.mtl", "newmtl a\nmap_Kd shared.png\nnewmtl b\nmap_Kd shared.png\nmap_Kd other.png\n");
+    TempWorkingDirectory::write("model.obj", "mtllib model.mtl\n");
+    ASSERT_TRUE(loader.loadModel("model.obj", ""));
+    const unsigned int shared = loader.getMaterials().at(0).diffuseTextureId;
+    ASSERT_NE(shared, 0u);
+    EXPECT_TRUE(glIsTexture(shared));
+    EXPECT_EQ(texels(shared, 1, 1), (std::vector<Rgba>{{255, 0, 0, 255}}));
+    EXPECT_EQ(liveTextures(loader.getMaterials().at(1).diffuseTextureId), 2);
+}
+
+// The textures of one load take at most the budget, each texel counted at four bytes: two images of
+// 4096 by 4096 fill it, a third one is refused from its header, and clearing gives the budget back.
+TEST_F(OBJLoaderTextureTest, TexturesPastTheLoadsBudgetAreRefused)
+{
+    ASSERT_EQ(OBJLoader::kTextureBudgetBytes, std::uint64_t{128} << 20);
+    writePng("a.png", 4096, 4096, 1, std::vector<unsigned char>(std::size_t{4096} * 4096, 0));
+    // Copies, not links: three files, not three names of one.
+    std::filesystem::copy_file("a.png", "b.png");
+    std::filesystem::copy_file("a.png", "c.png");
+    TempWorkingDirectory::write("model.mtl", "newmtl a\nmap_Kd a.png\nnewmtl b\nmap_Kd b.png\nnewmtl c\nmap_Kd c.png\n");
+    TempWorkingDirectory::write("model.obj", "mtllib model.mtl\n");
+
+    ASSERT_TRUE(loader.loadModel("model.obj", ""));
+    EXPECT_EQ(streams.stderrText(), "STB failed to load texture: ./c.png\nSTB error: textures of this model over 128 MB\n");
+    const std::vector<Material>& materials = loader.getMaterials();
+    ASSERT_EQ(materials.size(), 3u);
+    EXPECT_NE(materials[0].diffuseTextureId, 0u);
+    EXPECT_NE(materials[1].diffuseTextureId, 0u);
+    EXPECT_EQ(materials[2].diffuseTextureId, 0u);
+    EXPECT_EQ(liveTextures(materials[1].diffuseTextureId), 2);
+
+    // A new load starts with the whole budget.
+    streams.clear();
+    TempWorkingDirectory::write("model.mtl", "newmtl c\nmap_Kd c.png\n");
+    ASSERT_TRUE(loader.loadModel("model.obj", ""));
+    EXPECT_EQ(streams.stderrText(), "");
+    EXPECT_NE(loader.getMaterials().at(0).diffuseTextureId, 0u);
+}
+
+TEST_F(OBJLoaderTextureTest, TexturesLiveUntilTheirMaterialsGo)
 {
     writePng("a.png", 1, 1, 3, {255, 0, 0});
     writePng("b.png", 1, 1, 3, {0, 255, 0});
@@ -118,7 +221,7 @@ TEST_F(ObjLoaderTextureTest, TexturesLiveUntilTheirMaterialsGo)
     EXPECT_TRUE(loader.getMaterials().empty());
 }
 
-TEST_F(ObjLoaderTextureTest, ASecondImageForOneMaterialReleasesTheFirst)
+TEST_F(OBJLoaderTextureTest, ASecondImageForOneMaterialReleasesTheFirst)
 {
     writePng("a.png", 1, 1, 3, {255, 0, 0});
     writePng("b.png", 1, 1, 3, {0, 255, 0});

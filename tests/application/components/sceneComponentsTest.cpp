@@ -2,7 +2,7 @@
 // triangle and the empty graph.
 #include "coordinateAxes.h"
 #include "graph.h"
-#include "modelGlTest.h"
+#include "modelGLTest.h"
 #include "openGLVertexIndexBuffer.h"
 #include "triangle.h"
 
@@ -13,7 +13,7 @@ using testsupport::Rgba;
 namespace
 {
 
-class SceneComponentsTest : public testsupport::ModelGlTest
+class SceneComponentsTest : public testsupport::ModelGLTest
 {
 protected:
     static Rgba at(const std::vector<Rgba>& pixels, int x, int yFromTop) { return pixels[yFromTop * kSize + x]; }

@@ -34,14 +34,16 @@ namespace
 const char* const kWindow = "\xef\x86\xb2 3D Model Viewer";
 const char* const kDefaultModel = "application/3D Models/IMU/Model/Adafruit_9DOF.obj";
 
-void write(const fs::path& path, const std::string& text)
+} // namespace
+
+static void prv_write(const fs::path& path, const std::string& text)
 {
     fs::create_directories(path.parent_path().empty() ? fs::path(".") : path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
 }
 
 // A box from `min` to `max` as an OBJ file of one material, without normals.
-std::string boxObj(glm::vec3 min, glm::vec3 max, const std::string& material = "red")
+static std::string prv_boxObj(glm::vec3 min, glm::vec3 max, const std::string& material = "red")
 {
     std::ostringstream obj;
     for (int i = 0; i < 8; i++)
@@ -52,13 +54,16 @@ std::string boxObj(glm::vec3 min, glm::vec3 max, const std::string& material = "
     return obj.str();
 }
 
-std::string readFile(const fs::path& path)
+static std::string prv_readFile(const fs::path& path)
 {
     std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
 }
+
+namespace
+{
 
 class Viewer3DTest : public testsupport::GlTest
 {
@@ -126,7 +131,9 @@ protected:
     std::unique_ptr<nui::Viewer3D> viewer;
 };
 
-bool finite(const glm::mat4& m)
+} // namespace
+
+static bool prv_finite(const glm::mat4& m)
 {
     for (int c = 0; c < 4; c++)
         for (int r = 0; r < 4; r++)
@@ -134,8 +141,6 @@ bool finite(const glm::mat4& m)
                 return false;
     return true;
 }
-
-} // namespace
 
 //-----------------------------------------------------------------------------
 // State file between runs
@@ -164,11 +169,11 @@ TEST_F(Viewer3DTest, FirstRunLoadsAndFramesTheDefaultModelAndTheNextRunRestoresT
 
     viewer->getCamera()->setYaw(30.0f);
     viewer.reset();
-    std::istringstream saved(readFile("viewer3d_state.txt"));
+    std::istringstream saved(prv_readFile("viewer3d_state.txt"));
     std::vector<std::string> fields;
     for (std::string field; saved >> field;)
         fields.push_back(field);
-    ASSERT_EQ(fields.size(), 12u) << readFile("viewer3d_state.txt");
+    ASSERT_EQ(fields.size(), 12u) << prv_readFile("viewer3d_state.txt");
     EXPECT_EQ(fields[4], "30");
     EXPECT_EQ(fields[9] + fields[10] + fields[11], "110");
 
@@ -184,7 +189,7 @@ TEST_F(Viewer3DTest, FirstRunLoadsAndFramesTheDefaultModelAndTheNextRunRestoresT
 TEST_F(Viewer3DTest, AModelLoadedAfterARestoredViewIsNotFramed)
 {
     testsupport::TempWorkingDirectory::write("viewer3d_state.txt", "1 2 3 7 30 20 0.5 -0.5 2 0 0 3\n");
-    write("models/robot.obj", boxObj(glm::vec3(0), glm::vec3(4, 5, 6)));
+    prv_write("models/robot.obj", prv_boxObj(glm::vec3(0), glm::vec3(4, 5, 6)));
     start();
     ASSERT_TRUE(viewer->loadModel("models/robot.obj", ""));
     ui.frame();
@@ -195,13 +200,14 @@ TEST_F(Viewer3DTest, AModelLoadedAfterARestoredViewIsNotFramed)
     EXPECT_FLOAT_EQ(camera.getPitch(), 20.0f);
     EXPECT_EQ(viewer->getModelPosition(), glm::vec3(0.5f, -0.5f, 2.0f));
     EXPECT_FALSE(viewer->isAxesShown());
-    EXPECT_FALSE(viewer->isImuEnabled());
+    EXPECT_FALSE(viewer->isIMUEnabled());
     EXPECT_EQ(viewer->getAxisMapping(), 3);
 }
 
 // Which files count as a saved view, and what a malformed one leaves: the defaults, and the default model
-// queued. A file whose values leave the view undefined (distance not above 0, a value that is not finite,
-// a pitch along the up axis) counts as malformed; other out-of-range values are kept.
+// queued. A file whose camera would not give finite matrices (a value that is not finite, a pitch along
+// the up axis, a target so far out that the eye falls on it), or whose distance lies outside the camera's
+// zoom range, counts as malformed; other out-of-range values are kept.
 TEST_F(Viewer3DTest, StateFileCases)
 {
     struct Case
@@ -227,6 +233,15 @@ TEST_F(Viewer3DTest, StateFileCases)
         {"pitch 270", "0 0 0 10 0 270 0 0 0 1 1 0\n", false, 0, 0},
         {"a value beyond float", "0 0 1e39 10 0 15 0 0 0 1 1 0\n", false, 0, 0},
         {"nan", "0 0 0 10 nan 15 0 0 0 1 1 0\n", false, 0, 0},
+        {"distance 1e20", "0 0 0 1e20 0 0 0 0 0 1 1 0\n", false, 0, 0},
+        {"distance 1e-30", "0 0 0 1e-30 0 15 0 0 0 1 1 0\n", false, 0, 0},
+        {"distance just below the zoom range", "0 0 0 0.09 0 15 0 0 0 1 1 0\n", false, 0, 0},
+        {"distance just above the zoom range", "0 0 0 1001 0 15 0 0 0 1 1 0\n", false, 0, 0},
+        {"distance at the near zoom limit", "0 0 0 0.1 0 15 0 0 0 1 1 0\n", true, 0, 15},
+        {"distance at the far zoom limit", "0 0 0 1000 0 15 0 0 0 1 1 0\n", true, 0, 15},
+        {"target 1e20", "1e20 0 0 10 0 15 0 0 0 1 1 0\n", false, 0, 0},
+        {"a target 1e8 out, seen from the near limit along it", "1e8 0 0 0.1 0 0 0 0 0 1 1 0\n", false, 0, 0},
+        {"a far target the eye still leaves", "1000 -1000 50 10 30 15 0 0 0 1 1 0\n", true, 0, 15},
     };
     for (const Case& c : cases)
     {
@@ -236,7 +251,12 @@ TEST_F(Viewer3DTest, StateFileCases)
         EXPECT_EQ(viewer->hasSavedViewState(), c.saved);
         EXPECT_EQ(viewer->getAxisMapping(), c.axisMapping);
         EXPECT_FLOAT_EQ(viewer->getCamera()->getPitch(), c.pitch);
-        EXPECT_TRUE(finite(viewer->getCamera()->getViewMatrix()));
+        EXPECT_TRUE(prv_finite(viewer->getCamera()->getViewMatrix()));
+        if (!c.saved)
+        {
+            EXPECT_EQ(viewer->getCamera()->getDistance(), 10.0f);
+            EXPECT_EQ(viewer->getCamera()->getTarget(), glm::vec3(0.0f));
+        }
         ui.frame();
         // Only a file that was not used queues the default model.
         EXPECT_EQ(viewer->isModelLoaded(), !c.saved);
@@ -267,12 +287,12 @@ TEST_F(Viewer3DTest, ClippingPlanesFollowTheModelAndStayUsableForDegenerateBoxes
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        write("box.obj", boxObj(c.min, c.max));
+        prv_write("box.obj", prv_boxObj(c.min, c.max));
         ASSERT_TRUE(viewer->loadModel("box.obj", ""));
         EXPECT_FLOAT_EQ(viewer->getCamera()->getDistance(), c.framedDistance);
         viewer->getCamera()->setDistance(10.0f);
         ui.frame();
-        EXPECT_TRUE(finite(uniformMatrix("projection")));
+        EXPECT_TRUE(prv_finite(uniformMatrix("projection")));
         const auto [nearPlane, farPlane] = clippingPlanes();
         EXPECT_NEAR(nearPlane, c.nearPlane, 1e-3f);
         EXPECT_NEAR(farPlane, c.farPlane, 1e-2f);
@@ -282,8 +302,8 @@ TEST_F(Viewer3DTest, ClippingPlanesFollowTheModelAndStayUsableForDegenerateBoxes
 // The axes' vertices go to the GPU again only when their length changes, not in every frame that draws them.
 TEST_F(Viewer3DTest, TheAxesAreUploadedOnlyWhenTheirLengthChanges)
 {
-    write("small.obj", boxObj(glm::vec3(0), glm::vec3(1, 2, 3)));
-    write("large.obj", boxObj(glm::vec3(0), glm::vec3(10, 20, 30)));
+    prv_write("small.obj", prv_boxObj(glm::vec3(0), glm::vec3(1, 2, 3)));
+    prv_write("large.obj", prv_boxObj(glm::vec3(0), glm::vec3(10, 20, 30)));
     start();
     ASSERT_TRUE(viewer->loadModel("small.obj", ""));
     ui.frames(2);
@@ -310,7 +330,7 @@ TEST_F(Viewer3DTest, TheAxesAreUploadedOnlyWhenTheirLengthChanges)
 
 TEST_F(Viewer3DTest, TheImuAnglesTurnTheModelAboutItsBoxCentre)
 {
-    write("box.obj", boxObj(glm::vec3(0), glm::vec3(2, 4, 6)));
+    prv_write("box.obj", prv_boxObj(glm::vec3(0), glm::vec3(2, 4, 6)));
     start();
     ASSERT_TRUE(viewer->loadModel("box.obj", ""));
     ui.frames(2);
@@ -340,7 +360,7 @@ TEST_F(Viewer3DTest, TheImuAnglesTurnTheModelAboutItsBoxCentre)
 TEST_F(Viewer3DTest, CycleMappingFromARestoredNegativeMappingGoesToIdentityAndRemapsTheModel)
 {
     testsupport::TempWorkingDirectory::write("viewer3d_state.txt", "0 0 0 10 0 15 0 0 0 1 1 -1\n");
-    write("box.obj", boxObj(glm::vec3(0), glm::vec3(1, 2, 3)));
+    prv_write("box.obj", prv_boxObj(glm::vec3(0), glm::vec3(1, 2, 3)));
     start();
     ASSERT_TRUE(viewer->loadModel("box.obj", ""));
     ui.frame();
@@ -365,11 +385,11 @@ TEST_F(Viewer3DTest, CycleMappingFromARestoredNegativeMappingGoesToIdentityAndRe
 TEST_F(Viewer3DTest, TheSelectedModelTakesTheMtlFileBesideItWhenThereIsOne)
 {
     const std::string red = "newmtl red\nKd 1 0 0\n";
-    write("models/part.OBJ", boxObj(glm::vec3(0), glm::vec3(1)));
-    write("models/part.mtl", red);
-    write("scans.old/part", boxObj(glm::vec3(0), glm::vec3(1)));
-    write("scans.mtl", red);
-    write("bare/part.obj", boxObj(glm::vec3(0), glm::vec3(1)));
+    prv_write("models/part.OBJ", prv_boxObj(glm::vec3(0), glm::vec3(1)));
+    prv_write("models/part.mtl", red);
+    prv_write("scans.old/part", prv_boxObj(glm::vec3(0), glm::vec3(1)));
+    prv_write("scans.mtl", red);
+    prv_write("bare/part.obj", prv_boxObj(glm::vec3(0), glm::vec3(1)));
     const std::string cwd = fs::current_path().string();
 
     struct Case
@@ -425,7 +445,7 @@ TEST_F(Viewer3DTest, LoadImuModelTakesTheCopyAboveTheWorkingDirectory)
 
 TEST_F(Viewer3DTest, AFailedLoadKeepsTheLoadedModelAndItsLine)
 {
-    write("models/robot.obj", boxObj(glm::vec3(0), glm::vec3(1)));
+    prv_write("models/robot.obj", prv_boxObj(glm::vec3(0), glm::vec3(1)));
     start();
     ASSERT_TRUE(viewer->loadModel("models/robot.obj", ""));
     ui.frame();
@@ -558,15 +578,43 @@ TEST_F(Viewer3DTest, TheTargetFollowsTheWholePixelSizeOfTheImage)
     EXPECT_EQ(target.height, 1);
 }
 
+// Each creation of the target says once what it did: the depth buffer it attached, at the target's size.
+// A size the target refuses creates nothing and says so on the error stream instead.
+TEST_F(Viewer3DTest, TheTargetSaysOnceWhichDepthBufferItHas)
+{
+    auto depthLines = [](const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream stream(text);
+        for (std::string line; std::getline(stream, line);)
+            if (line.find("depth buffer") != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    };
+    testsupport::CapturedStreams streams;
+    start();
+    viewer->resize(709, 178);
+    viewer->resize(0, 178);
+    EXPECT_EQ(depthLines(streams.stdoutText()),
+              (std::vector<std::string>{"Attached depth buffer (800x600)", "Attached depth buffer (709x178)"}));
+    EXPECT_EQ(streams.stderrText(), "Error: Invalid framebuffer dimensions (0x178)\n");
+
+    const nrender::OpenGLFrameBuffer& target = *viewer->getFrameBuffer();
+    EXPECT_EQ(target.width, 709);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebufferId);
+    GLint depthKind = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &depthKind);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    EXPECT_EQ(depthKind, GL_RENDERBUFFER);
+}
+
 //-----------------------------------------------------------------------------
 // Pictures
 //-----------------------------------------------------------------------------
 
-namespace
-{
-
 // The viewer's off-screen image, top row first.
-std::vector<testsupport::Rgba> readImage(const nrender::OpenGLFrameBuffer& target)
+static std::vector<testsupport::Rgba> prv_readImage(const nrender::OpenGLFrameBuffer& target)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebufferId);
     std::vector<testsupport::Rgba> pixels = testsupport::readPixelsTopDown(target.width, target.height);
@@ -574,16 +622,14 @@ std::vector<testsupport::Rgba> readImage(const nrender::OpenGLFrameBuffer& targe
     return pixels;
 }
 
-} // namespace
-
 // Near faces hide far ones: a red square in front of a larger blue one, the blue drawn after the red (the
 // material groups are drawn in name order). "Enable Depth Test" switches the hiding off.
 TEST_F(Viewer3DTest, NearFacesHideTheFacesBehindThem)
 {
-    write("layers.obj", "v 1 -1 -1\nv 1 1 -1\nv 1 1 1\nv 1 -1 1\n"
+    prv_write("layers.obj", "v 1 -1 -1\nv 1 1 -1\nv 1 1 1\nv 1 -1 1\n"
                         "v 0 -2 -2\nv 0 2 -2\nv 0 2 2\nv 0 -2 2\n"
                         "usemtl a_red\nf 1 2 3 4\nusemtl b_blue\nf 5 6 7 8\n");
-    write("layers.mtl", "newmtl a_red\nKd 1 0 0\nnewmtl b_blue\nKd 0 0 1\n");
+    prv_write("layers.mtl", "newmtl a_red\nKd 1 0 0\nnewmtl b_blue\nKd 0 0 1\n");
     start();
     ASSERT_TRUE(viewer->loadModel("layers.obj", "layers.mtl")); // seen from +X, the default view
     frameAtSize(ImVec2(500, 900));
@@ -592,7 +638,7 @@ TEST_F(Viewer3DTest, NearFacesHideTheFacesBehindThem)
     const nrender::OpenGLFrameBuffer& target = *viewer->getFrameBuffer();
     // Beside the centre, where the axes start.
     auto centre = [&] {
-        const std::vector<testsupport::Rgba> px = readImage(target);
+        const std::vector<testsupport::Rgba> px = prv_readImage(target);
         return px[static_cast<size_t>((target.height / 2 + 10) * target.width + target.width / 2 - 10)];
     };
     const testsupport::Rgba withDepth = centre();
@@ -612,10 +658,10 @@ TEST_F(Viewer3DTest, NearFacesHideTheFacesBehindThem)
 // blue across the part.
 TEST_F(Viewer3DTest, APartJustAboveASurfaceStaysInFrontOfIt)
 {
-    write("board.obj", "v -12.7 -12.7 0\nv 12.7 -12.7 0\nv 12.7 12.7 0\nv -12.7 12.7 0\n"
+    prv_write("board.obj", "v -12.7 -12.7 0\nv 12.7 -12.7 0\nv 12.7 12.7 0\nv -12.7 12.7 0\n"
                        "v -4 -4 0.3\nv 4 -4 0.3\nv 4 4 0.3\nv -4 4 0.3\n"
                        "usemtl a_surface\nf 1 2 3 4\nusemtl b_part\nf 5 6 7 8\n");
-    write("board.mtl", "newmtl a_surface\nKd 0 0 1\nnewmtl b_part\nKd 1 0 0\n");
+    prv_write("board.mtl", "newmtl a_surface\nKd 0 0 1\nnewmtl b_part\nKd 1 0 0\n");
     start();
     ASSERT_TRUE(viewer->loadModel("board.obj", "board.mtl"));
     viewer->getCamera()->setYaw(30.0f);
@@ -625,7 +671,7 @@ TEST_F(Viewer3DTest, APartJustAboveASurfaceStaysInFrontOfIt)
     frameAtSize(ImVec2(500, 900));
 
     const nrender::OpenGLFrameBuffer& target = *viewer->getFrameBuffer();
-    const std::vector<testsupport::Rgba> px = readImage(target);
+    const std::vector<testsupport::Rgba> px = prv_readImage(target);
     ASSERT_TRUE(testsupport::savePng(std::string(VIEWER_PICTURE_DIR) + "/viewer3d_part_above_surface.png",
                                      target.width, target.height, px));
     // The part lies around the image's centre.
@@ -653,7 +699,7 @@ TEST_F(Viewer3DTest, PictureOfTheDefaultModel)
     frameAtSize(ImVec2(640, 900));
 
     const nrender::OpenGLFrameBuffer& target = *viewer->getFrameBuffer();
-    const std::vector<testsupport::Rgba> px = readImage(target);
+    const std::vector<testsupport::Rgba> px = prv_readImage(target);
     ASSERT_TRUE(testsupport::savePng(std::string(VIEWER_PICTURE_DIR) + "/viewer3d_default_model.png",
                                      target.width, target.height, px));
 

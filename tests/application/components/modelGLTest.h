@@ -18,7 +18,7 @@
 namespace testsupport
 {
 
-class ModelGlTest : public GlTest
+class ModelGLTest : public GlTest
 {
 protected:
     static constexpr int kSize = 32;
