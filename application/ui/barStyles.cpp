@@ -302,10 +302,16 @@ void renderNeonBar(int index, const std::string& label, float value, float minVa
         index, value, minValue, maxValue, channelColor, useChannelColor,
         [&](const Paint& paint)
         {
+            // The bar is centred, so the room left of it equals the room right of it, where the value
+            // goes 8 px after the bar: as wide as the widest of its usual texts, or as this one when it is
+            // wider, so that the text ends inside the window.
+            const ValueText v(value);
+            const float room =
+                8.0f + std::max(ImGui::CalcTextSize(v.text).x, ImGui::CalcTextSize("-999.99").x);
             const ImVec2 a = ImGui::GetContentRegionAvail();
             Bar bar;
             bar.h = std::max(50.0f, 0.6f * a.y);
-            bar.w = std::max(80.0f, a.x - 70.0f);
+            bar.w = std::max(80.0f, a.x - 2.0f * room);
             prv_centreVertically(a.y, bar.h + prv_labelLineHeight() + 16.0f, 0.3f);
             prv_label(label);
             prv_centreHorizontally(a.x, bar.w);
@@ -326,7 +332,6 @@ void renderNeonBar(int index, const std::string& label, float value, float minVa
                 drawList->AddRect(ImVec2(bar.p.x - g, bar.p.y - g), ImVec2(fillEnd + g, bar.p.y + bar.h + g),
                                   prv_withAlpha(opaque, (1.0f - 0.2f * g) * 0.35f), rounding + g, 0, 2.0f);
             }
-            const ValueText v(value);
             drawList->AddText(
                 ImVec2(bar.p.x + bar.w + 8.0f, bar.p.y + bar.h * 0.5f - ImGui::GetTextLineHeight() * 0.5f),
                 opaque, v.text);
