@@ -200,14 +200,12 @@ int ColumnRest(const GetterXY<IndexerLin<float>, IndexerLin<float>>& getter, con
 {
     const float* xs = getter.IndxerX.Data;
     const float* ys = getter.IndxerY.Data;
-    const float x0 = xs[i];
-    if (i + 1 >= getter.Count || !(xs[i + 1] >= x0) || column((double)xs[i + 1]) != col)
-        return i; // the column holds no other point, or the line runs backwards
+    const float x0 = xs[i]; // in column col: the left bound
     // The right bound: a float at or just below the column's far edge whose column is still this one.
     float x1 = (float)edge;
     for (int tries = 0; tries < 4 && column((double)x1) != col; ++tries)
         x1 = nextafterf(x1, -HUGE_VALF);
-    if (column((double)x1) != col || column((double)x0) != col)
+    if (column((double)x1) != col)
         return i;
     float hi = x0;
     int k = i + 1;
@@ -248,6 +246,9 @@ void ReduceLine(const TGetter& getter, bool skip_nan, LineExtent& extent, LineQu
         const double rel = offset + scale * x;
         return rel < 0 ? -1 : rel >= width ? width : (int)rel;
     };
+    // Where columns hold several points each, finding a column's bounds once costs less than placing its
+    // points one by one; where they hold two or three it costs more.
+    const bool dense = per_column && getter.Count >= 6 * width;
     double x_min = HUGE_VAL, x_max = -HUGE_VAL, y_min = HUGE_VAL, y_max = -HUGE_VAL;
     ColumnRun run;
     bool open = false;
@@ -291,7 +292,7 @@ void ReduceLine(const TGetter& getter, bool skip_nan, LineExtent& extent, LineQu
                 flush();
             run.Start(col, i, p.y);
             open = true;
-            if (per_column)
+            if (dense)
                 i = ColumnRest<kFit>(getter, column, col, ((double)(col + 1) - offset) / scale, i, run, x_min,
                                      x_max);
         }
