@@ -55,7 +55,7 @@ public:
     ChannelSummary summary(size_t channel) const;
 
 private:
-    struct Window; // a copy of one vector of the last snapshot with its running figures
+    struct Window;               // a copy of one vector of the last snapshot with its running figures
     std::vector<Window> windows; // the time stamps first, then one per channel vector
 };
 

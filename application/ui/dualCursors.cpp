@@ -50,8 +50,8 @@ int findNearestSampleIndex(const std::vector<float>& times, double x)
         return -1;
     if (after < before)
         return static_cast<int>(from - times.begin());
-    const auto first = std::partition_point(times.begin(), from,
-                                            [&](float t) { return prv_distance(t, x) > best; });
+    const auto first =
+        std::partition_point(times.begin(), from, [&](float t) { return prv_distance(t, x) > best; });
     return static_cast<int>(first - times.begin());
 }
 

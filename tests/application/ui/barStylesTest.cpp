@@ -317,7 +317,8 @@ TEST_F(BarStyles, NeonValueTextEndsInsideTheWindow)
         float value;
         const char* text;
     };
-    const Case cases[] = {{-12.34f, "-12.34"}, {-999.99f, "-999.99"}, {123456.78f, "123456.78"}, {1.0f, "1.00"}};
+    const Case cases[] = {
+        {-12.34f, "-12.34"}, {-999.99f, "-999.99"}, {123456.78f, "123456.78"}, {1.0f, "1.00"}};
     for (const float width : {300.0f, 600.0f, 1000.0f})
     {
         windowWidth_ = width;

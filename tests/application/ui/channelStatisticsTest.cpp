@@ -253,7 +253,8 @@ bool Same(float a, float b)
 TEST(ChannelStatisticsTracker, EverySnapshotGivesWhatAFreshSummaryGives)
 {
     std::mt19937 random(2024);
-    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    auto uniform = [&](double lo, double hi)
+    { return std::uniform_real_distribution<double>(lo, hi)(random); };
     auto chance = [&](double p) { return uniform(0, 1) < p; };
     // Noisy readings with repeats (sliding extremes tie), occasional huge ones whose leaving must not take
     // the small ones' sum with it, and tiny ones.
@@ -310,7 +311,8 @@ TEST(ChannelStatisticsTracker, EverySnapshotGivesWhatAFreshSummaryGives)
         else if (what < 0.95 && !store.channels.empty())
         {
             change = "a channel out of step";
-            std::vector<float>& c = store.channels[static_cast<size_t>(uniform(0, store.channels.size() - 0.5))];
+            std::vector<float>& c =
+                store.channels[static_cast<size_t>(uniform(0, store.channels.size() - 0.5))];
             if (!c.empty())
                 c.pop_back();
         }
@@ -349,7 +351,7 @@ TEST(ChannelStatisticsTracker, ARowThatLeavesTakesOnlyItselfOutOfTheMean)
     struct Case
     {
         const char* what;
-        std::vector<float> first;  // dropped afterwards
+        std::vector<float> first; // dropped afterwards
         std::vector<float> staying;
         float mean;
     };

@@ -418,7 +418,8 @@ TEST(NearestSample, HalvingFindsTheSampleAScanFinds)
                 xs.push_back((static_cast<double>(times[k]) + times[k + 1]) * 0.5); // a tie
         }
         for (int k = 0; k < 500; ++k)
-            xs.push_back(times.front() + (static_cast<double>(times.back()) - times.front() + 0.2) * next() - 0.1);
+            xs.push_back(times.front() + (static_cast<double>(times.back()) - times.front() + 0.2) * next() -
+                         0.1);
         for (const double x : xs)
             EXPECT_EQ(findNearestSampleIndex(times, x), LinearNearest(times, x)) << "x = " << x;
     }
