@@ -8,8 +8,8 @@
 // per channel vector, and a change of the channel count empties the time stamps together with the
 // channels.
 //
-// Lock order: the dashboard takes bufferMutex inside its dataMutex. No code holds bufferMutex together
-// with the CSV recorder's mutex: the reader hands a pass's rows to the recorder after releasing it.
+// No code holds bufferMutex together with the CSV recorder's mutex: the reader hands a pass's rows to the
+// recorder after releasing it.
 #pragma once
 
 #include <chrono>

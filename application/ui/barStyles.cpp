@@ -19,6 +19,7 @@ const ImVec4 kNeonTrack(0.05f, 0.05f, 0.06f, 1.0f);
 const float kValueFontSize = 20.0f;
 const int kSegments = 20;
 const float kSegmentGap = 2.0f;
+} // namespace
 
 //-----------------------------------------------------------------------------
 // [SECTION] Colour rules
@@ -27,7 +28,7 @@ const float kSegmentGap = 2.0f;
 // Where value lies between the two, clamped to 0..1. Not a number (0/0: minimum, maximum and value all
 // equal) becomes 0 here, before anything converts or compares it; an infinite quotient (minimum equal to
 // maximum, value beyond them) clamps to an empty or a full bar.
-float prv_fillFraction(float value, float minValue, float maxValue)
+static float prv_fillFraction(float value, float minValue, float maxValue)
 {
     const float t = (value - minValue) / (maxValue - minValue);
     if (std::isnan(t))
@@ -35,7 +36,7 @@ float prv_fillFraction(float value, float minValue, float maxValue)
     return std::clamp(t, 0.0f, 1.0f);
 }
 
-ImU32 prv_withAlpha(ImU32 colour, float alpha)
+static ImU32 prv_withAlpha(ImU32 colour, float alpha)
 {
     ImVec4 c = ImGui::ColorConvertU32ToFloat4(colour);
     c.w = alpha;
@@ -46,23 +47,26 @@ ImU32 prv_withAlpha(ImU32 colour, float alpha)
 // [SECTION] Layout shared by the styles
 //-----------------------------------------------------------------------------
 
+namespace
+{
 // What one call has laid out: the bar's top-left corner and size.
 struct Bar
 {
     ImVec2 p;
     float w = 0.0f, h = 0.0f;
 };
+} // namespace
 
 // Centres the gauge vertically in the available height when it leaves room: `factor` of the spare height
 // as an empty item first.
-void prv_centreVertically(float available, float needed, float factor)
+static void prv_centreVertically(float available, float needed, float factor)
 {
     const float spare = (available - needed) * factor;
     if (spare > 0.0f)
         ImGui::Dummy(ImVec2(0.0f, spare));
 }
 
-void prv_label(const std::string& label)
+static void prv_label(const std::string& label)
 {
     ImGui::SetWindowFontScale(1.3f);
     ImGui::Text("%s", label.c_str());
@@ -70,34 +74,38 @@ void prv_label(const std::string& label)
 }
 
 // The label line's height at the label's scale.
-float prv_labelLineHeight()
+static float prv_labelLineHeight()
 {
     return ImGui::GetTextLineHeight() * 1.3f;
 }
 
 // Moves right by half of what the bar leaves of the available width.
-void prv_centreHorizontally(float available, float width)
+static void prv_centreHorizontally(float available, float width)
 {
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (available - width) * 0.5f);
 }
 
 // Reserves the bar's item and returns where it starts.
-ImVec2 prv_reserve(ImVec2 item)
+static ImVec2 prv_reserve(ImVec2 item)
 {
     const ImVec2 p = ImGui::GetCursorScreenPos();
     ImGui::Dummy(item);
     return p;
 }
 
+namespace
+{
+// The value as every style writes it.
 struct ValueText
 {
     char text[64];
     explicit ValueText(float value) { std::snprintf(text, sizeof(text), "%.2f", static_cast<double>(value)); }
 };
+} // namespace
 
 // The value centred under a vertical bar, 8 px below it, at size 20; centred by its width at the current
 // font.
-void prv_valueBelow(ImDrawList* drawList, const Bar& bar, float value, ImU32 colour)
+static void prv_valueBelow(ImDrawList* drawList, const Bar& bar, float value, ImU32 colour)
 {
     const ValueText v(value);
     const float w = ImGui::CalcTextSize(v.text).x;
@@ -106,7 +114,7 @@ void prv_valueBelow(ImDrawList* drawList, const Bar& bar, float value, ImU32 col
 }
 
 // The value 8 px right of `length`, vertically centred on a horizontal bar, at size 20.
-void prv_valueBeside(ImDrawList* drawList, const Bar& bar, float length, float value, ImU32 colour)
+static void prv_valueBeside(ImDrawList* drawList, const Bar& bar, float length, float value, ImU32 colour)
 {
     const ValueText v(value);
     drawList->AddText(ImGui::GetFont(), kValueFontSize,
@@ -114,14 +122,14 @@ void prv_valueBeside(ImDrawList* drawList, const Bar& bar, float length, float v
 }
 
 // The room the horizontal styles keep right of the bar for the value.
-float prv_valueRoom(float extra)
+static float prv_valueRoom(float extra)
 {
     return ImGui::CalcTextSize("-999.99").x + extra;
 }
 
 // Twenty segments with 2 px gaps that fill exactly `length` (at least 1 px each), the first `lit` in the
 // fill colour; counted from the bottom (vertical) or from the left.
-void prv_segments(ImDrawList* drawList, const Bar& bar, bool vertical, float t, ImU32 fill)
+static void prv_segments(ImDrawList* drawList, const Bar& bar, bool vertical, float t, ImU32 fill)
 {
     const float length = vertical ? bar.h : bar.w;
     const float s = std::max(1.0f, (length - kSegmentGap * (kSegments - 1)) / kSegments);
@@ -147,7 +155,7 @@ void prv_segments(ImDrawList* drawList, const Bar& bar, bool vertical, float t, 
 }
 
 // The vertical and the battery styles share their layout: centred both ways, the item W by H + 16.
-Bar prv_verticalLayout(const std::string& label, float minHeight)
+static Bar prv_verticalLayout(const std::string& label, float minHeight)
 {
     const ImVec2 a = ImGui::GetContentRegionAvail();
     Bar bar;
@@ -161,7 +169,7 @@ Bar prv_verticalLayout(const std::string& label, float minHeight)
 }
 
 // The horizontal styles: not centred horizontally, the item as wide as the region and H + 20 tall.
-Bar prv_horizontalLayout(const std::string& label, float minHeight, float heightShare, float valueRoom)
+static Bar prv_horizontalLayout(const std::string& label, float minHeight, float heightShare, float valueRoom)
 {
     const ImVec2 a = ImGui::GetContentRegionAvail();
     Bar bar;
@@ -172,8 +180,6 @@ Bar prv_horizontalLayout(const std::string& label, float minHeight, float height
     bar.p = prv_reserve(ImVec2(a.x, bar.h + 20.0f));
     return bar;
 }
-
-} // namespace
 
 //-----------------------------------------------------------------------------
 // [SECTION] Colour rules
@@ -222,12 +228,13 @@ struct Paint
     ImU32 text = 0;
     ImDrawList* drawList = nullptr;
 };
+} // namespace
 
 // The frame every style shares: `index` as the identifier scope around the style's own layout and
 // painting.
 template <typename Body>
-void prv_style(int index, float value, float minValue, float maxValue, const ImVec4& channelColor,
-               bool useChannelColor, Body body)
+static void prv_style(int index, float value, float minValue, float maxValue, const ImVec4& channelColor,
+                      bool useChannelColor, Body body)
 {
     ImGui::PushID(index);
     Paint paint;
@@ -239,7 +246,6 @@ void prv_style(int index, float value, float minValue, float maxValue, const ImV
     body(paint);
     ImGui::PopID();
 }
-} // namespace
 
 void renderVerticalBar(int index, const std::string& label, float value, float minValue, float maxValue,
                        const ImVec4& channelColor, bool useChannelColor)
@@ -302,10 +308,16 @@ void renderNeonBar(int index, const std::string& label, float value, float minVa
         index, value, minValue, maxValue, channelColor, useChannelColor,
         [&](const Paint& paint)
         {
+            // The bar is centred, so the room left of it equals the room right of it, where the value
+            // goes 8 px after the bar: as wide as the widest of its usual texts, or as this one when it is
+            // wider, so that the text ends inside the window.
+            const ValueText v(value);
+            const float room =
+                8.0f + std::max(ImGui::CalcTextSize(v.text).x, ImGui::CalcTextSize("-999.99").x);
             const ImVec2 a = ImGui::GetContentRegionAvail();
             Bar bar;
             bar.h = std::max(50.0f, 0.6f * a.y);
-            bar.w = std::max(80.0f, a.x - 70.0f);
+            bar.w = std::max(80.0f, a.x - 2.0f * room);
             prv_centreVertically(a.y, bar.h + prv_labelLineHeight() + 16.0f, 0.3f);
             prv_label(label);
             prv_centreHorizontally(a.x, bar.w);
@@ -326,7 +338,6 @@ void renderNeonBar(int index, const std::string& label, float value, float minVa
                 drawList->AddRect(ImVec2(bar.p.x - g, bar.p.y - g), ImVec2(fillEnd + g, bar.p.y + bar.h + g),
                                   prv_withAlpha(opaque, (1.0f - 0.2f * g) * 0.35f), rounding + g, 0, 2.0f);
             }
-            const ValueText v(value);
             drawList->AddText(
                 ImVec2(bar.p.x + bar.w + 8.0f, bar.p.y + bar.h * 0.5f - ImGui::GetTextLineHeight() * 0.5f),
                 opaque, v.text);

@@ -6,6 +6,7 @@
 // [SECTION] Legend popup
 #include "channelLinePlot.h"
 
+#include "channelStatistics.h"
 #include "channelStore.h"
 
 #include <implot.h>
@@ -18,11 +19,8 @@
 // [SECTION] Line look
 //-----------------------------------------------------------------------------
 
-const ImVec4 linePalette[3] = {
-    ImVec4(0.0f, 0.4f, 0.8f, 1.0f), // blue
-    ImVec4(0.2f, 0.7f, 0.3f, 1.0f), // green
-    ImVec4(0.6f, 0.2f, 0.8f, 1.0f), // purple
-};
+// Blue, green and purple: the first three channel colours, so that a line and its statistics row match.
+const ImVec4* const linePalette = CHANNEL_COLORS;
 
 // Main thread only.
 static std::vector<float> channelLineThickness;

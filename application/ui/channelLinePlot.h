@@ -12,9 +12,9 @@
 
 // [SECTION] Line look
 
-// Line colours: channel i is drawn in entry i % 3 in every plot. The same colours open CHANNEL_COLORS
-// (channelStatistics.h), so a channel's statistics row and its line match.
-extern const ImVec4 linePalette[3];
+// Line colours: channel i is drawn in entry i % 3 in every plot. The three entries are the first ones of
+// CHANNEL_COLORS (channelStatistics.h), so a channel's statistics row and its line match.
+extern const ImVec4* const linePalette;
 
 // Weight of channel i's line; the table grows on demand with weight 1.0.
 float getLineThickness(int channel);

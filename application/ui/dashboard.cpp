@@ -24,8 +24,6 @@
 #include <string>
 #include <vector>
 
-std::mutex dataMutex;
-
 static const char* const kLiveViewTitle = ICON_FA_LINE_CHART " Live View";
 
 //-----------------------------------------------------------------------------
@@ -130,8 +128,6 @@ static void prv_liveView(const std::vector<float>& times, const std::vector<std:
 
 void plot()
 {
-    std::lock_guard<std::mutex> lock(dataMutex);
-
     // The frame snapshot: the reader keeps appending to the store while the frame is drawn from this copy.
     std::vector<float> times;
     std::vector<std::vector<float>> channels;

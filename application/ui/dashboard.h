@@ -3,12 +3,9 @@
 // One frame copies the channel store once (the frame snapshot) and draws, from that copy only: the serial
 // terminal, the "Live View" window with the combined plot of every labelled channel and its cursor, the
 // individual plot windows and, when switched on, the statistics window.
+//
+// Main thread only. The snapshot is taken under the store's bufferMutex and then read without any lock.
 #pragma once
-
-#include <mutex>
-
-// Held by `plot` for its whole frame; nothing else takes it. Lock order: dataMutex, then bufferMutex.
-extern std::mutex dataMutex;
 
 // One dashboard frame. Main thread, inside the interface frame.
 void plot();

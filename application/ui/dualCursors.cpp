@@ -2,7 +2,10 @@
 //
 // Each plot that shows the cursors runs the same input steps on the shared state, then draws both cursors
 // from it, so a cursor placed in one plot shows at the same time value in all of them from the same frame
-// on (for plots drawn later in the frame) or the next.
+// on (for plots drawn later in the frame) or the next. Main thread only.
+//
+// The time stamps are taken as the store keeps them: oldest first, never decreasing. The nearest sample is
+// then found by halving the time vector, and the stretch the samples cover lies between its two ends.
 //
 // Index of this file:
 // [SECTION] Nearest sample
@@ -25,21 +28,31 @@
 // [SECTION] Nearest sample
 //-----------------------------------------------------------------------------
 
+// The distance rule every cursor uses: computed in double, then rounded to a float, so that samples whose
+// times differ by less than a float step of the distance tie and the older one keeps them.
+static float prv_distance(float time, double x)
+{
+    return static_cast<float>(std::fabs(static_cast<double>(time) - x));
+}
+
 int findNearestSampleIndex(const std::vector<float>& times, double x)
 {
-    int best = -1;
-    float bestDistance = FLT_MAX;
-    const int count = static_cast<int>(times.size());
-    for (int k = 0; k < count; ++k)
-    {
-        const float d = static_cast<float>(std::fabs(static_cast<double>(times[k]) - x));
-        if (d < bestDistance) // strictly: the older sample keeps a tie
-        {
-            bestDistance = d;
-            best = k;
-        }
-    }
-    return best;
+    if (times.empty() || std::isnan(x))
+        return -1;
+    // The distance falls towards x and rises after it, and rounding keeps it so: the nearest samples are
+    // the last one before x or the first one from x on, and the older end of their run of equal distances.
+    const auto from = std::lower_bound(times.begin(), times.end(), x,
+                                       [](float t, double v) { return static_cast<double>(t) < v; });
+    const float before = from != times.begin() ? prv_distance(*(from - 1), x) : FLT_MAX;
+    const float after = from != times.end() ? prv_distance(*from, x) : FLT_MAX;
+    const float best = std::min(before, after);
+    if (!(best < FLT_MAX)) // a distance past the float range is no distance
+        return -1;
+    if (after < before)
+        return static_cast<int>(from - times.begin());
+    const auto first =
+        std::partition_point(times.begin(), from, [&](float t) { return prv_distance(t, x) > best; });
+    return static_cast<int>(first - times.begin());
 }
 
 // The sample a cursor stands on: the nearest one, as long as the cursor lies within half a sample step of
@@ -51,8 +64,7 @@ static int prv_sampleAtCursor(const std::vector<float>& times, double x)
     const int nearest = findNearestSampleIndex(times, x);
     if (nearest < 0)
         return -1;
-    const auto [lowest, highest] = std::minmax_element(times.begin(), times.end());
-    const double first = *lowest, last = *highest;
+    const double first = times.front(), last = times.back();
     const double halfStep =
         last > first ? (last - first) / (2.0 * static_cast<double>(times.size() - 1)) : 0.5;
     return x >= first - halfStep && x <= last + halfStep ? nearest : -1;
@@ -158,9 +170,10 @@ const CursorLook kCursorLook[2] = {
 const ImU32 kDotOutlineCombined = IM_COL32(255, 255, 255, 255);
 const ImU32 kDotOutlineIndividual = IM_COL32(0, 0, 0, 255);
 const char* const kDelta = "\xce\x94"; // U+0394 GREEK CAPITAL LETTER DELTA
+} // namespace
 
 // A channel's value at a sample index, when its vector reaches that far.
-bool prv_valueAt(const std::vector<std::vector<float>>& channels, int channel, int index, float& value)
+static bool prv_valueAt(const std::vector<std::vector<float>>& channels, int channel, int index, float& value)
 {
     if (index < 0 || channel < 0 || static_cast<size_t>(channel) >= channels.size())
         return false;
@@ -174,7 +187,7 @@ bool prv_valueAt(const std::vector<std::vector<float>>& channels, int channel, i
 // The line, then a tab just above and just below the plot area. The line takes no part in fitting: a
 // cursor left outside the data (dragged past the edge, or from before a reset) must not stretch the
 // auto-fitted time axis.
-void prv_drawCursor(const CursorLook& look, double x)
+static void prv_drawCursor(const CursorLook& look, double x)
 {
     ImPlot::PushStyleColor(ImPlotCol_Line, look.line);
     ImPlot::PlotInfLines(look.itemName, &x, 1, ImPlotItemFlags_NoFit);
@@ -189,11 +202,10 @@ void prv_drawCursor(const CursorLook& look, double x)
                             2.0f);
 }
 
-void prv_drawDot(const std::vector<float>& times, int index, float value, ImU32 fill, ImU32 outline)
+static void prv_drawDot(const std::vector<float>& times, int index, float value, ImU32 fill, ImU32 outline)
 {
     drawIntersectionDot(ImPlot::PlotToPixels(times[static_cast<size_t>(index)], value), fill, outline);
 }
-} // namespace
 
 //-----------------------------------------------------------------------------
 // [SECTION] Combined plot

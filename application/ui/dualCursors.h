@@ -13,8 +13,10 @@
 #include <vector>
 
 // [SECTION] Nearest sample
-// Index of the time stamp nearest to x (the older one on a tie), -1 when there is none. Shared by every
-// cursor of the dashboard, so that they all pick the same sample for the same time.
+// Index of the time stamp nearest to x (the older one on a tie), -1 when there is none (no times, x not a
+// number, or every distance beyond the float range). The distance is taken in double and rounded to a
+// float. `times` must not decrease, as the store keeps them. Shared by every cursor of the dashboard, so
+// that they all pick the same sample for the same time.
 int findNearestSampleIndex(const std::vector<float>& times, double x);
 
 // [SECTION] Dual cursors

@@ -18,7 +18,7 @@ bool isDataReceptionPaused();
 // [SECTION] Terminal window
 // Called by the dashboard once per frame, before its other windows: adds one line with the newest value
 // of each channel to the terminal's line ring, then draws the "Serial Terminal" window. Main thread only;
-// takes bufferMutex for the moment of reading the newest values, so a caller may hold dataMutex.
+// takes bufferMutex for the moment of reading the newest values, so a caller must not hold it.
 void serialTerminal();
 
 // Sends `text` to the open port: as it stands, or (hex mode) as the bytes its whitespace-separated

@@ -184,6 +184,45 @@ struct LineQuads
 const int kExactPoints = 4000;
 const float kExactPerColumn = 1.2f;
 
+// The points that follow point i in its column, taken in one tight loop where the line is two contiguous
+// float arrays (the program's case): a point whose x lies between two bounds that both fall into the column
+// falls into it too, since the column of x never decreases with x, so no point's column is computed. The
+// first point outside the bounds, or not finite, is left to the caller's loop. Returns the last point taken.
+template <bool kFit, class TGetter, class TColumn>
+int ColumnRest(const TGetter&, const TColumn&, int, double, int i, ColumnRun&, double&, double&)
+{
+    return i;
+}
+
+template <bool kFit, class TColumn>
+int ColumnRest(const GetterXY<IndexerLin<float>, IndexerLin<float>>& getter, const TColumn& column, int col,
+               double edge, int i, ColumnRun& run, double& x_min, double& x_max)
+{
+    const float* xs = getter.IndxerX.Data;
+    const float* ys = getter.IndxerY.Data;
+    const float x0 = xs[i]; // in column col: the left bound
+    // The right bound: a float at or just below the column's far edge whose column is still this one.
+    float x1 = (float)edge;
+    for (int tries = 0; tries < 4 && column((double)x1) != col; ++tries)
+        x1 = nextafterf(x1, -HUGE_VALF);
+    if (column((double)x1) != col)
+        return i;
+    float hi = x0;
+    int k = i + 1;
+    for (; k < getter.Count; ++k)
+    {
+        const float x = xs[k], y = ys[k];
+        if (!(x >= x0 && x <= x1) || !(y * 0.0f == 0.0f))
+            break;
+        hi = x > hi ? x : hi;
+        run.Add(k, (double)y);
+    }
+    (void)x_min; // x0 is the lowest, and already counted
+    if (kFit)
+        x_max = (double)hi > x_max ? (double)hi : x_max;
+    return k - 1;
+}
+
 // One pass over the line: its quads, reduced per pixel column of the plot area, and, with kFit, the extent of
 // its finite points. Points left and right of the area share one column each side, so the pieces that enter
 // and leave the area keep their true slope. Non-finite points break the line (or are skipped with skip_nan).
@@ -202,6 +241,14 @@ void ReduceLine(const TGetter& getter, bool skip_nan, LineExtent& extent, LineQu
     // Lines that the window can afford segment by segment are drawn that way, exactly; longer ones per
     // column. Either way a line costs at most about max(kExactPoints, kExactPerColumn * width) quads.
     const bool per_column = getter.Count > ImMax(kExactPoints, (int)(kExactPerColumn * (float)width));
+    auto column = [&](double x)
+    {
+        const double rel = offset + scale * x;
+        return rel < 0 ? -1 : rel >= width ? width : (int)rel;
+    };
+    // Where columns hold several points each, finding a column's bounds once costs less than placing its
+    // points one by one; where they hold two or three it costs more.
+    const bool dense = per_column && getter.Count >= 6 * width;
     double x_min = HUGE_VAL, x_max = -HUGE_VAL, y_min = HUGE_VAL, y_max = -HUGE_VAL;
     ColumnRun run;
     bool open = false;
@@ -236,8 +283,7 @@ void ReduceLine(const TGetter& getter, bool skip_nan, LineExtent& extent, LineQu
             x_min = p.x < x_min ? p.x : x_min;
             x_max = p.x > x_max ? p.x : x_max;
         }
-        const double rel = offset + scale * p.x;
-        const int col = rel < 0 ? -1 : rel >= width ? width : (int)rel;
+        const int col = column(p.x);
         if (open && col == run.Col && per_column)
             run.Add(i, p.y);
         else
@@ -246,6 +292,9 @@ void ReduceLine(const TGetter& getter, bool skip_nan, LineExtent& extent, LineQu
                 flush();
             run.Start(col, i, p.y);
             open = true;
+            if (dense)
+                i = ColumnRest<kFit>(getter, column, col, ((double)(col + 1) - offset) / scale, i, run, x_min,
+                                     x_max);
         }
     }
     if (open)

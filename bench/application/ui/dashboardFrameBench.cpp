@@ -1,10 +1,14 @@
 // CPU time of one whole dashboard frame, headless, as the UI context calls it: the snapshot of 3 channels
 // of N rows, the serial terminal, the "Live View" with its combined plot, the three individual plot
 // windows, the statistics window and both dual cursors, with the mouse resting on cursor 1 so its tooltip
-// is built too. N = 1,000 (the default history) and 10,000 (the largest), on smooth data (sines) and on
-// noise (uniform in -1..1), with the interface 1280 and 3840 px wide (the windows laid out in proportion).
-// The frame includes Dear ImGui's own NewFrame and Render. Counters give the vertices of each window's draw
-// list.
+// is built too. N = 1,000 (the default history), 10,000 (the largest) and 100,000 (to show what grows with
+// the history), on smooth data (sines) and on noise (uniform in -1..1), with the interface 1280 and 3840 px
+// wide (the windows laid out in proportion). The frame includes Dear ImGui's own NewFrame and Render.
+// Counters give the vertices of each window's draw list.
+//
+// BM_DashboardFrameStreaming draws the same frames while rows arrive: before each frame the reader's 40 rows
+// (4,000 rows a second at 100 frames a second) are appended and the oldest trimmed, as a reader pass does, so
+// that the statistics and the snapshot see a changing store.
 //
 // The settings are switched on through the Live View Settings section, as a user would.
 #include "acquisitionState.h"
@@ -22,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -134,7 +139,7 @@ void Click(ImVec2 at)
 
 } // namespace
 
-static void BM_DashboardFrame(benchmark::State& state)
+static void prv_dashboardFrame(benchmark::State& state, bool streaming)
 {
     const int rows = (int)state.range(0);
     const bool noisy = state.range(1) != 0;
@@ -176,8 +181,41 @@ static void BM_DashboardFrame(benchmark::State& state)
     mouse = ImVec2(x1, y);
     Frame(false);
 
-    for (auto _ : state)
-        Frame(false);
+    if (streaming)
+    {
+        // The history holds exactly the rows set, so that every pass trims as many as it appends (the
+        // program's history is at most 10,000 rows).
+        const int history = viewerDataSize();
+        setViewerDataSize(rows);
+        const int passRows = 40;
+        std::vector<float> row(3);
+        float time = (float)rows * 0.01f;
+        unsigned seed = 11;
+        for (auto _ : state)
+        {
+            {
+                std::lock_guard<std::mutex> lock(bufferMutex);
+                for (int r = 0; r < passRows; ++r)
+                {
+                    for (float& v : row)
+                    {
+                        seed = seed * 1664525u + 1013904223u;
+                        v = (float)(seed >> 8) / (float)(1u << 23) - 1.0f;
+                    }
+                    time += 0.01f;
+                    prv_appendRow(row, time);
+                }
+                prv_trimToHistoryLength();
+            }
+            Frame(false);
+        }
+        setViewerDataSize(history);
+    }
+    else
+    {
+        for (auto _ : state)
+            Frame(false);
+    }
 
     for (int k = 0; k < 6; ++k)
         state.counters[kCounterNames[k]] = VerticesOf(kWindows[k]);
@@ -188,9 +226,27 @@ static void BM_DashboardFrame(benchmark::State& state)
     ImPlot::DestroyContext(implot);
 }
 
+static void BM_DashboardFrame(benchmark::State& state)
+{
+    prv_dashboardFrame(state, false);
+}
+
+static void BM_DashboardFrameStreaming(benchmark::State& state)
+{
+    prv_dashboardFrame(state, true);
+}
+
 BENCHMARK(BM_DashboardFrame)
     ->ArgNames({"rows", "noise", "width"})
     ->ArgsProduct({{1000, 10000}, {0, 1}, {1280, 3840}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DashboardFrame)
+    ->ArgNames({"rows", "noise", "width"})
+    ->Args({100000, 1, 1280})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DashboardFrameStreaming)
+    ->ArgNames({"rows", "noise", "width"})
+    ->ArgsProduct({{1000, 10000}, {1}, {1280}})
     ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

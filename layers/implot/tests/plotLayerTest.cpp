@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -530,6 +531,74 @@ TEST_F(HeadlessPlot, LongLineCostsVerticesByWidthAndKeepsEveryColumnsExtremes)
             EXPECT_NEAR(bottom, ImPlot::PlotToPixels(0.0, -1.0).y, 3.5f) << "the troughs";
         },
         kFit, kFit);
+}
+
+// Contiguous float arrays, the program's case, are reduced by a faster path than strided ones; both must
+// draw the very same line and fit the very same limits, on data that tests where a column begins and ends:
+// noise on uneven and repeated time stamps, stamps far from zero, steep steps, gaps, and time running back.
+TEST_F(HeadlessPlot, ContiguousAndStridedLinesDrawAlike)
+{
+    struct Case
+    {
+        const char* what;
+        double start, step;
+        int n;
+        int nanEvery;   // a gap in the values every so many points (0: none)
+        int backEvery;  // the time steps back every so many points (0: never)
+    };
+    const Case cases[] = {
+        {"noise on uneven stamps", 0.0, 0.001, 20000, 0, 0},
+        {"stamps far from zero", 100000.0, 0.0005, 20000, 0, 0},
+        {"gaps", 3.0, 0.002, 12000, 997, 0},
+        {"time running back", 0.0, 0.001, 12000, 0, 1499},
+    };
+    unsigned seed = 99;
+    auto next = [&seed]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return (float)(seed >> 8) / (float)(1u << 24);
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<float> xs((size_t)c.n), ys((size_t)c.n);
+        double t = c.start;
+        for (int i = 0; i < c.n; ++i)
+        {
+            const float r = next();
+            t += r < 0.2f ? 0.0 : c.step * 2.0 * r; // a fifth repeat the stamp before
+            if (c.backEvery > 0 && i % c.backEvery == c.backEvery - 1)
+                t -= c.step * 300.0;
+            xs[(size_t)i] = (float)t;
+            ys[(size_t)i] = (i / 700) % 2 == 0 ? next() * 2.0f - 1.0f : 40.0f + next();
+            if (c.nanEvery > 0 && i % c.nanEvery == 0)
+                ys[(size_t)i] = NAN;
+        }
+        // An offset of a whole turn reads the same points through the strided path.
+        const std::function<void()> ways[2] = {
+            [&] { ImPlot::PlotLine("line", xs.data(), ys.data(), c.n); },
+            [&] { ImPlot::PlotLine("line", xs.data(), ys.data(), c.n, 0, c.n, (int)sizeof(float)); }};
+        Mesh meshes[2];
+        ImPlotRect limits[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            Frame(ways[k], kFit, kFit);
+            Frame([&] { meshes[k] = Capture(ways[k]); }, kFit, kFit);
+            limits[k] = Limits();
+        }
+        EXPECT_EQ(limits[0].X.Min, limits[1].X.Min);
+        EXPECT_EQ(limits[0].X.Max, limits[1].X.Max);
+        EXPECT_EQ(limits[0].Y.Min, limits[1].Y.Min);
+        EXPECT_EQ(limits[0].Y.Max, limits[1].Y.Max);
+        ASSERT_EQ(meshes[0].vtx.size(), meshes[1].vtx.size());
+        EXPECT_GT(meshes[0].vtx.size(), 0u);
+        size_t differ = 0;
+        for (size_t v = 0; v < meshes[0].vtx.size(); ++v)
+            differ += meshes[0].vtx[v].pos.x != meshes[1].vtx[v].pos.x ||
+                      meshes[0].vtx[v].pos.y != meshes[1].vtx[v].pos.y;
+        EXPECT_EQ(differ, 0u);
+        EXPECT_EQ(meshes[0].idx, meshes[1].idx);
+    }
 }
 
 TEST_F(HeadlessPlot, WindowDrawListStaysWithinSixteenBitIndicesWhateverIsPlotted)

@@ -141,9 +141,10 @@ protected:
     float value_ = 0.0f, min_ = -10.0f, max_ = 10.0f;
     bool useChannelColor_ = false;
     ImVec2 itemMin_, itemMax_;
+    float windowWidth_ = 300.0f;
     UiHarness ui_{[this]
                   {
-                      inHostWindow("Bars", ImVec2(0, 0), ImVec2(300, 400),
+                      inHostWindow("Bars", ImVec2(0, 0), ImVec2(windowWidth_, 400),
                                    [this]
                                    {
                                        style_->draw(0, "Gauge", value_, min_, max_, kChannelColour,
@@ -302,6 +303,44 @@ TEST_F(BarStyles, ChannelColourFadesTheFillButNeverTheNeonFill)
         EXPECT_EQ(onBar(opaque).empty(), !neon);
         // The text, outside the bar, is opaque.
         EXPECT_GT(verticesOf("Bars", opaque).size(), onBar(opaque).size());
+    }
+}
+
+// The value text ends inside the window whatever its length, in narrow and wide windows alike: its last
+// glyph stops short of the window's clip rectangle by more than rounding could bridge.
+TEST_F(BarStyles, NeonValueTextEndsInsideTheWindow)
+{
+    const StyleInfo& neon = kStyles[4];
+    ASSERT_EQ(neon.kind, Kind::Neon);
+    struct Case
+    {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {-12.34f, "-12.34"}, {-999.99f, "-999.99"}, {123456.78f, "123456.78"}, {1.0f, "1.00"}};
+    for (const float width : {300.0f, 600.0f, 1000.0f})
+    {
+        windowWidth_ = width;
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "window " << width << ", value " << c.text);
+            draw(neon, c.value, -1000.0f, 1000.0f);
+            const std::vector<std::string> texts = textsOf(ui_, "Bars");
+            ASSERT_EQ(texts.size(), 2u) << testing::PrintToString(texts);
+            EXPECT_EQ(texts[1], c.text);
+
+            // The value's glyphs: those after the label's.
+            const std::vector<UiHarness::Glyph> glyphs = ui_.glyphsOf(*drawListOf("Bars"));
+            ASSERT_GE(glyphs.size(), std::string(c.text).size());
+            std::vector<ImVec2> corners;
+            for (size_t k = glyphs.size() - std::string(c.text).size(); k < glyphs.size(); ++k)
+                corners.insert(corners.end(), {glyphs[k].min, glyphs[k].max});
+            const Box text = boxOf(corners);
+            const ImRect clip = ImGui::FindWindowByName("Bars")->ClipRect;
+            EXPECT_LT(text.max.x, clip.Max.x - 0.01f) << "clip " << clip.Max.x;
+            EXPECT_GT(text.min.x, bar().max.x + 0.01f); // and right of the bar
+        }
     }
 }
 

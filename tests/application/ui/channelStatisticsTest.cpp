@@ -5,6 +5,12 @@
 #include "channelLinePlot.h"
 #include "channelStatistics.h"
 
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <random>
+
 using namespace dashboard_test;
 
 namespace
@@ -172,4 +178,202 @@ TEST(ChannelLook, ColoursFormatsWeightsAndPlotTypes)
     setChannelPlotType(1, PlotType::Line);
     EXPECT_EQ(getChannelPlotType(1), PlotType::Line);
     EXPECT_STREQ(getPlotTypeName(PlotType::Line), "Line Plot");
+}
+
+namespace
+{
+
+// A store as the reader keeps it, changed the ways the program changes it.
+struct ModelStore
+{
+    std::vector<float> times;
+    std::vector<std::vector<float>> channels;
+    double clock = 0.0;
+
+    void append(size_t rows, const std::function<float()>& value, const std::function<double()>& step)
+    {
+        for (size_t r = 0; r < rows; ++r)
+        {
+            clock += step();
+            times.push_back(static_cast<float>(clock));
+            for (std::vector<float>& c : channels)
+                c.push_back(value());
+        }
+    }
+    void trim(size_t history)
+    {
+        for (std::vector<float>* v : vectors())
+            if (v->size() > history)
+                v->erase(v->begin(), v->end() - static_cast<std::ptrdiff_t>(history));
+    }
+    std::vector<std::vector<float>*> vectors()
+    {
+        std::vector<std::vector<float>*> all = {&times};
+        for (std::vector<float>& c : channels)
+            all.push_back(&c);
+        return all;
+    }
+};
+
+// What the table shows, from the values alone: count, minimum and maximum (numbers only), the mean near the
+// one a long-double sum gives.
+void ExpectPlainlyTrue(const ChannelSummary& s, const std::vector<float>& values)
+{
+    float lo = std::numeric_limits<float>::quiet_NaN(), hi = lo;
+    // Huge and ordinary readings summed apart: the huge ones cancel exactly, and then the ordinary ones
+    // count in full.
+    long double huge = 0, ordinary = 0;
+    for (const float v : values)
+    {
+        (std::fabs(v) > 1e30f ? huge : ordinary) += v;
+        if (!std::isnan(v))
+        {
+            lo = std::isnan(lo) || v < lo ? v : lo;
+            hi = std::isnan(hi) || v > hi ? v : hi;
+        }
+    }
+    EXPECT_EQ(s.count, static_cast<int>(values.size()));
+    EXPECT_EQ(s.minimum, lo);
+    EXPECT_EQ(s.maximum, hi);
+    const double mean = static_cast<double>((huge + ordinary) / values.size());
+    EXPECT_NEAR(s.mean, mean, 1e-6 * std::max(1.0, std::fabs(mean)));
+}
+
+bool Same(float a, float b)
+{
+    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof(a)) == 0;
+}
+
+} // namespace
+
+// The window keeps its figures from frame to frame. Whatever happened to the store in between (rows added,
+// the oldest dropped, the history shortened or lengthened, the channel count changed, the store cleared,
+// a channel out of step with the time stamps, nothing at all), every row must equal a fresh summary of the
+// same snapshot, to the last bit.
+TEST(ChannelStatisticsTracker, EverySnapshotGivesWhatAFreshSummaryGives)
+{
+    std::mt19937 random(2024);
+    auto uniform = [&](double lo, double hi)
+    { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    auto chance = [&](double p) { return uniform(0, 1) < p; };
+    // Noisy readings with repeats (sliding extremes tie), occasional huge ones whose leaving must not take
+    // the small ones' sum with it, and tiny ones.
+    auto value = [&]() -> float
+    {
+        if (chance(0.02))
+            return chance(0.5) ? 3.0e38f : -3.0e38f;
+        if (chance(0.02))
+            return 1.0e-40f;
+        if (chance(0.2))
+            return 5.0f;
+        return static_cast<float>(std::round(uniform(-100, 100) * 8) / 8);
+    };
+    // Steps of the clock, sometimes below a float's resolution: equal stamps.
+    auto step = [&] { return chance(0.2) ? 0.0 : uniform(0.0, 0.02); };
+
+    ModelStore store;
+    store.channels.resize(3);
+    size_t history = 200;
+    ChannelStatisticsTracker tracker;
+    for (int round = 0; round < 3000; ++round)
+    {
+        const double what = uniform(0, 1);
+        const char* change = "";
+        if (what < 0.6)
+        {
+            change = "rows arrived";
+            store.append(static_cast<size_t>(uniform(0, 30)), value, step);
+            store.trim(history);
+        }
+        else if (what < 0.7)
+        {
+            change = "no change";
+        }
+        else if (what < 0.8)
+        {
+            change = "history length changed";
+            history = static_cast<size_t>(uniform(1, 400));
+            store.trim(history);
+        }
+        else if (what < 0.85)
+        {
+            change = "channel count changed";
+            store.times.clear(); // the time base goes on
+            store.channels.assign(static_cast<size_t>(uniform(0, 5)), {});
+        }
+        else if (what < 0.9)
+        {
+            change = "store cleared";
+            for (std::vector<float>* v : store.vectors())
+                v->clear();
+            store.clock = 0.0;
+        }
+        else if (what < 0.95 && !store.channels.empty())
+        {
+            change = "a channel out of step";
+            std::vector<float>& c =
+                store.channels[static_cast<size_t>(uniform(0, store.channels.size() - 0.5))];
+            if (!c.empty())
+                c.pop_back();
+        }
+        else
+        {
+            change = "one value changed in place";
+            if (!store.channels.empty() && !store.channels[0].empty())
+                store.channels[0][store.channels[0].size() / 2] += 1.0f;
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round << ": " << change);
+
+        tracker.update(store.times, store.channels);
+        for (size_t k = 0; k < store.channels.size(); ++k)
+        {
+            if (store.channels[k].empty())
+                continue;
+            const ChannelSummary kept = tracker.summary(k);
+            const ChannelSummary fresh = summariseChannel(store.channels[k], store.times);
+            ASSERT_EQ(kept.count, fresh.count) << k;
+            ASSERT_TRUE(Same(kept.minimum, fresh.minimum)) << k;
+            ASSERT_TRUE(Same(kept.maximum, fresh.maximum)) << k;
+            ASSERT_TRUE(Same(kept.mean, fresh.mean)) << k << ": " << kept.mean << " " << fresh.mean;
+            ASSERT_TRUE(Same(static_cast<float>(kept.range), static_cast<float>(fresh.range))) << k;
+            ASSERT_TRUE(Same(kept.timeSpan, fresh.timeSpan)) << k;
+            ExpectPlainlyTrue(kept, store.channels[k]);
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
+}
+
+// Sums that a running double total gets wrong once rows leave: a huge reading swallows the small ones
+// added after it, and taking it out again leaves nothing of them.
+TEST(ChannelStatisticsTracker, ARowThatLeavesTakesOnlyItselfOutOfTheMean)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<float> first; // dropped afterwards
+        std::vector<float> staying;
+        float mean;
+    };
+    const Case cases[] = {
+        {"huge then ones", {3.0e38f}, {1, 1, 1, 1}, 1.0f},
+        {"opposite huge ones", {3.0e38f, -3.0e38f, 3.0e38f}, {0.25f, 0.75f}, 0.5f},
+        {"large then fractions", {16777216.0f}, {0.1f, 0.2f, 0.3f}, 0.2f},
+        {"tiny ones", {1.0f}, {1.0e-40f, 3.0e-40f}, 2.0e-40f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<float> values = c.first;
+        values.insert(values.end(), c.staying.begin(), c.staying.end());
+        std::vector<float> times(values.size());
+        for (size_t k = 0; k < times.size(); ++k)
+            times[k] = static_cast<float>(k);
+        ChannelStatisticsTracker tracker;
+        tracker.update(times, {values});
+        times.erase(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(c.first.size()));
+        tracker.update(times, {c.staying});
+        EXPECT_FLOAT_EQ(tracker.summary(0).mean, c.mean);
+        EXPECT_EQ(tracker.summary(0).count, static_cast<int>(c.staying.size()));
+    }
 }

@@ -4,7 +4,10 @@
 
 #include "dualCursors.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <tuple>
 
 using namespace dashboard_test;
@@ -338,4 +341,87 @@ TEST_F(DualCursorsTest, ACursorTheHistoryHasLeftBehindMeetsNoSample)
         frames(2);
         EXPECT_EQ(tooltip(), "Time: " + Fixed(c1) + "s\n" + k.tooltip);
     }
+}
+
+namespace
+{
+
+// The rule every cursor follows, as plainly as it can be written: the distance in double rounded to a
+// float, the first strictly smaller one wins.
+int LinearNearest(const std::vector<float>& times, double x)
+{
+    int best = -1;
+    float bestDistance = FLT_MAX;
+    for (size_t k = 0; k < times.size(); ++k)
+    {
+        const float d = static_cast<float>(std::fabs(static_cast<double>(times[k]) - x));
+        if (d < bestDistance)
+        {
+            bestDistance = d;
+            best = static_cast<int>(k);
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+// The search halves the time vector; it must pick the very sample a scan of every time would, also where
+// distances tie: duplicate stamps, stamps so large that neighbours round to one float distance, a cursor
+// half-way between two samples, and cursors at no number or beyond every float.
+TEST(NearestSample, HalvingFindsTheSampleAScanFinds)
+{
+    unsigned seed = 12345;
+    auto next = [&seed]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<double>(seed >> 8) / static_cast<double>(1u << 24);
+    };
+    struct Case
+    {
+        const char* what;
+        double start, meanStep;
+        double duplicateShare; // of rows that repeat the stamp before them
+        size_t rows;
+    };
+    const Case cases[] = {
+        {"uneven steps", 0.0, 0.01, 0.0, 200},
+        {"many duplicates", 3.0, 0.02, 0.5, 200},
+        {"steps below the float resolution", 100000.0, 0.001, 0.0, 300},
+        {"negative stamps", -5.0, 0.03, 0.2, 100},
+        {"one row", 2.0, 0.0, 0.0, 1},
+        {"two equal rows", 2.0, 0.0, 1.0, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<float> times;
+        double t = c.start;
+        for (size_t k = 0; k < c.rows; ++k)
+        {
+            if (k > 0 && next() >= c.duplicateShare)
+                t += c.meanStep * 2.0 * next();
+            times.push_back(static_cast<float>(t));
+        }
+        std::vector<double> xs = {std::nan(""),
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  1e300,
+                                  -1e300,
+                                  -0.0,
+                                  static_cast<double>(times.front()) - 1.0,
+                                  static_cast<double>(times.back()) + 1.0};
+        for (size_t k = 0; k < times.size(); ++k)
+        {
+            xs.push_back(times[k]);
+            if (k + 1 < times.size())
+                xs.push_back((static_cast<double>(times[k]) + times[k + 1]) * 0.5); // a tie
+        }
+        for (int k = 0; k < 500; ++k)
+            xs.push_back(times.front() + (static_cast<double>(times.back()) - times.front() + 0.2) * next() -
+                         0.1);
+        for (const double x : xs)
+            EXPECT_EQ(findNearestSampleIndex(times, x), LinearNearest(times, x)) << "x = " << x;
+    }
+    EXPECT_EQ(findNearestSampleIndex({}, 1.0), -1);
 }
