@@ -38,66 +38,28 @@ static const char* const kDefaultMTLPath = "application/3D Models/IMU/Model/Adaf
 namespace
 {
 
-// The sides the plain colour target takes; anything else it refuses with its own line.
-constexpr int kMaxTargetSide = 8192;
-
 // The viewer's colour target plus a depth renderbuffer, so that near faces of the model hide the ones
 // behind them. 24 bits first: the near plane stays at 0.01 while the camera is within two model sizes, so
 // 16 bits at a framed board 38 mm away resolve only about 2 mm of depth, and a chip on the board fights
 // with the board under it. GL_DEPTH_COMPONENT24 is core in OpenGL ES 3.0, which the shaders need anyway;
 // 16 bits (core in ES 2.0) remain for a driver that refuses it, and one that refuses both gets the plain
-// colour target. Built here rather than on top of the plain target's own creation, which says that it
-// skips the depth buffer: one line says what this target did.
+// colour target's line. One line says what this target did.
 class DepthTestedFrameBuffer : public nrender::OpenGLFrameBuffer
 {
-public:
-    void createBuffers(int newWidth, int newHeight) override
+protected:
+    void attachDepthBuffer() override
     {
-        // A refused size: the plain target's refusal and line, the old target kept.
-        if (newWidth < 1 || newHeight < 1 || newWidth > kMaxTargetSide || newHeight > kMaxTargetSide)
-        {
-            nrender::OpenGLFrameBuffer::createBuffers(newWidth, newHeight);
-            return;
-        }
-        if (framebufferId != 0)
-            deleteBuffers();
-        width = newWidth;
-        height = newHeight;
-
-        glGenFramebuffers(1, &framebufferId);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebufferId);
-        glGenTextures(1, &colorTextureId);
-        glBindTexture(GL_TEXTURE_2D, colorTextureId);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTextureId, 0);
-
         for (const GLenum format : {GLenum{GL_DEPTH_COMPONENT24}, GLenum{GL_DEPTH_COMPONENT16}})
             if (attachDepth(format))
                 break;
-        if (depthRenderbufferId != 0)
-            writeLine(std::cout,
-                      "Attached depth buffer (" + std::to_string(width) + "x" + std::to_string(height) + ")");
-        else
-            writeLine(std::cout, "Skipping depth buffer for RPI compatibility");
-
-        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-        if (status != GL_FRAMEBUFFER_COMPLETE)
+        if (depthRenderbufferId == 0)
         {
-            char hex[16];
-            writeLine(std::cerr, std::string("Error: Framebuffer is not complete! Status: 0x") +
-                                     nrender::toHex(status, hex));
-            deleteBuffers();
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            nrender::OpenGLFrameBuffer::attachDepthBuffer();
             return;
         }
-        unbind();
         nrender::drainGlErrors("OpenGL error after depth buffer creation: 0x");
         writeLine(std::cout,
-                  "Successfully created framebuffer (" + std::to_string(width) + "x" + std::to_string(height) + ")");
+                  "Attached depth buffer (" + std::to_string(width) + "x" + std::to_string(height) + ")");
     }
 
 private:

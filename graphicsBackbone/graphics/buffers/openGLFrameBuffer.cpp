@@ -48,10 +48,7 @@ void OpenGLFrameBuffer::createBuffers(int width, int height)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTextureId, 0);
 
-    // Nothing drawn into the target needs depth; without the attachment the target stays a single
-    // texture, which the small boards' drivers handle at any size they offer.
-    depthRenderbufferId = 0;
-    writeLine(std::cout, "Skipping depth buffer for RPI compatibility");
+    attachDepthBuffer();
 
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE)
@@ -65,6 +62,14 @@ void OpenGLFrameBuffer::createBuffers(int width, int height)
 
     unbind();
     writeLine(std::cout, "Successfully created framebuffer (" + prv_size(width, height) + ")");
+}
+
+// Nothing drawn into the plain target needs depth; without the attachment the target stays a single
+// texture, which the small boards' drivers handle at any size they offer.
+void OpenGLFrameBuffer::attachDepthBuffer()
+{
+    depthRenderbufferId = 0;
+    writeLine(std::cout, "Skipping depth buffer for RPI compatibility");
 }
 
 void OpenGLFrameBuffer::deleteBuffers()

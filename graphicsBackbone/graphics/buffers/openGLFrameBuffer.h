@@ -15,6 +15,11 @@ public:
     void bind() override;
     void unbind() override;
     unsigned int getTexture() override;
+
+protected:
+    // Called by createBuffers with the new target bound and its colour texture attached; writes the one
+    // line that says which depth buffer the target got. The plain target attaches none.
+    virtual void attachDepthBuffer();
 };
 
 } // namespace nrender
