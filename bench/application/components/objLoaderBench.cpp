@@ -6,6 +6,7 @@
 // is measured from the kernel's high-water mark (VmHWM), reset just before.
 //
 // Usage: objLoaderBench [runs=7]
+#include "processMemory.h"
 #include "objLoader.h"
 #include "tempWorkingDirectory.h"
 
@@ -58,23 +59,13 @@ static void prv_writeModel()
     std::ofstream("grid.mtl") << "newmtl stone\nKd 0.6 0.6 0.6\nnewmtl metal\nKd 0.8 0.8 0.9\nKs 1 1 1\nNs 200\n";
 }
 
-// A memory figure of this process in KiB from /proc/self/status: "VmHWM:" its peak resident memory,
-// "VmRSS:" the current one.
-static long prv_statusKiB(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field, 0) == 0)
-            return std::atol(line.c_str() + field.size());
-    return -1;
-}
 static long prv_peakKiB()
 {
-    return prv_statusKiB("VmHWM:");
+    return processStatusKiB("VmHWM:");
 }
 static long prv_currentKiB()
 {
-    return prv_statusKiB("VmRSS:");
+    return processStatusKiB("VmRSS:");
 }
 // Starts a new peak from now.
 static bool prv_resetPeak()

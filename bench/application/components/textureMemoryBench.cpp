@@ -4,6 +4,7 @@
 // (the kernel's high-water mark, VmHWM, reset just before), and how many textures the materials got.
 //
 // Needs a display (Xvfb will do). Usage: textureMemoryBench
+#include "processMemory.h"
 #include "gl/glTarget.h"
 #include "objLoader.h"
 #include "tempWorkingDirectory.h"
@@ -92,14 +93,6 @@ static std::string prv_zeroPng(int side)
     return png;
 }
 
-static long prv_statusKiB(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field, 0) == 0)
-            return std::atol(line.c_str() + field.size());
-    return -1;
-}
 
 // In the child: the model of `c` loaded once; prints the figures.
 static int prv_measure(const Case& c)
@@ -119,13 +112,13 @@ static int prv_measure(const Case& c)
         std::ofstream("tiny.png", std::ios::binary) << prv_zeroPng(4);
         warmUp.loadModel("tiny.obj", "");
     }
-    const long before = prv_statusKiB("VmRSS:");
+    const long before = processStatusKiB("VmRSS:");
     std::ofstream("/proc/self/clear_refs") << "5";
 
     ncomponents::OBJLoader loader;
     std::freopen("/dev/null", "w", stderr);
     loader.loadModel("model.obj", "");
-    const long peak = prv_statusKiB("VmHWM:");
+    const long peak = processStatusKiB("VmHWM:");
     std::set<unsigned int> textures;
     for (const ncomponents::Material& material : loader.getMaterials())
         if (material.diffuseTextureId != 0)
