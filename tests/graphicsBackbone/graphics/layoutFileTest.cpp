@@ -205,7 +205,8 @@ protected:
             ImGui::DestroyContext();
     }
 
-    // The host window with its dock space, a window docked into it on first use and the statistics table.
+    // The host window with its dock space, a window docked into it on first use, the statistics table and a
+    // table that keeps its settings.
     static void frame()
     {
         ImGui::NewFrame();
@@ -224,6 +225,15 @@ protected:
         {
             for (int column = 0; column < 7; ++column)
                 ImGui::TableSetupColumn("c", ImGuiTableColumnFlags_WidthFixed, 100.0f);
+            ImGui::TableHeadersRow();
+            ImGui::EndTable();
+        }
+        // The library keeps settings only for tables that can be changed, as this one (none of the program's
+        // tables can today).
+        if (ImGui::BeginTable("Everything", 4, ImGuiTableFlags_Resizable | ImGuiTableFlags_Reorderable))
+        {
+            for (int column = 0; column < 4; ++column)
+                ImGui::TableSetupColumn("c");
             ImGui::TableHeadersRow();
             ImGui::EndTable();
         }
@@ -277,6 +287,18 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"TableColumnsHuge", Presence::File, "[Table][0x00000001,170000000]\n",
                  "Warning: Layout file imgui.ini: left out 1 entry the interface cannot use safely: "
                  "[Table][0x00000001,170000000]",
+                 true},
+        FileCase{"TableColumnsNegative", Presence::File, "[Table][0x00000001,-5]\n",
+                 "Warning: Layout file imgui.ini: left out 1 entry the interface cannot use safely: "
+                 "[Table][0x00000001,-5]",
+                 true},
+        // A reorderable table's entry with a display order past its columns, which the library's order
+        // check shifts back onto the first column: it then indexes its order table with it.
+        FileCase{"TableOrderWrapping", Presence::File,
+                 "[Table][0x292AE427,4]\nColumn 0  Order=64\nColumn 1  Order=1\nColumn 2  Order=2\n"
+                 "Column 3  Order=3\n",
+                 "Warning: Layout file imgui.ini: left out 1 entry the interface cannot use safely: "
+                 "[Table][0x292AE427,4]",
                  true},
         FileCase{"Empty", Presence::File, "", "", true},
         FileCase{"Missing", Presence::Missing, "", "", true},
