@@ -75,6 +75,7 @@ if [ -f fuzz/CMakeLists.txt ]; then
     rm -rf "$target.corpus" && mkdir -p "$target.corpus"
     case "$name" in
       fontFileFuzz) args=(-runs=2000 -max_len=262144 "$target.corpus" "$font_seeds") ;;
+      layoutFileFuzz) args=(-runs=20000 -max_len=4096 -rss_limit_mb=1024 -malloc_limit_mb=1024 "$target.corpus" fuzz/corpus/layoutFileFuzz) ;;
       *) args=(-runs=200000 -max_len=4096 "$target.corpus")
          [ -d "fuzz/corpus/$name" ] && args+=("fuzz/corpus/$name") ;;
     esac

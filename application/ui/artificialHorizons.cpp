@@ -1,4 +1,6 @@
-// Artificial horizons.
+// Artificial horizons (see artificialHorizons.h): the attitude read and clamped, the scene turned by the
+// roll, and the two instruments painted from it. A size or centre that cannot be painted draws nothing, and
+// a size beyond any display is held to kMaxSize before it reaches the draw list's arithmetic. Main thread.
 //
 // Index of this file:
 // [SECTION] Attitude and the turned scene
@@ -33,6 +35,10 @@ const ImU32 kRed = IM_COL32(255, 0, 0, 255);
 
 const double kPi = 3.14159265358979323846;
 
+// Four times the width of a 4K display: far beyond any instrument a host can show, and still a radius
+// whose circle segment count the draw list computes (one past 2^31 pixels wraps its table index).
+const float kMaxSize = 16384.0f;
+
 //-----------------------------------------------------------------------------
 // [SECTION] Attitude and the turned scene
 //-----------------------------------------------------------------------------
@@ -56,7 +62,16 @@ struct Scene
     }
 };
 
-Scene prv_scene(const ImVec2& center, float size)
+} // namespace
+
+// A centre or size that is not finite, or a size that is not positive, has no instrument to paint: the
+// draw list would index its circle table with it or assert on the clip rectangle made from it.
+static bool prv_isPaintable(const ImVec2& center, float size)
+{
+    return std::isfinite(center.x) && std::isfinite(center.y) && std::isfinite(size) && size > 0.0f;
+}
+
+static Scene prv_scene(const ImVec2& center, float size)
 {
     Scene s;
     s.c = center;
@@ -76,17 +91,17 @@ Scene prv_scene(const ImVec2& center, float size)
     return s;
 }
 
-float prv_distance(ImVec2 a, ImVec2 b)
+static float prv_distance(ImVec2 a, ImVec2 b)
 {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
 }
 
-bool prv_insideDisc(const Scene& s, ImVec2 p, float radius)
+static bool prv_insideDisc(const Scene& s, ImVec2 p, float radius)
 {
     return prv_distance(p, s.c) <= radius;
 }
 
-bool prv_insideSquare(const Scene& s, ImVec2 p, float half)
+static bool prv_insideSquare(const Scene& s, ImVec2 p, float half)
 {
     return p.x >= s.c.x - half && p.x <= s.c.x + half && p.y >= s.c.y - half && p.y <= s.c.y + half;
 }
@@ -96,13 +111,13 @@ bool prv_insideSquare(const Scene& s, ImVec2 p, float half)
 //-----------------------------------------------------------------------------
 
 // The label of a ladder rung or a roll-scale tick: its angle without sign.
-void prv_angleLabel(float degrees, char (&label)[16])
+static void prv_angleLabel(float degrees, char (&label)[16])
 {
     std::snprintf(label, sizeof(label), "%d", static_cast<int>(std::lround(std::fabs(degrees))));
 }
 
 // Two short upright ticks on the horizon that show it is banked, only past 5 degrees of roll.
-void prv_horizonMarkers(ImDrawList* drawList, const Scene& s)
+static void prv_horizonMarkers(ImDrawList* drawList, const Scene& s)
 {
     if (std::fabs(s.roll) <= 5.0f)
         return;
@@ -117,7 +132,7 @@ void prv_horizonMarkers(ImDrawList* drawList, const Scene& s)
 
 // Rungs every PITCH_SCALE_SPACING degrees, shorter the steeper, each labelled with its angle. A rung is left
 // out whole when an end leaves the instrument; its label also when it leaves the inner 0.8 of it.
-template <typename Inside> void prv_pitchLadder(ImDrawList* drawList, const Scene& s, Inside inside)
+template <typename Inside> static void prv_pitchLadder(ImDrawList* drawList, const Scene& s, Inside inside)
 {
     for (float a = -MAX_PITCH_ANGLE; a <= MAX_PITCH_ANGLE; a += PITCH_SCALE_SPACING)
     {
@@ -144,7 +159,7 @@ template <typename Inside> void prv_pitchLadder(ImDrawList* drawList, const Scen
     }
 }
 
-void prv_aircraftSymbol(ImDrawList* drawList, const Scene& s)
+static void prv_aircraftSymbol(ImDrawList* drawList, const Scene& s)
 {
     const float cx = s.c.x, cy = s.c.y;
     drawList->AddLine(ImVec2(cx - 12.0f, cy), ImVec2(cx + 12.0f, cy), kYellow, 2.0f);
@@ -156,7 +171,7 @@ void prv_aircraftSymbol(ImDrawList* drawList, const Scene& s)
 
 // The angles as numbers, centred 20 px below the instrument. Formatted into a bounded buffer: a yaw is
 // shown as read, and a float prints with up to 39 digits.
-void prv_readout(ImDrawList* drawList, const Scene& s)
+static void prv_readout(ImDrawList* drawList, const Scene& s)
 {
     char text[160];
     std::snprintf(text, sizeof(text), "Roll: %.0f\xc2\xb0 Pitch: %.0f\xc2\xb0 Yaw: %.0f\xc2\xb0",
@@ -170,8 +185,6 @@ void prv_readout(ImDrawList* drawList, const Scene& s)
     drawList->AddText(q, kWhite, text);
 }
 
-} // namespace
-
 namespace nui
 {
 
@@ -181,7 +194,9 @@ namespace nui
 
 void renderArtificialHorizon(const ImVec2& center, float size)
 {
-    const Scene s = prv_scene(center, size);
+    if (!prv_isPaintable(center, size))
+        return;
+    const Scene s = prv_scene(center, std::min(size, kMaxSize));
     ImDrawList* drawList = ImGui::GetWindowDrawList();
     const float cx = s.c.x, cy = s.c.y, r = s.r;
 
@@ -274,7 +289,9 @@ void renderArtificialHorizon(const ImVec2& center, float size)
 
 void renderSquareArtificialHorizon(const ImVec2& center, float size)
 {
-    const Scene s = prv_scene(center, size);
+    if (!prv_isPaintable(center, size))
+        return;
+    const Scene s = prv_scene(center, std::min(size, kMaxSize));
     ImDrawList* drawList = ImGui::GetWindowDrawList();
     const float cx = s.c.x, cy = s.c.y, r = s.r;
     const ImVec2 min(cx - r, cy - r), max(cx + r, cy + r);

@@ -1,8 +1,13 @@
+// The UI context (see uiContext.h): the fonts and their fallbacks, the interface options and the layout
+// file read through its vetting (layoutFile.h) before the first frame, and each frame's host window and dock
+// space. Main thread only.
 #include "uiContext.h"
 
 #include "dashboard.h"
 #include "dockSpaceId.h"
 #include "fontFile.h"
+#include "layoutFile.h"
+#include "lineWriter.h"
 #include "navigationBar.h"
 #include "themes.h"
 
@@ -49,19 +54,19 @@ static fs::path prv_findFontsDirectory()
     {
         if (fs::exists(candidate, error) && fs::is_directory(candidate, error))
         {
-            std::cout << "Found fonts directory: " << candidate.string() << std::endl;
+            writeLine(std::cout, std::string("Found fonts directory: ") + candidate.string());
             return candidate;
         }
     }
-    std::cout << "Warning: No fonts directory found, using current path" << std::endl;
+    writeLine(std::cout, "Warning: No fonts directory found, using current path");
     return candidates[0];
 }
 
 static void prv_reportMissingFont(const char* what, const fs::path& path)
 {
     std::error_code error;
-    std::cout << "Warning: Failed to load " << what << path.string() << std::endl;
-    std::cout << "File exists: " << (fs::exists(path, error) ? "Yes" : "No") << std::endl;
+    writeLine(std::cout, std::string("Warning: Failed to load ") + what + path.string());
+    writeLine(std::cout, std::string("File exists: ") + (fs::exists(path, error) ? "Yes" : "No"));
 }
 
 // Adds the font file to the atlas when it is readable and parses; null (and nothing added) otherwise.
@@ -87,10 +92,10 @@ static void prv_loadFonts(const fs::path& fontsDirectory)
 
     // Each file is baked exactly as the font check vouched for it (fontFile.h).
     const fs::path textFontPath = fontsDirectory / kTextFontFile;
-    std::cout << "Attempting to load font: " << textFontPath.string() << std::endl;
+    writeLine(std::cout, std::string("Attempting to load font: ") + textFontPath.string());
     if (prv_addFontFile(textFontPath, kTextFontBake, ImFontConfig()) != nullptr)
     {
-        std::cout << "Successfully loaded font: " << textFontPath.string() << std::endl;
+        writeLine(std::cout, std::string("Successfully loaded font: ") + textFontPath.string());
     }
     else
     {
@@ -103,9 +108,9 @@ static void prv_loadFonts(const fs::path& fontsDirectory)
     iconConfig.PixelSnapH = true;
     iconConfig.GlyphMinAdvanceX = kIconFontBake.sizePixels; // icons line up at a fixed minimum advance
     const fs::path iconFontPath = fontsDirectory / kIconFontFile;
-    std::cout << "Attempting to load FontAwesome font: " << iconFontPath.string() << std::endl;
+    writeLine(std::cout, std::string("Attempting to load FontAwesome font: ") + iconFontPath.string());
     if (prv_addFontFile(iconFontPath, kIconFontBake, iconConfig) != nullptr)
-        std::cout << "Successfully loaded FontAwesome font: " << iconFontPath.string() << std::endl;
+        writeLine(std::cout, std::string("Successfully loaded FontAwesome font: ") + iconFontPath.string());
     else
         prv_reportMissingFont("FontAwesome font: ", iconFontPath);
 }
@@ -119,7 +124,7 @@ int UIContext::init(nwindow::IWindow* window)
     // The backends are started on the native window, which the OpenGL context creates first.
     if (window == nullptr || window->pGetNativeWindow() == nullptr)
     {
-        std::cerr << "Error: Cannot initialize UI context - null window pointer" << std::endl;
+        writeLine(std::cerr, "Error: Cannot initialize UI context - null window pointer");
         return kFailure;
     }
     RenderContext::init(window);
@@ -138,6 +143,10 @@ int UIContext::init(nwindow::IWindow* window)
 
     SetImGuiStyleVelkorDark(ImGui::GetStyle());
 
+    // The library would read "imgui.ini" itself at the first frame and trust every entry in it; it gets
+    // the vetted entries now instead, and keeps saving the layout under the same name.
+    loadLayoutFile(io.IniFilename, std::cerr);
+
     // With callbacks installed, the backend chains to the ones the OpenGL context installed, which keep
     // being called.
     ImGui_ImplGlfw_InitForOpenGL(static_cast<GLFWwindow*>(window->pGetNativeWindow()), true);
@@ -147,7 +156,7 @@ int UIContext::init(nwindow::IWindow* window)
     {
         // Unreachable with files that passed the font check; kept so that a font the check let through
         // still cannot stop the program when the backend asks for the atlas.
-        std::cout << "Warning: Failed to build the font atlas, using the built-in font" << std::endl;
+        writeLine(std::cout, "Warning: Failed to build the font atlas, using the built-in font");
         io.Fonts->Clear();
         io.Fonts->AddFontDefault();
         io.Fonts->Build();
@@ -155,7 +164,7 @@ int UIContext::init(nwindow::IWindow* window)
 
     navigationBar = std::make_unique<nui::NavigationBar>();
 
-    std::cout << "UI context initialized successfully" << std::endl;
+    writeLine(std::cout, "UI context initialized successfully");
     return kSuccess;
 }
 
@@ -163,7 +172,7 @@ void UIContext::preRender()
 {
     if (window == nullptr)
     {
-        std::cerr << "Error: Cannot pre-render UI - window not initialized" << std::endl;
+        writeLine(std::cerr, "Error: Cannot pre-render UI - window not initialized");
         return;
     }
 
@@ -216,7 +225,7 @@ void UIContext::postRender()
 {
     if (window == nullptr)
     {
-        std::cerr << "Error: Cannot post-render UI - window not initialized" << std::endl;
+        writeLine(std::cerr, "Error: Cannot post-render UI - window not initialized");
         return;
     }
     ImGui::Render();
@@ -227,14 +236,14 @@ void UIContext::end()
 {
     if (window == nullptr)
     {
-        std::cerr << "Warning: Cannot end UI context - window not initialized" << std::endl;
+        writeLine(std::cerr, "Warning: Cannot end UI context - window not initialized");
         return;
     }
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
     ImGui::DestroyContext(); // writes imgui.ini
     ImPlot::DestroyContext();
-    std::cout << "UI context terminated successfully" << std::endl;
+    writeLine(std::cout, "UI context terminated successfully");
 }
 
 } // namespace nrender

@@ -12,6 +12,10 @@
 // replaced by the library's built-in font; a broken icon font leaves the icons out. Either is reported on
 // the output stream and start-up goes on.
 //
+// The layout file "imgui.ini" in the working directory is read by the context, not by the library: only the
+// entries the library can take safely reach it (layoutFile.h), and what is left out is named in one
+// "Warning: " line on the error stream. The library saves the layout to the file as usual.
+//
 // Main thread only, after the OpenGL context has made the window's context current.
 #pragma once
 

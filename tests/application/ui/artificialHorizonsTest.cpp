@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -66,9 +68,10 @@ protected:
 
     const IndicatorInfo* indicator_ = &kIndicators[0];
     float size_ = 200.0f;
+    ImVec2 centre_ = kCentre;
     UiHarness ui_{[this] {
         inHostWindow("Horizon", ImVec2(0, 0), ImVec2(1000, 700),
-                     [this] { indicator_->paint(kCentre, size_); });
+                     [this] { indicator_->paint(centre_, size_); });
     }};
 };
 
@@ -181,6 +184,63 @@ TEST_F(ArtificialHorizons, RollPointerMovesRightForAPositiveRoll)
             else
                 EXPECT_EQ(x > 0.0f, roll > 0.0f) << x;
         }
+}
+
+// What a host may hand over by mistake: a centre or size that is not finite, or a size that is not positive,
+// paints nothing; a size beyond any display is held to 16384 px, so the disc's circle and the square's
+// scene stay within 0.45 × 16384 px of the centre. The library's circle table or its clip rectangle
+// assertion used to end the process on these.
+TEST_F(ArtificialHorizons, SizesAndCentresThatCannotBePaintedAreHeldOrLeftOut)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        ImVec2 centre;
+        float size;
+        bool painted;
+        bool judged = true; // false: only painting without fault counts
+    };
+    const Case cases[] = {
+        {"size not a number", kCentre, nan, false},
+        {"size infinite", kCentre, inf, false},
+        {"size zero", kCentre, 0.0f, false},
+        {"size negative", kCentre, -200.0f, false},
+        {"centre x not a number", ImVec2(nan, 350), 200.0f, false},
+        {"centre y not a number", ImVec2(400, nan), 200.0f, false},
+        {"centre infinite", ImVec2(-inf, 350), 200.0f, false},
+        {"size 5e9", kCentre, 5e9f, true},
+        {"size FLT_MAX", kCentre, FLT_MAX, true},
+        {"size just beyond the hold", kCentre, 16500.0f, true},
+        // Finite, so painted; at that magnitude a float cannot tell the instrument's points apart.
+        {"centre FLT_MAX", ImVec2(FLT_MAX, FLT_MAX), 200.0f, true, false},
+    };
+    const float reach = 0.45f * 16384.0f + 3.0f; // plus the anti-aliased fringe and the line widths
+    for (const IndicatorInfo& indicator : kIndicators)
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << indicator.name << ", " << c.name);
+            attitude(10, 5, 0);
+            indicator_ = &indicator;
+            size_ = c.size;
+            centre_ = c.centre;
+            ui_.frame();
+            if (!c.judged)
+                continue;
+            const std::vector<ImVec2> sky = verticesOf("Horizon", kSky);
+            EXPECT_EQ(!sky.empty(), c.painted);
+            EXPECT_EQ(!verticesOf("Horizon", kPointerDot).empty(), c.painted);
+            if (!c.painted)
+                continue;
+            const Box box = boxOf(sky);
+            EXPECT_GT(box.max.x - box.min.x, 1000.0f);
+            // The square's sky reaches twice its half side, turned.
+            const float scene = indicator.paint == nui::renderArtificialHorizon ? reach : 3.0f * reach;
+            EXPECT_LE(box.max.x - kCentre.x, scene);
+            EXPECT_GE(box.min.x - kCentre.x, -scene);
+        }
+    centre_ = kCentre;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The UI context on a real window (Xvfb): where it finds its fonts, what it does with font files that are
 // missing or damaged (it must never let the atlas end the process), the host window and dock space it
 // submits every frame, a frame that leaves no GL error behind (the ES renderer, not the desktop one), and
-// the layout file written at the end.
+// the layout file read through its vetting at the start and written at the end.
 #include "uiContext.h"
 
 #include "capturedStreams.h"
@@ -225,6 +225,104 @@ TEST_F(UIContextTest, FramesSubmitTheHostWindowAndTheEndWritesTheLayout)
     EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
     const std::string layout = apptest::readFile(workDir / "imgui.ini");
     EXPECT_NE(layout.find("[Window][InvisibleWindow]"), std::string::npos) << layout;
+}
+
+// The layout file as the user's disk may hold it: the context reads it before the first frame, starts
+// with what the interface can take, names what it left out on the error stream, and saves the layout at the
+// end. Without that the library reads the file itself: the first table entry ends the process at every
+// start, the second takes gigabytes, the empty file is read past its end.
+struct LayoutCase
+{
+    const char* name;
+    const char* content; // null: a directory in the file's place
+    std::size_t size;
+    const char* warning;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UIContextLayoutTest : public UIContextTest, public ::testing::WithParamInterface<LayoutCase>
+{
+};
+
+TEST_P(UIContextLayoutTest, StartsWithWhatIsSafe)
+{
+    const LayoutCase& c = GetParam();
+    if (c.content != nullptr)
+        apptest::writeFile(workDir / "imgui.ini", std::string(c.content, c.size));
+    else
+        fs::create_directory(workDir / "imgui.ini");
+    apptest::installFonts(workDir / "fonts");
+
+    CapturedStreams streams;
+    ASSERT_EQ(startUi(), 1);
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_EQ(streams.stderrText(), c.warning);
+    // Bounded by what the vetting lets through, not by the file.
+    EXPECT_LT(ImGui::GetCurrentContext()->SettingsTables.Buf.Size, 4096);
+
+    uiStarted = false;
+    ui.end();
+    if (c.content != nullptr)
+    {
+        EXPECT_NE(apptest::readFile(workDir / "imgui.ini").find("[Window][InvisibleWindow]"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, UIContextLayoutTest,
+    ::testing::Values(LayoutCase{"TableColumnsBeyondTheLimit", "[Table][0x00000001,2147483647]\n", 31,
+                                 "Warning: Layout file imgui.ini: left out 1 entry the interface cannot use "
+                                 "safely: [Table][0x00000001,2147483647]\n"},
+                      LayoutCase{"TableColumnsHuge", "[Table][0x00000001,170000000]\n", 30,
+                                 "Warning: Layout file imgui.ini: left out 1 entry the interface cannot use "
+                                 "safely: [Table][0x00000001,170000000]\n"},
+                      LayoutCase{"Empty", "", 0, ""},
+                      LayoutCase{"Directory", nullptr, 0,
+                                 "Warning: Layout file imgui.ini is not a regular file; the layout is neither "
+                                 "read from it nor saved to it\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A layout the user arranged comes back whole: the docked window stays docked, a moved window keeps its
+// place; only the entry the interface cannot take is left out, and the layout is saved again at the end.
+TEST_F(UIContextTest, KeepsARealLayoutAndSavesIt)
+{
+    const std::string layout = "[Window][InvisibleWindow]\nPos=0,25\nSize=1024,695\nCollapsed=0\n\n"
+                               "[Window][Serial Terminal]\nPos=0,25\nSize=1024,695\nCollapsed=0\n\n"
+                               "[Window][Elsewhere]\nPos=210,140\nSize=330,220\nCollapsed=0\n\n"
+                               "[Table][0x00000001,2147483647]\n\n"
+                               "[DockedWindow][Serial Terminal]\nDockSpace=0xF442860A\n\n";
+    apptest::writeFile(workDir / "imgui.ini", layout);
+    apptest::installFonts(workDir / "fonts");
+    CapturedStreams streams;
+    ASSERT_EQ(startUi(), 1);
+    for (int i = 0; i < 3; ++i)
+    {
+        gl.preRender();
+        ui.preRender();
+        ImGui::Begin("Elsewhere");
+        ImGui::End();
+        ui.postRender();
+        gl.postRender();
+    }
+    EXPECT_EQ(streams.stderrText(), "Warning: Layout file imgui.ini: left out 1 entry the interface cannot use "
+                                    "safely: [Table][0x00000001,2147483647]\n");
+    ImGuiWindow* elsewhere = ImGui::FindWindowByName("Elsewhere");
+    ASSERT_NE(elsewhere, nullptr);
+    EXPECT_EQ(elsewhere->Pos.x, 210.0f);
+    EXPECT_EQ(elsewhere->Size.x, 330.0f);
+
+    uiStarted = false;
+    ui.end();
+    const std::string saved = apptest::readFile(workDir / "imgui.ini");
+    for (const char* entry : {"[Window][Elsewhere]\nPos=210,140\nSize=330,220\n",
+                              "[Window][Serial Terminal]\n", "[DockedWindow][Serial Terminal]\nDockSpace=0x"})
+        EXPECT_NE(saved.find(entry), std::string::npos) << entry << " in\n" << saved;
+    EXPECT_EQ(saved.find("[Table]"), std::string::npos) << saved;
 }
 
 TEST_F(UIContextTest, RefusesANullWindowAndFrameStepsWithoutOne)
