@@ -57,7 +57,7 @@ protected:
             nrender::OpenGLFrameBuffer::attachDepthBuffer();
             return;
         }
-        nrender::drainGlErrors("OpenGL error after depth buffer creation: 0x");
+        nrender::drainGLErrors("OpenGL error after depth buffer creation: 0x");
         writeLine(std::cout,
                   "Attached depth buffer (" + std::to_string(width) + "x" + std::to_string(height) + ")");
     }

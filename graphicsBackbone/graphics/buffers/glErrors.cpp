@@ -22,7 +22,7 @@ const char* toHex(unsigned int value, char (&buffer)[16])
     return buffer;
 }
 
-void drainGlErrors(const char* message)
+void drainGLErrors(const char* message)
 {
     for (int i = 0; i < kMaxErrorsPerDrain; ++i)
     {

@@ -103,13 +103,13 @@ void OpenGLFrameBuffer::bind()
     glBindFramebuffer(GL_FRAMEBUFFER, framebufferId);
     glViewport(0, 0, width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drainGlErrors("OpenGL error after framebuffer bind: 0x");
+    drainGLErrors("OpenGL error after framebuffer bind: 0x");
 }
 
 void OpenGLFrameBuffer::unbind()
 {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    drainGlErrors("OpenGL error after framebuffer unbind: 0x");
+    drainGLErrors("OpenGL error after framebuffer unbind: 0x");
 }
 
 unsigned int OpenGLFrameBuffer::getTexture()

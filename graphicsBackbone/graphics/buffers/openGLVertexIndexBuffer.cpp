@@ -84,7 +84,7 @@ void OpenGLVertexIndexBuffer::createBuffers(const std::vector<VertexHolder>& ver
     prv_pointAttributesAtBoundBuffer();
     vertexArrayId = kLayoutRecorded;
 
-    drainGlErrors("OpenGL error after buffer creation: 0x");
+    drainGLErrors("OpenGL error after buffer creation: 0x");
     writeLine(std::cout, "Successfully created vertex/index buffers");
 }
 
@@ -138,7 +138,7 @@ void OpenGLVertexIndexBuffer::draw(int indexCount)
     }
     bind();
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
-    drainGlErrors("OpenGL error after drawing: 0x");
+    drainGLErrors("OpenGL error after drawing: 0x");
     unbind();
 }
 

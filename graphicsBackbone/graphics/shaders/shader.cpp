@@ -169,7 +169,7 @@ unsigned int Shader::compileShader(unsigned int type, const std::string& source)
     glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
     if (status != 0)
     {
-        nrender::drainGlErrors("OpenGL error after shader compilation: 0x");
+        nrender::drainGLErrors("OpenGL error after shader compilation: 0x");
         return shader;
     }
     prv_writeInfoLog(shader, glGetShaderiv, glGetShaderInfoLog, "Compile error in shader: ");
