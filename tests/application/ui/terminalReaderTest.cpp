@@ -53,17 +53,19 @@ protected:
         setViewerDataSize(kDefaultBufferSize);
     }
 
-    // The device sends the rows 1, 2, 3, ... (a line feed opens a row, a carriage return closes it), one
-    // every 5 ms until stopped.
+    // The device sends the next of the rows 1, 2, 3, ... (a line feed opens a row, a carriage return
+    // closes it).
+    void sendRow() { device.send("\n" + std::to_string(nextRow.fetch_add(1)) + "\r"); }
+    // A row every 5 ms until stopped.
     void startFeeding()
     {
         feeding.store(true);
         feeder = std::thread(
             [this]
             {
-                for (int row = 1; feeding.load(); ++row)
+                while (feeding.load())
                 {
-                    device.send("\n" + std::to_string(row) + "\r");
+                    sendRow();
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 }
             });
@@ -79,6 +81,7 @@ protected:
     PtyDevice device;
     std::thread reader, feeder;
     std::atomic<bool> feeding{false};
+    std::atomic<int> nextRow{1};
     UiHarness ui{[this] { draw(); }};
 };
 
@@ -91,10 +94,22 @@ TEST_F(TerminalWithReader, StopHoldsTheStoreAndPlayResumesWithoutAGapInTheTimeAx
     ui.frame();
     ui.click("Stop");
     ASSERT_TRUE(isDataReceptionPaused());
-    // A pass in progress ends: a few milliseconds, with room for a slow or emulated machine.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto stoppedAt = std::chrono::steady_clock::now();
+    // Two rows sent after Stop, each taken from the device: a turn under way at the click takes the first
+    // at the latest, so a paused turn has taken the second, and whatever that turn stored is in.
+    stopFeeding();
+    for (int probe = 0; probe < 2; ++probe)
+    {
+        sendRow();
+        ASSERT_TRUE(device.waitConsumed());
+    }
     const Store paused = storedNow();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the device keeps sending
+    // The device goes on sending for a while (a pause of some length on purpose: the time axis must not
+    // show it), and all of it is thrown away.
+    startFeeding();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    stopFeeding();
+    ASSERT_TRUE(device.waitConsumed());
     const Store later = storedNow();
     EXPECT_EQ(later.times, paused.times);
     EXPECT_EQ(later.values, paused.values);
@@ -104,18 +119,21 @@ TEST_F(TerminalWithReader, StopHoldsTheStoreAndPlayResumesWithoutAGapInTheTimeAx
     const std::string newest = std::to_string(static_cast<int>(paused.values.back())) + ".0000";
     EXPECT_TRUE(ui.showsRun(newest)) << ui.screen();
 
+    const int firstRowAfterPlay = nextRow.load();
     ui.click("Play");
     ASSERT_FALSE(isDataReceptionPaused());
+    const double pausedSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - stoppedAt).count();
+    startFeeding();
     ASSERT_TRUE(PtyDevice::waitFor([&] { return storedNow().times.size() > paused.times.size(); }));
     const Store resumed = storedNow();
     const float before = paused.times.back();
     const float after = resumed.times[paused.times.size()];
-    // The 2 s paused are not on the time axis: the next row follows about a row interval later (well
-    // under a second, even emulated).
+    // The pause is not on the time axis: the next row's stamp is later, but by less than the pause.
     EXPECT_GT(after, before);
-    EXPECT_LT(after - before, 1.0f);
+    EXPECT_LT(after - before, pausedSeconds);
     // What arrived while paused was dropped: the rows go on from what the device sent after Play.
-    EXPECT_GT(resumed.values[paused.times.size()], paused.values.back() + 50.0f);
+    EXPECT_GE(resumed.values[paused.times.size()], static_cast<float>(firstRowAfterPlay));
 }
 
 // The reader reports a device that went away through the read-error flag; the port panel closes the port
