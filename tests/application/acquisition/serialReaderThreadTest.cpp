@@ -9,6 +9,7 @@
 #include "outputCapture.h"
 #include "portControl.h"
 #include "ptyDevice.h"
+#include "serialLinkInternal.h"
 #include "serialReader.h"
 #include "serialSettings.h"
 #include "serialTerminal.h"
@@ -35,8 +36,34 @@ extern "C" int __wrap_tcflush(int fd, int queue)
     return __real_tcflush(fd, queue);
 }
 
+// The reads of the port, seen through the linker (-Wl,--wrap=read): a pseudo-terminal hands the bytes
+// over asynchronously, so only the reads themselves show that the reader has taken what was sent. Paused
+// turns never read the port.
+extern "C" ssize_t __real_read(int fd, void* data, size_t size);
+static std::atomic<long> portReads{0};
+static std::atomic<long> portBytes{0};
+extern "C" ssize_t __wrap_read(int fd, void* data, size_t size)
+{
+    const ssize_t got = __real_read(fd, data, size);
+    if (fd == hSerial.load())
+    {
+        portReads.fetch_add(1);
+        if (got > 0)
+            portBytes.fetch_add(got);
+    }
+    return got;
+}
+
 using Clock = std::chrono::steady_clock;
 using testsupport::OutputCapture;
+
+// Sends the bytes and waits until the reader has read them all.
+static bool sendAndWaitRead(PtyDevice& device, const std::string& bytes)
+{
+    const long before = portBytes.load();
+    device.send(bytes);
+    return PtyDevice::waitFor([&] { return portBytes.load() >= before + static_cast<long>(bytes.size()); });
+}
 
 static std::vector<float> storedTimes()
 {
@@ -83,17 +110,12 @@ protected:
         closePortLikePanel();
     }
 
-    // Sends a byte that the parser skips outside a row and waits until the reader has taken it, twice. At
-    // most one turn can still be under way from before the caller's change (of the pause flag, say), and
-    // it takes the first byte at the latest; the second is then taken by a turn that began after the
-    // change.
-    void waitForATurnAfterTheChange()
+    // Waits for a pass that began after the pause was lifted: paused turns never read the port, so the
+    // turn that reads it next is not paused, and a paused turn still under way has ended before it.
+    static void waitForAPassAfterPlay()
     {
-        for (int probe = 0; probe < 2; ++probe)
-        {
-            device.send("x");
-            ASSERT_TRUE(device.waitConsumed());
-        }
+        const long reads = portReads.load();
+        ASSERT_TRUE(PtyDevice::waitFor([&] { return portReads.load() > reads; }));
     }
 
     // Seconds from the store's time origin to now, as the stamps count them (no pause under way).
@@ -221,8 +243,7 @@ TEST_F(ReaderThread, StampsEachRowWhenItArrives)
     std::this_thread::sleep_for(std::chrono::milliseconds(30)); // the gap the stamps must show
     {
         std::lock_guard<std::mutex> frame(bufferMutex);
-        device.send("\n3\r");
-        ASSERT_TRUE(device.waitConsumed());
+        ASSERT_TRUE(sendAndWaitRead(device, "\n3\r"));
         std::this_thread::sleep_for(std::chrono::milliseconds(30)); // the store stays taken meanwhile
     }
     ASSERT_TRUE(waitStored(3));
@@ -245,8 +266,7 @@ TEST_F(ReaderThread, StoresTheRowsOfATricklingDeviceWhole)
     for (char byte : rows)
     {
         lastByteSent = acquisitionNow();
-        device.send(std::string(1, byte));
-        ASSERT_TRUE(device.waitConsumed());
+        ASSERT_TRUE(sendAndWaitRead(device, std::string(1, byte)));
     }
     ASSERT_TRUE(waitStored(2));
     EXPECT_EQ(storedRows(), (Rows{{12, -3.5f}, {0.25f, 7}}));
@@ -270,7 +290,7 @@ TEST_F(ReaderThread, ControlsTakeEffectWhileTheDeviceIsSilent)
     pauseIncomingData.store(true);
     EXPECT_TRUE(PtyDevice::waitFor([&] { return inputFlushes.load() > flushes; }));
     pauseIncomingData.store(false);
-    waitForATurnAfterTheChange();
+    waitForAPassAfterPlay();
 
     {
         OutputCapture out(1); // the store's reset line
@@ -309,7 +329,7 @@ TEST_F(ReaderThread, PauseDiscardsInputAndKeepsPausedTimeOutOfTheAxis)
     const double paused = secondsBetween(pauseStart, Clock::now());
     // A paused turn that read the flag just before it cleared still flushes once: let it end, as a
     // device's next row would after a person presses Play.
-    waitForATurnAfterTheChange();
+    waitForAPassAfterPlay();
     EXPECT_EQ(otherFlushes.load(), 0);
 
     device.send("3\r\n4,4\r");
@@ -336,8 +356,7 @@ TEST_F(ReaderThread, CloseAndReopenRestartTheStoreAndTheTimeAxis)
         rows += "\n" + std::to_string(k) + "\r";
     device.send(rows);
     ASSERT_TRUE(waitStored(1000));
-    device.send("\n5");
-    ASSERT_TRUE(device.waitConsumed());
+    ASSERT_TRUE(sendAndWaitRead(device, "\n5"));
 
     // Time on the old axis that a stamp after the reopen would carry if the axis did not restart (a gap on
     // purpose; nothing here depends on its length).

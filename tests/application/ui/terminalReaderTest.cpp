@@ -15,6 +15,16 @@
 #include <atomic>
 #include <thread>
 
+// The reader's flushes, seen through the linker (-Wl,--wrap=tcflush): a paused turn flushes the device's
+// input.
+extern "C" int __real_tcflush(int fd, int queue);
+static std::atomic<int> flushes{0};
+extern "C" int __wrap_tcflush(int fd, int queue)
+{
+    flushes.fetch_add(1);
+    return __real_tcflush(fd, queue);
+}
+
 namespace
 {
 struct Store
@@ -95,21 +105,17 @@ TEST_F(TerminalWithReader, StopHoldsTheStoreAndPlayResumesWithoutAGapInTheTimeAx
     ui.click("Stop");
     ASSERT_TRUE(isDataReceptionPaused());
     const auto stoppedAt = std::chrono::steady_clock::now();
-    // Two rows sent after Stop, each taken from the device: a turn under way at the click takes the first
-    // at the latest, so a paused turn has taken the second, and whatever that turn stored is in.
-    stopFeeding();
-    for (int probe = 0; probe < 2; ++probe)
-    {
-        sendRow();
-        ASSERT_TRUE(device.waitConsumed());
-    }
+    // Once a paused turn has flushed the device's input, a pass under way at the click has ended and
+    // stored what it read.
+    const int flushesAtStop = flushes.load();
+    ASSERT_TRUE(PtyDevice::waitFor([&] { return flushes.load() > flushesAtStop; }));
     const Store paused = storedNow();
     // The device goes on sending for a while (a pause of some length on purpose: the time axis must not
-    // show it), and all of it is thrown away.
-    startFeeding();
+    // show it), and all of it is thrown away by the paused turns.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     stopFeeding();
-    ASSERT_TRUE(device.waitConsumed());
+    const int flushesAfterFeeding = flushes.load();
+    ASSERT_TRUE(PtyDevice::waitFor([&] { return flushes.load() > flushesAfterFeeding; }));
     const Store later = storedNow();
     EXPECT_EQ(later.times, paused.times);
     EXPECT_EQ(later.values, paused.values);
