@@ -262,6 +262,10 @@ static BrelmCode_t prv_readPort(bool& portOpen)
                 circularBuffer.push(static_cast<char>(byte));
         }
         prv_parseRing(readAt);
+        // Less than asked for: the device has sent nothing more (a read to find that out would only cost
+        // time; what comes meanwhile wakes the next turn).
+        if (static_cast<size_t>(got) < room)
+            break;
     }
     passDescriptor = fd;
     return CODE_SUCCESS;
@@ -345,21 +349,24 @@ BrelmCode_t readSerialData()
 // [SECTION] The thread
 //-----------------------------------------------------------------------------
 
-// Until the device has sent something, at most kLongestWait after the turn began; a trickling device
-// (a pass of few bytes) waits for kTrickleSpacing first, so that it cannot wake the reader for every byte.
-// The descriptor may be closed meanwhile: poll then merely returns early, and the next pass reads nothing
-// of a closed port (prv_readPort checks under portReadMutex).
+// Until the device has sent something, at most kLongestWait after the turn began. After a pass of few
+// bytes the next turn also waits until kTrickleSpacing after this one began, so that a device that
+// trickles cannot wake the reader for every byte; a device whose rows come further apart than that wakes
+// it once per row. The descriptor may be closed meanwhile: poll then merely returns early, and the next
+// pass reads nothing of a closed port (prv_readPort checks under portReadMutex).
 static void prv_waitForDevice(Clock::time_point turnStart, int fd, bool busy)
 {
-    if (!busy)
-        std::this_thread::sleep_until(turnStart + kTrickleSpacing);
     const Clock::duration left = turnStart + kLongestWait - Clock::now();
-    if (left <= Clock::duration::zero())
-        return;
-    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-    const timespec timeout{static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
-    pollfd request{fd, POLLIN, 0};
-    ppoll(&request, 1, &timeout, nullptr);
+    if (left > Clock::duration::zero())
+    {
+        const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        const timespec timeout{static_cast<time_t>(nanoseconds / 1000000000),
+                               static_cast<long>(nanoseconds % 1000000000)};
+        pollfd request{fd, POLLIN, 0};
+        ppoll(&request, 1, &timeout, nullptr);
+    }
+    if (!busy && Clock::now() < turnStart + kTrickleSpacing)
+        std::this_thread::sleep_until(turnStart + kTrickleSpacing);
 }
 
 void startSerialThread()
