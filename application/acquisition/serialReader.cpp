@@ -58,8 +58,8 @@ static constexpr size_t kMaxBytesPerPass = 64 * 1024;
 // The rows stored per hold of bufferMutex: a frame waits for at most this many appends and one trim.
 static constexpr size_t kRowsPerStoreTurn = 2048;
 // Turns with a port open: the longest wait for the device, and the shortest spacing of turns while the
-// device trickles (a pass that read fewer than kBusyPassBytes). A pass that read more starts the next at
-// once: the device is sending fast, and waiting would only hold it back.
+// device trickles (a pass that read fewer than kBusyPassBytes). After a pass that read more, the next
+// starts as soon as the device has sent more: it is sending fast, and a pause would only hold it back.
 static constexpr Clock::duration kLongestWait = std::chrono::milliseconds(10);
 static constexpr Clock::duration kTrickleSpacing = std::chrono::milliseconds(1);
 static constexpr size_t kBusyPassBytes = 1024;
@@ -69,12 +69,11 @@ static constexpr size_t kBusyPassBytes = 1024;
 static CircularBuffer<char> circularBuffer(256);
 static RowParser rowParser;
 
-// The rows the pass under way has parsed, waiting to be stored: their values (RowParser::kMaxRowValues
-// places per row, valueCounts[r] of them used), their acquisition times and the steady-clock moments of
-// the reads that completed them, in seconds. Reserved for a pass of short rows, so gathering seldom
-// allocates.
 namespace
 {
+// The rows the pass under way has parsed, waiting to be stored: their values (RowParser::kMaxRowValues
+// places per row, valueCounts[r] of them used), their acquisition times and the steady-clock moments of
+// the reads that completed them, in seconds.
 struct ParsedRows
 {
     std::vector<float> values;
@@ -93,6 +92,7 @@ struct ParsedRows
 };
 } // namespace
 
+// Reserved for a pass of short rows, so gathering seldom allocates.
 static ParsedRows parsedRows = []
 {
     ParsedRows rows;
