@@ -1,4 +1,6 @@
-// CSV recorder.
+// CSV recorder: the row batches the reader hands over, the file's names and text, starting and stopping
+// (main thread), and writing rows (reader thread), each under fileMutex; the name and stop reason the
+// panel shows are also guarded by statusMutex (csvRecorder.h).
 //
 // Index of this file:
 // [SECTION] Row batches

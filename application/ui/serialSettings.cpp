@@ -13,6 +13,7 @@
 #include "serialSettings.h"
 
 #include "channelStore.h"
+#include "lineWriter.h"
 #include "serialLink.h"
 
 #include <imgui.h>
@@ -74,7 +75,7 @@ static std::vector<std::string> prv_getAvailableCOMPorts()
     DIR* directory = opendir(kDeviceDirectory);
     if (directory == nullptr)
     {
-        std::cerr << std::string("Error opening directory: ") + kDeviceDirectory + "\n" << std::flush;
+        writeLine(std::cerr, std::string("Error opening directory: ") + kDeviceDirectory);
         return ports;
     }
     while (const dirent* entry = readdir(directory))
