@@ -1,6 +1,13 @@
 // The CSV recorder in a temporary working directory: the file format, every refusal with its message,
 // names that are taken, a disk that refuses rows, the rows of a reader pass, names generated within one
 // second, and column names that need quoting.
+//
+// Index of this file:
+// [SECTION] Fixture
+// [SECTION] File format and names
+// [SECTION] Refusals and failed writes
+// [SECTION] Rows of a pass and their time
+// [SECTION] Generated names
 #include "csvRecorder.h"
 #include "fileContents.h"
 #include "fileSizeLimit.h"
@@ -20,6 +27,10 @@ using testsupport::FileSizeLimit;
 using testsupport::fileText;
 using testsupport::OutputCapture;
 
+//-----------------------------------------------------------------------------
+// [SECTION] Fixture
+//-----------------------------------------------------------------------------
+
 namespace fs = std::filesystem;
 
 class CSVRecorder : public testing::Test
@@ -36,6 +47,10 @@ protected:
     testsupport::TempWorkingDirectory workDir{"velkor-csv"};
     fs::path directory;
 };
+
+//-----------------------------------------------------------------------------
+// [SECTION] File format and names
+//-----------------------------------------------------------------------------
 
 TEST_F(CSVRecorder, WritesTheHeaderAndSixDecimals)
 {
@@ -106,6 +121,10 @@ TEST_F(CSVRecorder, QuotesColumnNamesThatWouldBreakTheLine)
     EXPECT_EQ(fileText("rec.csv"),
               "Timestamp,plain name,\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",\"cr\r\"\n");
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Refusals and failed writes
+//-----------------------------------------------------------------------------
 
 struct Refusal
 {
@@ -257,6 +276,10 @@ TEST_F(CSVRecorder, ARefusedRowIsCutOffAndStopsTheRecording)
     EXPECT_EQ(getCSVStopReason(), "");
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Rows of a pass and their time
+//-----------------------------------------------------------------------------
+
 // A pass's rows: written in order, for the recording they were gathered for and no other.
 TEST_F(CSVRecorder, RowsOfAPassGoOnlyToTheirRecording)
 {
@@ -328,6 +351,10 @@ TEST_F(CSVRecorder, TimeGoesOnByTheRealTimeAcrossARestartOfTheTimeBase)
     EXPECT_TRUE(writeCSVDataRow(0.5, {0.0f}));
     EXPECT_EQ(fileLines("next.csv").at(1), "0.500000,0.000000");
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Generated names
+//-----------------------------------------------------------------------------
 
 class TimestampedFilename : public CSVRecorder
 {

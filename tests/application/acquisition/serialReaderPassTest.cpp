@@ -2,6 +2,13 @@
 // as stored, every row of a burst in one pass, padding from the store, the channel count change, the
 // resets on close and open, read failures, the bound on one pass's read, and recording (also to a disk
 // that stalls, and across a close and reopen of the port).
+//
+// Index of this file:
+// [SECTION] A disk that stalls
+// [SECTION] Fixture
+// [SECTION] Rows as stored
+// [SECTION] Channel count, closing and read failures
+// [SECTION] Recording and the bound on a pass
 #include "acquisitionState.h"
 #include "channelStore.h"
 #include "csvRecorder.h"
@@ -29,6 +36,10 @@
 
 using testsupport::fileLines;
 using testsupport::OutputCapture;
+
+//-----------------------------------------------------------------------------
+// [SECTION] A disk that stalls
+//-----------------------------------------------------------------------------
 
 // Writes to one file, held on purpose, through the linker (-Wl,--wrap=write): a disk that stalls. Every
 // other write goes through at once.
@@ -117,6 +128,10 @@ extern "C" ssize_t __wrap_write(int fd, const void* data, size_t size)
     return __real_write(fd, data, size);
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Fixture
+//-----------------------------------------------------------------------------
+
 // Whatever an earlier case stored goes; the next pass makes the channel vectors again.
 static void emptyStore()
 {
@@ -145,6 +160,10 @@ protected:
 
     PtyDevice device;
 };
+
+//-----------------------------------------------------------------------------
+// [SECTION] Rows as stored
+//-----------------------------------------------------------------------------
 
 struct WireCase
 {
@@ -292,6 +311,10 @@ TEST_F(ReaderPass, AStalledErrorStreamDoesNotHoldTheStore)
     EXPECT_EQ(text.substr(text.find_first_not_of('x')), "Invalid character received: 176\n");
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Channel count, closing and read failures
+//-----------------------------------------------------------------------------
+
 // After a change of the channel count with a full history, the channels fill again at once.
 TEST_F(ReaderPass, ChannelCountChangeRestartsEveryVector)
 {
@@ -388,6 +411,10 @@ TEST_F(ReaderPass, ReadFailureIsReportedOnceAndStopsReadingThatPort)
         EXPECT_EQ(sendAndPassOn(*current, "\n2\r"), CODE_ROW_COMPLETE);
     }
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Recording and the bound on a pass
+//-----------------------------------------------------------------------------
 
 TEST_F(ReaderPass, RecordsEveryStoredRow)
 {

@@ -2,6 +2,14 @@
 // trickling device, the pause, closing and reopening, the controls while the device is silent, a device
 // that disappears, and floods that never end a row. The store is polled with a generous deadline; nothing
 // here measures speed.
+//
+// Index of this file:
+// [SECTION] Seeing what the reader does
+// [SECTION] Fixture and helpers
+// [SECTION] A fast device
+// [SECTION] Time stamps and a trickling device
+// [SECTION] Controls: channel count, pause, close, end
+// [SECTION] Failures and floods
 #include "acquisitionState.h"
 #include "channelStore.h"
 #include "csvRecorder.h"
@@ -24,6 +32,10 @@
 #include <fstream>
 #include <termios.h>
 #include <thread>
+
+//-----------------------------------------------------------------------------
+// [SECTION] Seeing what the reader does
+//-----------------------------------------------------------------------------
 
 // The queues the reader flushes, seen through the linker (-Wl,--wrap=tcflush): a pseudo-terminal hands
 // output to the other side at once, so only the call itself shows whether output would be thrown away.
@@ -64,6 +76,10 @@ static bool sendAndWaitRead(PtyDevice& device, const std::string& bytes)
     device.send(bytes);
     return PtyDevice::waitFor([&] { return portBytes.load() >= before + static_cast<long>(bytes.size()); });
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Fixture and helpers
+//-----------------------------------------------------------------------------
 
 static std::vector<float> storedTimes()
 {
@@ -171,6 +187,10 @@ static std::vector<int> recordedNumbers(const std::string& file)
     return numbers;
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] A fast device
+//-----------------------------------------------------------------------------
+
 // Every row of a device far faster than one row per pass is stored and recorded, in order, none lost
 // and none joined to another. A recording stopped and another started while the rows stream in: each
 // file holds one unbroken run of what was stored while it ran, the first from the first row, the second
@@ -232,6 +252,10 @@ TEST_F(ReaderThread, StoresAndRecordsEveryRowOfAFastDevice)
         ASSERT_EQ(rows[r], (std::vector<float>{float(10000 + r), float(2 * (10000 + r)), -float(10000 + r)}));
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Time stamps and a trickling device
+//-----------------------------------------------------------------------------
+
 // Rows are stamped when they arrive: rows written together carry one stamp, rows written some 30 ms apart
 // stamps at least 20 ms apart, also when the later one arrives while a frame holds the store (the reader
 // reads, and stamps, without waiting for the store).
@@ -273,6 +297,10 @@ TEST_F(ReaderThread, StoresTheRowsOfATricklingDeviceWhole)
     // A margin for the float the store keeps, far below a read's time.
     EXPECT_GE(storedTimes()[1] + 1e-5, lastByteSent);
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Controls: channel count, pause, close, end
+//-----------------------------------------------------------------------------
 
 // The reader waits for a device that sends nothing, and still takes a new channel count, the pause, the
 // close and its own end at its next turn.
@@ -378,6 +406,10 @@ TEST_F(ReaderThread, CloseAndReopenRestartTheStoreAndTheTimeAxis)
     // Measured from a turn after the close: the axis restarted.
     EXPECT_LT(storedTimes()[0], sinceClose);
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Failures and floods
+//-----------------------------------------------------------------------------
 
 // A device that disappears: one line, the read-error flag for the port panel, no line after it, and the
 // reader reads the next port the user opens.
