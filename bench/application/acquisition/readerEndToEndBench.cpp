@@ -22,7 +22,10 @@
 //   - the wait for bufferMutex as a frame sees it (median, 99th percentile, maximum);
 //   - the reader thread's CPU time as a share of one core.
 //
-// Usage: readerEndToEndBench [seconds=6] [bytes-per-second ...]
+// The default runs end with a device that trickles at 11,500 B/s, one byte a write: the reader's CPU shows
+// that it does not wake for every byte.
+//
+// Usage: readerEndToEndBench [seconds=6] [bytes-per-second ...] (a negative rate: one byte a write)
 #include "channelStore.h"
 #include "csvRecorder.h"
 #include "dataReceptionSettings.h"
@@ -35,6 +38,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cerrno>
 #include <cstdlib>
@@ -100,6 +104,8 @@ struct Run
 {
     double bytesPerSecond = 0;
     bool recording = false;
+    // One byte a write, each when it is due, instead of what is due every millisecond.
+    bool trickle = false;
     // The device.
     long rowsSent = 0;
     size_t bytesSent = 0;
@@ -286,7 +292,12 @@ bool runOnce(double durationSeconds, Run& run, const std::string& directory)
                 {
                     // In pieces, so that the moment a row's write returned stays close to the moment the
                     // reader could have read it even when the pty holds the device back.
-                    const size_t piece = std::min<size_t>(chunk.size() - done, 4096);
+                    // A trickling device sends each byte at its own moment (waited for by spinning: a sleep
+                    // would overshoot it by more than the time between two bytes).
+                    while (run.trickle &&
+                           seconds(Clock::now() - start) * run.bytesPerSecond < static_cast<double>(run.bytesSent + done + 1))
+                        std::this_thread::yield();
+                    const size_t piece = run.trickle ? 1 : std::min<size_t>(chunk.size() - done, 4096);
                     const ssize_t n = write(master, chunk.data() + done, piece);
                     writing = n > 0;
                     done += writing ? static_cast<size_t>(n) : 0;
@@ -296,7 +307,8 @@ bool runOnce(double durationSeconds, Run& run, const std::string& directory)
                         run.writtenAt[static_cast<size_t>(firstRow) + nextRow] = now;
                 }
                 run.bytesSent += chunk.size();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (!run.trickle)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             run.deviceSeconds = seconds(Clock::now() - start);
             deviceDone.store(true);
@@ -365,9 +377,9 @@ StampFigures stampFigures(const Run& run)
 
 void report(const Run& run)
 {
-    std::printf("%.0f B/s, recording %s: device %.2f s for %ld rows in %ld writes, %zu bytes (%.0f rows/s, "
+    std::printf("%.0f B/s%s, recording %s: device %.2f s for %ld rows in %ld writes, %zu bytes (%.0f rows/s, "
                 "%.0f B/s: %.1f %% of its pace)\n",
-                run.bytesPerSecond, run.recording ? "on" : "off", run.deviceSeconds, run.rowsSent, run.writes,
+                run.bytesPerSecond, run.trickle ? " one byte a write" : "", run.recording ? "on" : "off", run.deviceSeconds, run.rowsSent, run.writes,
                 run.bytesSent, static_cast<double>(run.rowsSent) / run.deviceSeconds,
                 static_cast<double>(run.bytesSent) / run.deviceSeconds,
                 100.0 * static_cast<double>(run.bytesSent) / run.deviceSeconds / run.bytesPerSecond);
@@ -403,8 +415,10 @@ int main(int argc, char** argv)
     std::vector<double> rates;
     for (int i = 2; i < argc; ++i)
         rates.push_back(std::atof(argv[i]));
-    if (rates.empty())
-        rates = {11500.0, 100000.0, 1000000.0, 10000000.0};
+    // The default runs end with a device that trickles one byte a write at 115200 baud's rate.
+    const bool defaultRuns = rates.empty();
+    if (defaultRuns)
+        rates = {11500.0, 100000.0, 1000000.0, 10000000.0, -11500.0};
 
     // In the working directory, where the program's recordings go, so that the disk is the one they use.
     char directory[] = "velkor-bench-XXXXXX";
@@ -417,7 +431,8 @@ int main(int argc, char** argv)
         for (bool recording : {false, true})
         {
             Run run;
-            run.bytesPerSecond = rate;
+            run.bytesPerSecond = std::abs(rate);
+            run.trickle = rate < 0;
             run.recording = recording;
             if (!runOnce(durationSeconds, run, directory))
             {
