@@ -80,8 +80,8 @@ void resetChannelsData()
 {
     if (!xValues.empty())
     {
-        writeLine(std::cout, "[RESET WARNING] Clearing data with " + std::to_string(xValues.size()) +
-                                 " data points");
+        writeLine(std::cout,
+                  "[RESET WARNING] Clearing data with " + std::to_string(xValues.size()) + " data points");
     }
     startTime1 = std::chrono::steady_clock::now();
     ++timeBaseRestarts;

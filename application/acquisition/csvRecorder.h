@@ -44,7 +44,8 @@ public:
     // measured from time base `timeBase`, and the steady-clock moment it arrived (`clock`, seconds). A row
     // for another recording than the rows before it replaces them: that recording has stopped, and rows
     // written after its stop are not recorded.
-    void add(uint64_t recording, uint32_t timeBase, double time, double clock, const std::vector<float>& values);
+    void add(uint64_t recording, uint32_t timeBase, double time, double clock,
+             const std::vector<float>& values);
     void clear();
     bool empty() const { return times.empty(); }
     size_t rowCount() const { return times.size(); }

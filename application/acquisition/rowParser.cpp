@@ -45,8 +45,7 @@ static bool prv_convertShortDecimal(const char* token, size_t length, float& val
 
 void RowParser::finishToken()
 {
-    const bool isValue =
-        tokenLength != 0 && digits != 0 && fullStops <= 1 && hyphens <= 1 && !hyphenNotFirst;
+    const bool isValue = tokenLength != 0 && digits != 0 && fullStops <= 1 && hyphens <= 1 && !hyphenNotFirst;
     if (isValue && rowValueCount < kMaxRowValues)
     {
         float value;

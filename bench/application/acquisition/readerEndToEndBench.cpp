@@ -37,10 +37,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -294,8 +294,8 @@ bool runOnce(double durationSeconds, Run& run, const std::string& directory)
                     // reader could have read it even when the pty holds the device back.
                     // A trickling device sends each byte at its own moment (waited for by spinning: a sleep
                     // would overshoot it by more than the time between two bytes).
-                    while (run.trickle &&
-                           seconds(Clock::now() - start) * run.bytesPerSecond < static_cast<double>(run.bytesSent + done + 1))
+                    while (run.trickle && seconds(Clock::now() - start) * run.bytesPerSecond <
+                                              static_cast<double>(run.bytesSent + done + 1))
                         std::this_thread::yield();
                     const size_t piece = run.trickle ? 1 : std::min<size_t>(chunk.size() - done, 4096);
                     const ssize_t n = write(master, chunk.data() + done, piece);
@@ -364,11 +364,13 @@ StampFigures stampFigures(const Run& run)
         const float stamp = run.stampOf[static_cast<size_t>(k)];
         if (stamp < 0)
             continue;
-        figures.errors.push_back(1000.0 * (static_cast<double>(stamp) - run.writtenAt[static_cast<size_t>(k)]));
+        figures.errors.push_back(1000.0 *
+                                 (static_cast<double>(stamp) - run.writtenAt[static_cast<size_t>(k)]));
         if (k > 0 && run.stampOf[static_cast<size_t>(k - 1)] >= 0)
         {
             ++figures.pairs;
-            if (static_cast<double>(stamp) - static_cast<double>(run.stampOf[static_cast<size_t>(k - 1)]) < 1e-4)
+            if (static_cast<double>(stamp) - static_cast<double>(run.stampOf[static_cast<size_t>(k - 1)]) <
+                1e-4)
                 ++figures.sharing;
         }
     }
@@ -379,8 +381,9 @@ void report(const Run& run)
 {
     std::printf("%.0f B/s%s, recording %s: device %.2f s for %ld rows in %ld writes, %zu bytes (%.0f rows/s, "
                 "%.0f B/s: %.1f %% of its pace)\n",
-                run.bytesPerSecond, run.trickle ? " one byte a write" : "", run.recording ? "on" : "off", run.deviceSeconds, run.rowsSent, run.writes,
-                run.bytesSent, static_cast<double>(run.rowsSent) / run.deviceSeconds,
+                run.bytesPerSecond, run.trickle ? " one byte a write" : "", run.recording ? "on" : "off",
+                run.deviceSeconds, run.rowsSent, run.writes, run.bytesSent,
+                static_cast<double>(run.rowsSent) / run.deviceSeconds,
                 static_cast<double>(run.bytesSent) / run.deviceSeconds,
                 100.0 * static_cast<double>(run.bytesSent) / run.deviceSeconds / run.bytesPerSecond);
     const StampFigures stamps = stampFigures(run);
@@ -388,7 +391,9 @@ void report(const Run& run)
                 "ms); %.1f %% of rows stamped less than 0.1 ms after the row before\n",
                 stamps.errors.size(), percentile(stamps.errors, 0.5), percentile(stamps.errors, 0.99),
                 percentile(stamps.errors, 1.0), percentile(stamps.errors, 0.0),
-                stamps.pairs == 0 ? 0.0 : 100.0 * static_cast<double>(stamps.sharing) / static_cast<double>(stamps.pairs));
+                stamps.pairs == 0
+                    ? 0.0
+                    : 100.0 * static_cast<double>(stamps.sharing) / static_cast<double>(stamps.pairs));
     std::printf("  store (history %d): %ld rows seen, %ld passed unseen between copies, %ld missing, %ld "
                 "joined; newest at the end %ld\n",
                 kHistory, run.storeSeen, run.storePassedUnseen, run.storeMissing, run.storeJoined,
@@ -401,10 +406,11 @@ void report(const Run& run)
                 run.waits.size(), percentile(run.waits, 0.5), percentile(run.waits, 0.99),
                 percentile(run.waits, 1.0));
     std::printf("  reader thread: %.2f %% of one core\n", 100.0 * run.readerCpuShare);
-    std::printf("  %s\n", run.complete()
-                              ? (run.recording ? "every row stored and recorded, in order, none joined, none lost"
-                                               : "every row stored in order, none joined, none lost")
-                              : "ROWS LOST OR DAMAGED");
+    std::printf("  %s\n",
+                run.complete()
+                    ? (run.recording ? "every row stored and recorded, in order, none joined, none lost"
+                                     : "every row stored in order, none joined, none lost")
+                    : "ROWS LOST OR DAMAGED");
 }
 
 } // namespace
