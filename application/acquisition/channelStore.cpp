@@ -1,6 +1,9 @@
-// Channel store.
+// Channel store: the shared vectors, their time base, the append and the trim. The vectors are guarded
+// by bufferMutex (the functions that change them expect the caller to hold it); the time base is used on
+// the reader thread only (channelStore.h).
 #include "channelStore.h"
 
+#include "lineWriter.h"
 #include "viewerSettings.h"
 
 #include <algorithm>
@@ -77,8 +80,8 @@ void resetChannelsData()
 {
     if (!xValues.empty())
     {
-        std::cout << "[RESET WARNING] Clearing data with " + std::to_string(xValues.size()) + " data points"
-                  << std::endl;
+        writeLine(std::cout,
+                  "[RESET WARNING] Clearing data with " + std::to_string(xValues.size()) + " data points");
     }
     startTime1 = std::chrono::steady_clock::now();
     ++timeBaseRestarts;

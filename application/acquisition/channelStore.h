@@ -8,8 +8,10 @@
 // per channel vector, and a change of the channel count empties the time stamps together with the
 // channels.
 //
-// No code holds bufferMutex together with the CSV recorder's mutex: the reader hands a pass's rows to the
-// recorder after releasing it.
+// Lock order: the port panel closes the port inside bufferMutex (closing takes portReadMutex,
+// serialLinkInternal.h). The reader reads the port before it takes bufferMutex, never while holding it, and
+// holds it only to store and trim rows. No code holds bufferMutex together with the CSV recorder's mutex:
+// the reader hands a pass's rows to the recorder after releasing it.
 #pragma once
 
 #include <chrono>
@@ -21,8 +23,8 @@ extern std::vector<std::vector<float>> channelsData;
 extern std::vector<float> xValues;
 extern std::mutex bufferMutex;
 
-// The time base. A row's time stamp is the steady-clock time since startTime1 less the time spent paused
-// since then. Used only on the reader thread after start-up.
+// The time base. A row's time stamp is the steady-clock time from startTime1 to the read that completed
+// the row, less the time spent paused since then. Used only on the reader thread after start-up.
 extern std::chrono::steady_clock::time_point startTime1;
 extern double totalPausedDuration; // seconds
 extern bool wasPaused;

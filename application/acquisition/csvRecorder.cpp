@@ -1,4 +1,6 @@
-// CSV recorder.
+// CSV recorder: the row batches the reader hands over, the file's names and text, starting and stopping
+// (main thread), and writing rows (reader thread), each under fileMutex; the name and stop reason the
+// panel shows are also guarded by statusMutex (csvRecorder.h).
 //
 // Index of this file:
 // [SECTION] Row batches
@@ -27,7 +29,7 @@ CSVStorage g_csvStorage;
 // [SECTION] Row batches
 //-----------------------------------------------------------------------------
 
-void CsvRowBatch::add(uint64_t forRecording, uint32_t measuredFrom, double time,
+void CSVRowBatch::add(uint64_t forRecording, uint32_t measuredFrom, double time, double clock,
                       const std::vector<float>& row)
 {
     // Every row of a pass has the pass's channel count and time base; only the recording can change
@@ -38,16 +40,20 @@ void CsvRowBatch::add(uint64_t forRecording, uint32_t measuredFrom, double time,
         recording = forRecording;
         timeBase = measuredFrom;
         valuesPerRow = row.size();
+        firstClock = clock;
     }
+    lastClock = clock;
     times.push_back(time);
     values.insert(values.end(), row.begin(), row.end());
 }
 
-void CsvRowBatch::clear()
+void CSVRowBatch::clear()
 {
     recording = 0;
     timeBase = 0;
     valuesPerRow = 0;
+    firstClock = 0.0;
+    lastClock = 0.0;
     times.clear();
     values.clear();
 }
@@ -270,7 +276,7 @@ void CSVStorage::stopRecording()
 // [SECTION] Writing rows
 //-----------------------------------------------------------------------------
 
-bool CSVStorage::prv_writeLocked(const CsvRowBatch& rows)
+bool CSVStorage::prv_writeLocked(const CSVRowBatch& rows)
 {
     if (!recording.load() || csvFile < 0 || rows.recording != recordingId.load() || rows.empty())
         return false;
@@ -281,10 +287,11 @@ bool CSVStorage::prv_writeLocked(const CsvRowBatch& rows)
         return false;
     }
 
-    // The time base restarted (the port was closed and opened again): continue from the last time
-    // written, so the file's time never runs backwards.
+    // The time base restarted (the port was closed and opened again): the first row of the new one lies
+    // after the last row written by the time that really passed between them, so an outage shows as a
+    // gap and the file's time never runs backwards.
     if (rowWritten && rows.timeBase != lastTimeBase)
-        timeOffset = lastTime;
+        timeOffset = lastTime + std::max(0.0, rows.firstClock - lastClock) - rows.times.front();
 
     lineBuffer.clear();
     const float* value = rows.values.data();
@@ -307,6 +314,7 @@ bool CSVStorage::prv_writeLocked(const CsvRowBatch& rows)
         rowWritten = true;
         lastTimeBase = rows.timeBase;
         lastTime = timeOffset + rows.times.back();
+        lastClock = rows.lastClock;
         return true;
     }
 
@@ -333,7 +341,7 @@ bool CSVStorage::prv_writeLocked(const CsvRowBatch& rows)
     return false;
 }
 
-bool CSVStorage::writeRows(const CsvRowBatch& rows)
+bool CSVStorage::writeRows(const CSVRowBatch& rows)
 {
     std::lock_guard<std::mutex> lock(fileMutex);
     return prv_writeLocked(rows);
@@ -345,8 +353,8 @@ bool CSVStorage::writeDataRow(double time, const std::vector<float>& values)
     if (!recording.load())
         return false;
     // A row on its own continues the time base of the rows before it.
-    CsvRowBatch row;
-    row.add(recordingId.load(), rowWritten ? lastTimeBase : 0, time, values);
+    CSVRowBatch row;
+    row.add(recordingId.load(), rowWritten ? lastTimeBase : 0, time, lastClock, values);
     return prv_writeLocked(row);
 }
 
@@ -369,7 +377,7 @@ bool writeCSVDataRow(double time, const std::vector<float>& values)
     return g_csvStorage.writeDataRow(time, values);
 }
 
-bool writeCSVRows(const CsvRowBatch& rows)
+bool writeCSVRows(const CSVRowBatch& rows)
 {
     return g_csvStorage.writeRows(rows);
 }

@@ -4,8 +4,10 @@
 //   Header: "Timestamp", then "," and each channel name given at the start (a name holding a comma, a
 //   double quote or a line break is quoted as RFC 4180 does; every other name is written unchanged).
 //   Data lines: the row's time in seconds, then "," and each value, all fixed-point with 6 decimals.
-//   Within one recording the time never decreases: when the reader's time base restarts (the port was
-//   closed and opened again) the rows after it continue from the last time written.
+//   Within one recording the time never decreases, and it goes on by the time that really passed: when
+//   the reader's time base restarts (the port was closed and opened again, and the plots start again at
+//   0) the first row after it lies as far after the last row written as it really arrived after it, so
+//   an outage shows as a gap.
 //
 // A recording never touches a file that existed before it: the name given is used only when it is free,
 // otherwise the first free one of name_2.ext, name_3.ext, ... (the status shows the name used). A start
@@ -35,13 +37,15 @@
 
 // The rows of one reader pass for one recording, oldest first. Filled on the reader thread while it holds
 // bufferMutex (add is cheap: no formatting, no allocation once the capacity has grown), written after.
-class CsvRowBatch
+class CSVRowBatch
 {
 public:
     // Adds a row stored for `recording` (getCSVRecordingId at the time it was stored) with its time,
-    // measured from time base `timeBase`. A row for another recording than the rows before it replaces
-    // them: that recording has stopped, and rows written after its stop are not recorded.
-    void add(uint64_t recording, uint32_t timeBase, double time, const std::vector<float>& values);
+    // measured from time base `timeBase`, and the steady-clock moment it arrived (`clock`, seconds). A row
+    // for another recording than the rows before it replaces them: that recording has stopped, and rows
+    // written after its stop are not recorded.
+    void add(uint64_t recording, uint32_t timeBase, double time, double clock,
+             const std::vector<float>& values);
     void clear();
     bool empty() const { return times.empty(); }
     size_t rowCount() const { return times.size(); }
@@ -49,6 +53,8 @@ public:
     uint64_t recording = 0;
     uint32_t timeBase = 0;
     size_t valuesPerRow = 0;
+    double firstClock = 0.0; // the steady-clock moments of the first and the last row
+    double lastClock = 0.0;
     std::vector<double> times;
     std::vector<float> values; // valuesPerRow per row
 };
@@ -67,7 +73,7 @@ public:
     bool writeDataRow(double time, const std::vector<float>& values);
     // Appends the batch's data lines in one write; true when all were written. Nothing, and false, when
     // the batch was gathered for another recording than the running one.
-    bool writeRows(const CsvRowBatch& rows);
+    bool writeRows(const CSVRowBatch& rows);
 
     bool isRecording() const { return recording.load(); }
     // Nonzero while a recording runs, and different for every recording.
@@ -83,7 +89,7 @@ public:
 
 private:
     bool writeHeader(const std::vector<std::string>& channelNames);
-    bool prv_writeLocked(const CsvRowBatch& rows);
+    bool prv_writeLocked(const CSVRowBatch& rows);
     void prv_stopRecordingLocked();
     void prv_setFilename(const std::string& name);
     void prv_setStopReason(const std::string& reason);
@@ -105,6 +111,7 @@ private:
     uint32_t lastTimeBase = 0;
     double timeOffset = 0.0; // added to the times of the current time base
     double lastTime = 0.0;   // the last time written
+    double lastClock = 0.0;  // the steady-clock moment of the last row written
 };
 
 extern CSVStorage g_csvStorage;
@@ -112,7 +119,7 @@ extern CSVStorage g_csvStorage;
 bool startCSVRecording(const std::string& filename, const std::vector<std::string>& channelNames);
 void stopCSVRecording();
 bool writeCSVDataRow(double time, const std::vector<float>& values);
-bool writeCSVRows(const CsvRowBatch& rows);
+bool writeCSVRows(const CSVRowBatch& rows);
 bool isCSVRecording();
 uint64_t getCSVRecordingId();
 std::string getCSVCurrentFilename();

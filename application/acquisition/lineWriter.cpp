@@ -1,4 +1,4 @@
-// Diagnostic lines.
+// Diagnostic lines: one insertion and a flush per line, from any thread (lineWriter.h).
 #include "lineWriter.h"
 
 void writeLine(std::ostream& stream, const std::string& line)

@@ -45,23 +45,22 @@ static bool prv_convertShortDecimal(const char* token, size_t length, float& val
 
 void RowParser::finishToken()
 {
-    const bool isValue =
-        m_tokenLength != 0 && m_digits != 0 && m_fullStops <= 1 && m_hyphens <= 1 && !m_hyphenNotFirst;
-    if (isValue && m_valueCount < kMaxRowValues)
+    const bool isValue = tokenLength != 0 && digits != 0 && fullStops <= 1 && hyphens <= 1 && !hyphenNotFirst;
+    if (isValue && rowValueCount < kMaxRowValues)
     {
         float value;
-        if (prv_convertShortDecimal(m_token, m_tokenLength, value))
+        if (prv_convertShortDecimal(token, tokenLength, value))
         {
-            m_values[m_valueCount++] = value;
+            rowValues[rowValueCount++] = value;
         }
         else
         {
-            m_token[m_tokenLength] = '\0';
+            token[tokenLength] = '\0';
             errno = 0;
-            value = std::strtof(m_token, nullptr);
+            value = std::strtof(token, nullptr);
             // strtof consumes such a token whole; a range error (overflow or underflow) drops it.
             if (errno != ERANGE && std::isfinite(value))
-                m_values[m_valueCount++] = value;
+                rowValues[rowValueCount++] = value;
         }
     }
     clearToken();

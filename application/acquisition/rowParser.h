@@ -33,9 +33,9 @@ public:
     // Back to the start state: outside a row, empty token, empty row.
     void reset()
     {
-        m_inRow = false;
+        insideRow = false;
         clearToken();
-        m_valueCount = 0;
+        rowValueCount = 0;
     }
 
     // Takes one byte; returns true when this byte (a carriage return) completed a row, whose values are
@@ -43,19 +43,19 @@ public:
     bool feed(char byte)
     {
         const unsigned char c = static_cast<unsigned char>(byte);
-        if (!m_inRow)
+        if (!insideRow)
         {
             if (c == '\n')
             {
-                m_inRow = true;
+                insideRow = true;
                 clearToken();
-                m_valueCount = 0;
+                rowValueCount = 0;
             }
             return false;
         }
         if (c >= '0' && c <= '9')
         {
-            ++m_digits;
+            ++digits;
             appendToToken(c);
             return false;
         }
@@ -63,19 +63,19 @@ public:
         {
         case '\r':
             finishToken();
-            m_inRow = false;
+            insideRow = false;
             return true;
         case ',':
             finishToken();
             return false;
         case '.':
-            ++m_fullStops;
+            ++fullStops;
             appendToToken(c);
             return false;
         case '-':
-            ++m_hyphens;
-            if (m_tokenLength != 0)
-                m_hyphenNotFirst = true;
+            ++hyphens;
+            if (tokenLength != 0)
+                hyphenNotFirst = true;
             appendToToken(c);
             return false;
         default:
@@ -83,41 +83,41 @@ public:
         }
     }
 
-    bool inRow() const { return m_inRow; }
-    const float* values() const { return m_values; }
-    size_t valueCount() const { return m_valueCount; }
+    bool inRow() const { return insideRow; }
+    const float* values() const { return rowValues; }
+    size_t valueCount() const { return rowValueCount; }
 
 private:
     void appendToToken(unsigned char c)
     {
-        if (m_tokenLength == kMaxTokenLength)
+        if (tokenLength == kMaxTokenLength)
         {
             // Overlong token: give up the row rather than grow or guess.
-            m_inRow = false;
+            insideRow = false;
             return;
         }
-        m_token[m_tokenLength++] = static_cast<char>(c);
+        token[tokenLength++] = static_cast<char>(c);
     }
 
     void clearToken()
     {
-        m_tokenLength = 0;
-        m_digits = 0;
-        m_fullStops = 0;
-        m_hyphens = 0;
-        m_hyphenNotFirst = false;
+        tokenLength = 0;
+        digits = 0;
+        fullStops = 0;
+        hyphens = 0;
+        hyphenNotFirst = false;
     }
 
     // Validates and converts the token, appends the value when the row has room, empties the token.
     void finishToken();
 
-    bool m_inRow = false;
-    char m_token[kMaxTokenLength + 1] = {};
-    size_t m_tokenLength = 0;
-    unsigned m_digits = 0;
-    unsigned m_fullStops = 0;
-    unsigned m_hyphens = 0;
-    bool m_hyphenNotFirst = false;
-    float m_values[kMaxRowValues] = {};
-    size_t m_valueCount = 0;
+    bool insideRow = false;
+    char token[kMaxTokenLength + 1] = {};
+    size_t tokenLength = 0;
+    unsigned digits = 0;
+    unsigned fullStops = 0;
+    unsigned hyphens = 0;
+    bool hyphenNotFirst = false;
+    float rowValues[kMaxRowValues] = {};
+    size_t rowValueCount = 0;
 };

@@ -1,4 +1,6 @@
-// Serial link.
+// Serial link: opening with the line settings, closing, and bounded writes (main thread). The reader
+// thread reads the descriptor under portReadMutex, which closing takes too (serialLinkInternal.h); writes
+// are serialised by txMutex.
 #include "serialLink.h"
 #include "lineWriter.h"
 #include "serialLinkInternal.h"
@@ -16,6 +18,7 @@
 
 std::atomic<int> hSerial{-1};
 std::atomic<uint32_t> portSession{0};
+std::mutex portReadMutex;
 
 // Every write to the device happens while this is held.
 static std::mutex txMutex;
@@ -93,6 +96,7 @@ bool buildLineSettings(termios& tty, uint32_t baudRate, uint8_t stopBits, uint8_
 // the descriptor.
 static int prv_closeDescriptor()
 {
+    std::lock_guard<std::mutex> lock(portReadMutex);
     const int fd = hSerial.exchange(-1);
     if (fd < 0)
         return -1;

@@ -1,16 +1,23 @@
-// Reader thread.
+// Reader thread: the program's only consumer of the serial device.
 //
 // Index of this file:
 // [SECTION] Reader state
-// [SECTION] Storing a row
+// [SECTION] Reading the port
+// [SECTION] Storing the rows
 // [SECTION] One pass
 // [SECTION] The thread
 //
-// A pass holds bufferMutex from its test of the port-open flag until its rows are stored, so the port
-// panel (which closes the port under the same mutex) never closes a port in the middle of a read. The
-// rows a running recording gets are gathered meanwhile and written to the CSV file after the mutex has
-// been released: a slow disk delays the reader, never a frame waiting for the store, and the recorder's
-// mutex is never held together with bufferMutex. The lines about rejected bytes go out then too.
+// A turn starts as soon as the device has sent something (the thread waits for the open port with poll,
+// at most 10 ms, so pause, Play, close, reopen, a new channel count and the end of the thread still take
+// effect within one turn), and at most once a millisecond while the device only trickles. Each row is
+// stamped at the read that completed it, so the time axis shows when the rows arrived, not the reader's
+// rhythm. With no port open, and while paused, turns are 10 ms apart.
+//
+// Locks, in the order of a pass: the port is read under portReadMutex (serialLinkInternal.h), which
+// closing the port takes too, so no read touches a port being closed; the parsed rows are then stored and
+// trimmed under bufferMutex, in short turns, never while reading; the rows a running recording gets and
+// the lines about rejected bytes go out after both are released, so a slow disk or error stream delays
+// the reader, never a frame waiting for the store. The reader never holds two of these locks at once.
 // Everything else in this file is used on the reader thread only.
 #include "serialReader.h"
 
@@ -27,7 +34,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <poll.h>
 #include <string>
@@ -38,16 +47,62 @@
 // [SECTION] Reader state
 //-----------------------------------------------------------------------------
 
+using Clock = std::chrono::steady_clock;
+
 std::atomic<bool> threadRunning{false};
 
-// A pass reads at most this much, so the store's mutex is never held for long even when a device sends
-// faster than the reader can keep up with; the rest waits in the system's input queue.
+// A pass reads at most this much, so that one pass's rows are stored in a few short turns of the store's
+// lock even when a device sends faster than the reader keeps up with; the rest waits in the system's input
+// queue for the next turn, which then comes at once.
 static constexpr size_t kMaxBytesPerPass = 64 * 1024;
+// The rows stored per hold of bufferMutex: a frame waits for at most this many appends and one trim.
+static constexpr size_t kRowsPerStoreTurn = 2048;
+// Turns with a port open: the longest wait for the device, and the shortest spacing of turns while the
+// device trickles (a pass that read fewer than kBusyPassBytes). After a pass that read more, the next
+// starts as soon as the device has sent more: it is sending fast, and a pause would only hold it back.
+static constexpr Clock::duration kLongestWait = std::chrono::milliseconds(10);
+static constexpr Clock::duration kTrickleSpacing = std::chrono::milliseconds(1);
+static constexpr size_t kBusyPassBytes = 1024;
 
 // Bytes read but not yet parsed. Each read takes at most the ring's free space and the ring is drained
 // into the parser before the next read, so no unparsed byte is ever overwritten.
 static CircularBuffer<char> circularBuffer(256);
 static RowParser rowParser;
+
+namespace
+{
+// The rows the pass under way has parsed, waiting to be stored: their values (RowParser::kMaxRowValues
+// places per row, valueCounts[r] of them used), their acquisition times and the steady-clock moments of
+// the reads that completed them, in seconds.
+struct ParsedRows
+{
+    std::vector<float> values;
+    std::vector<unsigned char> valueCounts;
+    std::vector<double> times;
+    std::vector<double> clocks;
+
+    size_t size() const { return times.size(); }
+    void clear()
+    {
+        values.clear();
+        valueCounts.clear();
+        times.clear();
+        clocks.clear();
+    }
+};
+} // namespace
+
+// Reserved for a pass of short rows, so gathering seldom allocates.
+static ParsedRows parsedRows = []
+{
+    ParsedRows rows;
+    rows.values.reserve(4096 * RowParser::kMaxRowValues);
+    rows.valueCounts.reserve(4096);
+    rows.times.reserve(4096);
+    rows.clocks.reserve(4096);
+    return rows;
+}();
+
 // The row being stored: its capacity is reserved once, so storing a row never allocates.
 static std::vector<float> completedRow = []
 {
@@ -57,17 +112,16 @@ static std::vector<float> completedRow = []
 }();
 
 // The rows of the pass under way for the running recording: gathered under bufferMutex, written after it.
-// The capacity reserved here covers a pass of short rows at a high rate, so gathering seldom allocates.
-static CsvRowBatch csvRows = []
+static CSVRowBatch csvRows = []
 {
-    CsvRowBatch batch;
+    CSVRowBatch batch;
     batch.times.reserve(4096);
     batch.values.reserve(4096 * RowParser::kMaxRowValues);
     return batch;
 }();
 
 // The bytes of 0x80 and above that the pass under way rejected, in order: reported after the pass has
-// released bufferMutex, like its CSV rows, so a slow error stream never holds up a frame. Reserved for the
+// released its locks, like its CSV rows, so a slow error stream never holds up a frame. Reserved for the
 // most one pass reads, so gathering them never allocates.
 static std::vector<unsigned char> rejectedBytes = []
 {
@@ -81,6 +135,11 @@ static std::vector<unsigned char> rejectedBytes = []
 static uint32_t readSession = 0;
 static bool readSessionFailed = false;
 
+// What the last pass leaves the thread to wait on: the descriptor it read, while that port may still
+// send (-1 otherwise), and how many bytes it took.
+static int passDescriptor = -1;
+static size_t passBytes = 0;
+
 // Pausing, closing and opening all end the bytes in flight: a row cut off there must not be continued
 // by the first bytes that come afterwards, which may be from another device.
 static void prv_resetReception()
@@ -89,41 +148,20 @@ static void prv_resetReception()
     rowParser.reset();
 }
 
-//-----------------------------------------------------------------------------
-// [SECTION] Storing a row
-//-----------------------------------------------------------------------------
-
-// Seconds since the time origin, less the time spent paused.
-static double prv_acquisitionTime()
+// Seconds since the time origin, less the time spent paused. The time base changes only on this thread.
+static double prv_acquisitionTime(Clock::time_point moment)
 {
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - startTime1;
+    const std::chrono::duration<double> elapsed = moment - startTime1;
     return elapsed.count() - totalPausedDuration;
 }
 
-// Cuts or pads the parsed row to the channel count (a missing value repeats the channel's newest stored
-// value, or 0), stamps it now, appends it, and gathers it for the running recording, if any. The caller
-// holds bufferMutex and trims at the end of the pass; until then the vectors may hold more than the
-// history length, but their newest entry is a stored value unless the history length is 0, when nothing
-// is kept at all.
-static void prv_storeRow(size_t channelCount, bool historyKeepsRows)
+static double prv_clockSeconds(Clock::time_point moment)
 {
-    const size_t parsed = std::min(rowParser.valueCount(), channelCount);
-    completedRow.assign(rowParser.values(), rowParser.values() + parsed);
-    for (size_t i = parsed; i < channelCount; ++i)
-    {
-        const bool hasValue = historyKeepsRows && !channelsData[i].empty();
-        completedRow.push_back(hasValue ? channelsData[i].back() : 0.0f);
-    }
-
-    const double time = prv_acquisitionTime();
-    prv_appendRow(completedRow, static_cast<float>(time));
-    const uint64_t recording = getCSVRecordingId();
-    if (recording != 0)
-        csvRows.add(recording, timeBaseRestarts, time, completedRow);
+    return std::chrono::duration<double>(moment.time_since_epoch()).count();
 }
 
 //-----------------------------------------------------------------------------
-// [SECTION] One pass
+// [SECTION] Reading the port
 //-----------------------------------------------------------------------------
 
 static void prv_reportReadError(int error)
@@ -141,18 +179,34 @@ static bool prv_deviceHungUp(int fd)
     return poll(&request, 1, 0) > 0 && (request.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-// The pass up to the stored rows, under bufferMutex.
-static BrelmCode_t prv_readAndStore()
+// Parses what the ring holds; every row it completes joins parsedRows with the read's stamp.
+static void prv_parseRing(Clock::time_point readAt)
 {
-    std::lock_guard<std::mutex> lock(bufferMutex);
-
-    const int channelCount = getNumberOfChannels();
-    if (channelsData.size() != static_cast<size_t>(channelCount))
-        initializeChannelData(channelCount);
-
-    if (!isSerialPortOpened())
+    const double time = prv_acquisitionTime(readAt);
+    const double clock = prv_clockSeconds(readAt);
+    while (!circularBuffer.isEmpty())
     {
-        resetChannelsData();
+        if (!rowParser.feed(circularBuffer.pop()))
+            continue;
+        parsedRows.values.insert(parsedRows.values.end(), rowParser.values(),
+                                 rowParser.values() + RowParser::kMaxRowValues);
+        parsedRows.valueCounts.push_back(static_cast<unsigned char>(rowParser.valueCount()));
+        parsedRows.times.push_back(time);
+        parsedRows.clocks.push_back(clock);
+    }
+}
+
+// Reads what the device has sent (kMaxBytesPerPass at most) and parses it, under portReadMutex, which the
+// port's close takes too: the port-open flag is tested and the descriptor read while nobody can close it.
+// Sets portOpen, passDescriptor and passBytes.
+static BrelmCode_t prv_readPort(bool& portOpen)
+{
+    std::lock_guard<std::mutex> lock(portReadMutex);
+    passDescriptor = -1;
+    passBytes = 0;
+    portOpen = isSerialPortOpened();
+    if (!portOpen)
+    {
         prv_resetReception();
         return CODE_SUCCESS;
     }
@@ -170,15 +224,11 @@ static BrelmCode_t prv_readAndStore()
     if (fd < 0)
         return CODE_SUCCESS;
 
-    const bool historyKeepsRows = viewerDataSize() > 0;
     char bytes[256];
-    size_t bytesTaken = 0;
-    size_t rowsStored = 0;
-    bool failed = false;
-    while (bytesTaken < kMaxBytesPerPass)
+    while (passBytes < kMaxBytesPerPass)
     {
         const size_t room = std::min({sizeof bytes, circularBuffer.getCapacity() - circularBuffer.size(),
-                                      kMaxBytesPerPass - bytesTaken});
+                                      kMaxBytesPerPass - passBytes});
         const ssize_t got = read(fd, bytes, room);
         if (got < 0)
         {
@@ -187,7 +237,7 @@ static BrelmCode_t prv_readAndStore()
             if (errno != EAGAIN && errno != EWOULDBLOCK)
             {
                 prv_reportReadError(errno);
-                failed = true;
+                return CODE_READ_FAILED;
             }
             break;
         }
@@ -197,12 +247,12 @@ static BrelmCode_t prv_readAndStore()
             {
                 // Reported as the input/output error that a write to a hung-up device gets.
                 prv_reportReadError(EIO);
-                failed = true;
+                return CODE_READ_FAILED;
             }
             break;
         }
-        bytesTaken += static_cast<size_t>(got);
-
+        const Clock::time_point readAt = Clock::now();
+        passBytes += static_cast<size_t>(got);
         for (ssize_t i = 0; i < got; ++i)
         {
             const unsigned char byte = static_cast<unsigned char>(bytes[i]);
@@ -211,26 +261,75 @@ static BrelmCode_t prv_readAndStore()
             else
                 circularBuffer.push(static_cast<char>(byte));
         }
-        while (!circularBuffer.isEmpty())
-        {
-            if (rowParser.feed(circularBuffer.pop()))
-            {
-                prv_storeRow(static_cast<size_t>(channelCount), historyKeepsRows);
-                ++rowsStored;
-            }
-        }
+        prv_parseRing(readAt);
+        // Less than asked for: the device has sent nothing more (a read to find that out would only cost
+        // time; what comes meanwhile wakes the next turn).
+        if (static_cast<size_t>(got) < room)
+            break;
     }
-
-    if (rowsStored != 0)
-        prv_trimToHistoryLength();
-    if (failed)
-        return CODE_READ_FAILED;
-    return rowsStored != 0 ? CODE_ROW_COMPLETE : CODE_SUCCESS;
+    passDescriptor = fd;
+    return CODE_SUCCESS;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Storing the rows
+//-----------------------------------------------------------------------------
+
+// Under bufferMutex: makes the channel vectors for the pass's channel count, empties the store (and
+// restarts its time base) when the pass found no port open, and stores the parsed rows from `first` on, at
+// most kRowsPerStoreTurn of them, each cut or padded to the channel count (a missing value repeats the
+// channel's newest stored value, or 0), appended and gathered for the running recording, if any; then the
+// store is trimmed once. Returns the next row to store.
+static size_t prv_storeSome(size_t first, size_t channelCount, bool portOpen)
+{
+    std::lock_guard<std::mutex> lock(bufferMutex);
+    if (channelsData.size() != channelCount)
+        initializeChannelData(static_cast<int>(channelCount));
+    if (!portOpen)
+    {
+        resetChannelsData();
+        return parsedRows.size();
+    }
+    // Until the trim, the vectors may hold more than the history length, but their newest entry is a stored
+    // value unless the history length is 0, when nothing is kept at all.
+    const bool historyKeepsRows = viewerDataSize() > 0;
+    const uint64_t recording = getCSVRecordingId();
+    const size_t end = std::min(parsedRows.size(), first + kRowsPerStoreTurn);
+    for (size_t r = first; r < end; ++r)
+    {
+        const float* values = parsedRows.values.data() + r * RowParser::kMaxRowValues;
+        const size_t parsed = std::min<size_t>(parsedRows.valueCounts[r], channelCount);
+        completedRow.assign(values, values + parsed);
+        for (size_t i = parsed; i < channelCount; ++i)
+        {
+            const bool hasValue = historyKeepsRows && !channelsData[i].empty();
+            completedRow.push_back(hasValue ? channelsData[i].back() : 0.0f);
+        }
+        prv_appendRow(completedRow, static_cast<float>(parsedRows.times[r]));
+        if (recording != 0)
+            csvRows.add(recording, timeBaseRestarts, parsedRows.times[r], parsedRows.clocks[r], completedRow);
+    }
+    prv_trimToHistoryLength();
+    return end;
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] One pass
+//-----------------------------------------------------------------------------
 
 BrelmCode_t readSerialData()
 {
-    const BrelmCode_t result = prv_readAndStore();
+    // One channel count for the whole pass; a change takes effect at the next.
+    const size_t channelCount = static_cast<size_t>(getNumberOfChannels());
+    // The port is read first, so that a frame holding the store delays the storing of the rows, never
+    // their stamps.
+    bool portOpen = false;
+    const BrelmCode_t readResult = prv_readPort(portOpen);
+    const size_t rowsStored = parsedRows.size();
+    for (size_t next = prv_storeSome(0, channelCount, portOpen); next < rowsStored;)
+        next = prv_storeSome(next, channelCount, portOpen);
+    parsedRows.clear();
+
     for (unsigned char byte : rejectedBytes)
         writeLine(std::cerr, "Invalid character received: " + std::to_string(byte));
     rejectedBytes.clear();
@@ -241,45 +340,72 @@ BrelmCode_t readSerialData()
         writeCSVRows(csvRows);
         csvRows.clear();
     }
-    return result;
+    if (readResult != CODE_SUCCESS)
+        return readResult;
+    return rowsStored != 0 ? CODE_ROW_COMPLETE : CODE_SUCCESS;
 }
 
 //-----------------------------------------------------------------------------
 // [SECTION] The thread
 //-----------------------------------------------------------------------------
 
+// Until the device has sent something, at most kLongestWait after the turn began. After a pass of few
+// bytes the next turn also waits until kTrickleSpacing after this one began, so that a device that
+// trickles cannot wake the reader for every byte; a device whose rows come further apart than that wakes
+// it once per row. The descriptor may be closed meanwhile: poll then merely returns early, and the next
+// pass reads nothing of a closed port (prv_readPort checks under portReadMutex).
+static void prv_waitForDevice(Clock::time_point turnStart, int fd, bool busy)
+{
+    const Clock::duration left = turnStart + kLongestWait - Clock::now();
+    if (left > Clock::duration::zero())
+    {
+        const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        const timespec timeout{static_cast<time_t>(nanoseconds / 1000000000),
+                               static_cast<long>(nanoseconds % 1000000000)};
+        pollfd request{fd, POLLIN, 0};
+        ppoll(&request, 1, &timeout, nullptr);
+    }
+    if (!busy && Clock::now() < turnStart + kTrickleSpacing)
+        std::this_thread::sleep_until(turnStart + kTrickleSpacing);
+}
+
 void startSerialThread()
 {
     while (threadRunning.load())
     {
+        const Clock::time_point turnStart = Clock::now();
+        int waitOn = -1;
+        bool busy = false;
         if (isDataReceptionPaused())
         {
             if (!wasPaused)
             {
-                pauseStartTime = std::chrono::steady_clock::now();
+                pauseStartTime = turnStart;
                 wasPaused = true;
             }
             prv_resetReception();
             // Only received input: what the user sent but the device has not taken yet still goes out.
-            if (isSerialPortOpened())
-            {
-                const int fd = hSerial.load();
-                if (fd >= 0)
-                    tcflush(fd, TCIFLUSH);
-            }
+            std::lock_guard<std::mutex> lock(portReadMutex);
+            const int fd = hSerial.load();
+            if (isSerialPortOpened() && fd >= 0)
+                tcflush(fd, TCIFLUSH);
         }
         else
         {
             if (wasPaused)
             {
-                const std::chrono::duration<double> paused =
-                    std::chrono::steady_clock::now() - pauseStartTime;
+                const std::chrono::duration<double> paused = turnStart - pauseStartTime;
                 totalPausedDuration += paused.count();
                 wasPaused = false;
             }
             readSerialData();
+            waitOn = passDescriptor;
+            busy = passBytes >= kBusyPassBytes;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (waitOn >= 0)
+            prv_waitForDevice(turnStart, waitOn, busy);
+        else
+            std::this_thread::sleep_for(kLongestWait);
     }
 }
 

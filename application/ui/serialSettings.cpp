@@ -13,6 +13,7 @@
 #include "serialSettings.h"
 
 #include "channelStore.h"
+#include "lineWriter.h"
 #include "serialLink.h"
 
 #include <imgui.h>
@@ -74,7 +75,7 @@ static std::vector<std::string> prv_getAvailableCOMPorts()
     DIR* directory = opendir(kDeviceDirectory);
     if (directory == nullptr)
     {
-        std::cerr << std::string("Error opening directory: ") + kDeviceDirectory + "\n" << std::flush;
+        writeLine(std::cerr, std::string("Error opening directory: ") + kDeviceDirectory);
         return ports;
     }
     while (const dirent* entry = readdir(directory))
@@ -181,8 +182,9 @@ static BrelmCode_t prv_configurePort(std::string* portName, unsigned int* rate, 
 // [SECTION] Opening and closing
 //-----------------------------------------------------------------------------
 
-// The flag is cleared and the port closed while bufferMutex is held: a reader pass holds it from its test
-// of the flag to the end of its read, so no pass reads a port that is being closed.
+// The flag is cleared and the port closed while bufferMutex is held, so that no pass stores rows between
+// the two. Closing also takes the reader's port lock (closeCOMPort), which a pass holds from its test of
+// the flag to the end of its read, so no pass reads a port that is being closed.
 static void prv_closePort()
 {
     std::lock_guard<std::mutex> lock(bufferMutex);

@@ -1,13 +1,19 @@
 // End-to-end measurement: a device sending numbered three-channel rows through a pseudo-terminal into the
 // real reader thread, with a history of 10,000 rows, once without and once with a CSV recording running,
-// at each of the given byte rates (by default 11,500 B/s, what 115200 baud carries, 100 KB/s and 1 MB/s).
+// at each of the given byte rates (by default 11,500 B/s, what 115200 baud carries, which comes to one row
+// a write; 100 KB/s, about five rows a write; 1 MB/s and 10 MB/s).
 //
 // The recording goes to a temporary directory in the working directory, on the disk the program's own
 // recordings use. Meanwhile a stand-in for the dashboard takes the store the way a frame takes its
 // snapshot, every 5 ms: it waits for bufferMutex, copies the store and checks what it holds. Per run it
 // reports:
 //   - the device: rows and bytes sent, over the time the device actually took (a pseudo-terminal holds a
-//     writer back while the reader is behind, so this can be longer than asked), and the rates over it;
+//     writer back while the reader is behind, so this can be longer than asked), the rates over it, and
+//     the share of the asked pace it kept;
+//   - the time stamps: each stored row's stamp against the moment the device's write of it returned,
+//     both measured from the store's time origin (median, 99th percentile, maximum), and the share of
+//     rows that carry the stamp of the row before (less than 0.1 ms after it: the store's stamps are
+//     floats);
 //   - the store: every copy must hold consecutive rows, each with its own values. Rows that entered and
 //     left the 10,000-row history between two copies cannot be seen there; they are counted as passed
 //     unseen, not as lost, and the recording accounts for them. After the device stops, the store must end
@@ -16,10 +22,14 @@
 //   - the wait for bufferMutex as a frame sees it (median, 99th percentile, maximum);
 //   - the reader thread's CPU time as a share of one core.
 //
-// Usage: readerEndToEndBench [seconds=6] [bytes-per-second ...]
+// The default runs end with a device that trickles at 11,500 B/s, one byte a write: the reader's CPU shows
+// that it does not wake for every byte.
+//
+// Usage: readerEndToEndBench [seconds=6] [bytes-per-second ...] (a negative rate: one byte a write)
 #include "channelStore.h"
 #include "csvRecorder.h"
 #include "dataReceptionSettings.h"
+#include "lineWriter.h"
 #include "serialLink.h"
 #include "serialReader.h"
 #include "serialSettings.h"
@@ -27,10 +37,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iostream>
 #include <pthread.h>
 #include <pty.h>
 #include <string>
@@ -90,10 +104,17 @@ struct Run
 {
     double bytesPerSecond = 0;
     bool recording = false;
+    // One byte a write, each when it is due, instead of what is due every millisecond.
+    bool trickle = false;
     // The device.
     long rowsSent = 0;
     size_t bytesSent = 0;
+    long writes = 0;
     double deviceSeconds = 0;
+    // When the write that completed each row returned, seconds since the store's time origin.
+    std::vector<double> writtenAt;
+    // Each row the store showed, by sequence number: its stamp (negative while not seen).
+    std::vector<float> stampOf;
     // The store.
     long storeSeen = 0, storePassedUnseen = 0, storeMissing = 0, storeJoined = 0;
     long storeNewestAtEnd = -1;
@@ -118,16 +139,16 @@ struct Run
 class StoreWatcher
 {
 public:
-    explicit StoreWatcher(Run& run) : m_run(run) {}
+    explicit StoreWatcher(Run& run) : run(run) {}
 
     void take()
     {
         const Clock::time_point asked = Clock::now();
         {
             std::lock_guard<std::mutex> lock(bufferMutex);
-            m_run.waits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - asked).count());
-            m_times = xValues;
-            m_channels = channelsData;
+            run.waits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - asked).count());
+            times = xValues;
+            channels = channelsData;
         }
         check();
     }
@@ -135,40 +156,42 @@ public:
 private:
     void check()
     {
-        if (m_channels.size() != 3)
+        if (channels.size() != 3)
             return;
-        const std::vector<float>& sequence = m_channels[0];
+        const std::vector<float>& sequence = channels[0];
         size_t first = sequence.size();
-        while (first > 0 && static_cast<long>(sequence[first - 1]) > m_newestSeen)
+        while (first > 0 && static_cast<long>(sequence[first - 1]) > newestSeen)
             --first;
         for (size_t i = first; i < sequence.size(); ++i)
         {
             const long k = static_cast<long>(sequence[i]);
-            if (i == first && k != m_newestSeen + 1)
+            if (i == first && k != newestSeen + 1)
             {
                 // Rows between the last copy and the oldest one here: gone through a full history unseen,
                 // or missing when the history had room for them.
-                if (i == 0 && sequence.size() >= static_cast<size_t>(kHistory) && k > m_newestSeen)
-                    m_run.storePassedUnseen += k - m_newestSeen - 1;
+                if (i == 0 && sequence.size() >= static_cast<size_t>(kHistory) && k > newestSeen)
+                    run.storePassedUnseen += k - newestSeen - 1;
                 else
-                    ++m_run.storeMissing;
+                    ++run.storeMissing;
             }
             else if (i != first && k != static_cast<long>(sequence[i - 1]) + 1)
             {
-                ++m_run.storeMissing;
+                ++run.storeMissing;
             }
-            if (m_channels[1][i] != secondValue(k) || m_channels[2][i] != thirdValue(k))
-                ++m_run.storeJoined;
-            m_newestSeen = std::max(m_newestSeen, k);
-            ++m_run.storeSeen;
+            if (channels[1][i] != secondValue(k) || channels[2][i] != thirdValue(k))
+                ++run.storeJoined;
+            newestSeen = std::max(newestSeen, k);
+            ++run.storeSeen;
+            if (k >= 0 && static_cast<size_t>(k) < run.stampOf.size())
+                run.stampOf[static_cast<size_t>(k)] = times[i + times.size() - sequence.size()];
         }
-        m_run.storeNewestAtEnd = sequence.empty() ? -1 : static_cast<long>(sequence.back());
+        run.storeNewestAtEnd = sequence.empty() ? -1 : static_cast<long>(sequence.back());
     }
 
-    Run& m_run;
-    long m_newestSeen = -1;
-    std::vector<float> m_times;
-    std::vector<std::vector<float>> m_channels;
+    Run& run;
+    long newestSeen = -1;
+    std::vector<float> times;
+    std::vector<std::vector<float>> channels;
 };
 
 void checkRecording(const std::string& path, Run& run)
@@ -201,7 +224,7 @@ bool runOnce(double durationSeconds, Run& run, const std::string& directory)
     char name[128] = {};
     if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
     {
-        std::perror("openpty");
+        writeLine(std::cerr, std::string("openpty: ") + std::strerror(errno));
         return false;
     }
     termios tty;
@@ -215,6 +238,11 @@ bool runOnce(double durationSeconds, Run& run, const std::string& directory)
     }
     setNumberOfChannels(3);
     setViewerDataSize(kHistory);
+    // Room for every row the device could send in the time asked and some over (rows are at least 20
+    // bytes).
+    const size_t rowRoom = static_cast<size_t>(run.bytesPerSecond * durationSeconds / 20.0) + 1000;
+    run.writtenAt.assign(rowRoom, 0.0);
+    run.stampOf.assign(rowRoom, -1.0f);
     if (openCOMPort(name, 115200, 0, 0) != CODE_SUCCESS)
         return false;
     portOpened.store(true);
@@ -222,6 +250,16 @@ bool runOnce(double durationSeconds, Run& run, const std::string& directory)
     if (run.recording && !startCSVRecording(csvPath, {"sequence", "second", "third"}))
         return false;
 
+    // The time origin of this run's stamps; the reader thread, started below, is the only one to change it
+    // from here on, and only when it finds the port closed.
+    Clock::time_point origin;
+    {
+        std::lock_guard<std::mutex> lock(bufferMutex);
+        startTime1 = Clock::now();
+        totalPausedDuration = 0.0;
+        wasPaused = false;
+        origin = startTime1;
+    }
     threadRunning.store(true);
     std::thread reader(startSerialThread);
     clockid_t readerClock;
@@ -230,25 +268,47 @@ bool runOnce(double durationSeconds, Run& run, const std::string& directory)
     const Clock::time_point start = Clock::now();
 
     // The device: paced to the byte rate, checked every millisecond; its time ends with its last write.
+    // Each row's moment is when the write that took its last byte returned.
     std::atomic<bool> deviceDone{false};
     std::thread device(
         [&]
         {
             bool writing = true;
+            std::vector<size_t> rowEnds;
             while (writing && seconds(Clock::now() - start) < durationSeconds)
             {
                 const double elapsed = seconds(Clock::now() - start);
                 std::string chunk;
-                while (static_cast<double>(run.bytesSent + chunk.size()) < elapsed * run.bytesPerSecond)
+                rowEnds.clear();
+                while (static_cast<double>(run.bytesSent + chunk.size()) < elapsed * run.bytesPerSecond &&
+                       static_cast<size_t>(run.rowsSent) < run.writtenAt.size())
+                {
                     chunk += rowText(run.rowsSent++);
+                    rowEnds.push_back(chunk.size());
+                }
+                const long firstRow = run.rowsSent - static_cast<long>(rowEnds.size());
+                size_t nextRow = 0;
                 for (size_t done = 0; writing && done < chunk.size();)
                 {
-                    const ssize_t n = write(master, chunk.data() + done, chunk.size() - done);
+                    // In pieces, so that the moment a row's write returned stays close to the moment the
+                    // reader could have read it even when the pty holds the device back.
+                    // A trickling device sends each byte at its own moment (waited for by spinning: a sleep
+                    // would overshoot it by more than the time between two bytes).
+                    while (run.trickle && seconds(Clock::now() - start) * run.bytesPerSecond <
+                                              static_cast<double>(run.bytesSent + done + 1))
+                        std::this_thread::yield();
+                    const size_t piece = run.trickle ? 1 : std::min<size_t>(chunk.size() - done, 4096);
+                    const ssize_t n = write(master, chunk.data() + done, piece);
                     writing = n > 0;
                     done += writing ? static_cast<size_t>(n) : 0;
+                    ++run.writes;
+                    const double now = seconds(Clock::now() - origin);
+                    for (; nextRow < rowEnds.size() && rowEnds[nextRow] <= done; ++nextRow)
+                        run.writtenAt[static_cast<size_t>(firstRow) + nextRow] = now;
                 }
                 run.bytesSent += chunk.size();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (!run.trickle)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             run.deviceSeconds = seconds(Clock::now() - start);
             deviceDone.store(true);
@@ -290,12 +350,50 @@ bool runOnce(double durationSeconds, Run& run, const std::string& directory)
     return true;
 }
 
+struct StampFigures
+{
+    std::vector<double> errors; // milliseconds
+    long sharing = 0, pairs = 0;
+};
+
+StampFigures stampFigures(const Run& run)
+{
+    StampFigures figures;
+    for (long k = 0; k < run.rowsSent; ++k)
+    {
+        const float stamp = run.stampOf[static_cast<size_t>(k)];
+        if (stamp < 0)
+            continue;
+        figures.errors.push_back(1000.0 *
+                                 (static_cast<double>(stamp) - run.writtenAt[static_cast<size_t>(k)]));
+        if (k > 0 && run.stampOf[static_cast<size_t>(k - 1)] >= 0)
+        {
+            ++figures.pairs;
+            if (static_cast<double>(stamp) - static_cast<double>(run.stampOf[static_cast<size_t>(k - 1)]) <
+                1e-4)
+                ++figures.sharing;
+        }
+    }
+    return figures;
+}
+
 void report(const Run& run)
 {
-    std::printf("%.0f B/s, recording %s: device %.2f s for %ld rows, %zu bytes (%.0f rows/s, %.0f B/s)\n",
-                run.bytesPerSecond, run.recording ? "on" : "off", run.deviceSeconds, run.rowsSent,
-                run.bytesSent, static_cast<double>(run.rowsSent) / run.deviceSeconds,
-                static_cast<double>(run.bytesSent) / run.deviceSeconds);
+    std::printf("%.0f B/s%s, recording %s: device %.2f s for %ld rows in %ld writes, %zu bytes (%.0f rows/s, "
+                "%.0f B/s: %.1f %% of its pace)\n",
+                run.bytesPerSecond, run.trickle ? " one byte a write" : "", run.recording ? "on" : "off",
+                run.deviceSeconds, run.rowsSent, run.writes, run.bytesSent,
+                static_cast<double>(run.rowsSent) / run.deviceSeconds,
+                static_cast<double>(run.bytesSent) / run.deviceSeconds,
+                100.0 * static_cast<double>(run.bytesSent) / run.deviceSeconds / run.bytesPerSecond);
+    const StampFigures stamps = stampFigures(run);
+    std::printf("  stamp minus write time over %zu rows: median %.3f ms, p99 %.3f ms, max %.3f ms (min %.3f "
+                "ms); %.1f %% of rows stamped less than 0.1 ms after the row before\n",
+                stamps.errors.size(), percentile(stamps.errors, 0.5), percentile(stamps.errors, 0.99),
+                percentile(stamps.errors, 1.0), percentile(stamps.errors, 0.0),
+                stamps.pairs == 0
+                    ? 0.0
+                    : 100.0 * static_cast<double>(stamps.sharing) / static_cast<double>(stamps.pairs));
     std::printf("  store (history %d): %ld rows seen, %ld passed unseen between copies, %ld missing, %ld "
                 "joined; newest at the end %ld\n",
                 kHistory, run.storeSeen, run.storePassedUnseen, run.storeMissing, run.storeJoined,
@@ -308,10 +406,11 @@ void report(const Run& run)
                 run.waits.size(), percentile(run.waits, 0.5), percentile(run.waits, 0.99),
                 percentile(run.waits, 1.0));
     std::printf("  reader thread: %.2f %% of one core\n", 100.0 * run.readerCpuShare);
-    std::printf("  %s\n", run.complete()
-                              ? (run.recording ? "every row stored and recorded, in order, none joined"
-                                               : "every row stored in order, none joined")
-                              : "ROWS LOST OR DAMAGED");
+    std::printf("  %s\n",
+                run.complete()
+                    ? (run.recording ? "every row stored and recorded, in order, none joined, none lost"
+                                     : "every row stored in order, none joined, none lost")
+                    : "ROWS LOST OR DAMAGED");
 }
 
 } // namespace
@@ -322,8 +421,10 @@ int main(int argc, char** argv)
     std::vector<double> rates;
     for (int i = 2; i < argc; ++i)
         rates.push_back(std::atof(argv[i]));
-    if (rates.empty())
-        rates = {11500.0, 100000.0, 1000000.0};
+    // The default runs end with a device that trickles one byte a write at 115200 baud's rate.
+    const bool defaultRuns = rates.empty();
+    if (defaultRuns)
+        rates = {11500.0, 100000.0, 1000000.0, 10000000.0, -11500.0};
 
     // In the working directory, where the program's recordings go, so that the disk is the one they use.
     char directory[] = "velkor-bench-XXXXXX";
@@ -336,11 +437,12 @@ int main(int argc, char** argv)
         for (bool recording : {false, true})
         {
             Run run;
-            run.bytesPerSecond = rate;
+            run.bytesPerSecond = std::abs(rate);
+            run.trickle = rate < 0;
             run.recording = recording;
             if (!runOnce(durationSeconds, run, directory))
             {
-                std::fprintf(stderr, "readerEndToEndBench: the run could not be set up\n");
+                writeLine(std::cerr, "readerEndToEndBench: the run could not be set up");
                 return 1;
             }
             report(run);

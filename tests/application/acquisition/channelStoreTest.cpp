@@ -135,7 +135,10 @@ TEST_F(ChannelStore, ResetEmptiesTheStoreAndRestartsTheTimeBase)
         totalPausedDuration = 3.0;
         wasPaused = true;
         const auto before = startTime1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        while (std::chrono::steady_clock::now() <= before)
+        {
+            // until the clock has moved on, so that a restarted time base shows
+        }
         resetChannelsData();
         out.restore();
         EXPECT_EQ(out.lines(),

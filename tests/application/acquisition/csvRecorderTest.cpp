@@ -1,6 +1,13 @@
 // The CSV recorder in a temporary working directory: the file format, every refusal with its message,
 // names that are taken, a disk that refuses rows, the rows of a reader pass, names generated within one
 // second, and column names that need quoting.
+//
+// Index of this file:
+// [SECTION] Fixture
+// [SECTION] File format and names
+// [SECTION] Refusals and failed writes
+// [SECTION] Rows of a pass and their time
+// [SECTION] Generated names
 #include "csvRecorder.h"
 #include "fileContents.h"
 #include "fileSizeLimit.h"
@@ -9,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -19,9 +27,13 @@ using testsupport::FileSizeLimit;
 using testsupport::fileText;
 using testsupport::OutputCapture;
 
+//-----------------------------------------------------------------------------
+// [SECTION] Fixture
+//-----------------------------------------------------------------------------
+
 namespace fs = std::filesystem;
 
-class CsvRecorder : public testing::Test
+class CSVRecorder : public testing::Test
 {
 protected:
     void SetUp() override
@@ -36,7 +48,11 @@ protected:
     fs::path directory;
 };
 
-TEST_F(CsvRecorder, WritesTheHeaderAndSixDecimals)
+//-----------------------------------------------------------------------------
+// [SECTION] File format and names
+//-----------------------------------------------------------------------------
+
+TEST_F(CSVRecorder, WritesTheHeaderAndSixDecimals)
 {
     ASSERT_TRUE(startCSVRecording("rec.csv", {"Channel_1", "Channel_2"}));
     EXPECT_TRUE(isCSVRecording());
@@ -65,7 +81,7 @@ TEST_F(CsvRecorder, WritesTheHeaderAndSixDecimals)
 }
 
 // Whatever already bears the name is left as it is: a recording never truncates or follows it.
-TEST_F(CsvRecorder, ATakenNameGetsTheNextFreeNumber)
+TEST_F(CSVRecorder, ATakenNameGetsTheNextFreeNumber)
 {
     fs::create_directory("runs");
     testsupport::TempWorkingDirectory::write("rec.csv", "earlier data\n");
@@ -98,13 +114,17 @@ TEST_F(CsvRecorder, ATakenNameGetsTheNextFreeNumber)
     EXPECT_FALSE(fs::exists("runs_2"));
 }
 
-TEST_F(CsvRecorder, QuotesColumnNamesThatWouldBreakTheLine)
+TEST_F(CSVRecorder, QuotesColumnNamesThatWouldBreakTheLine)
 {
     ASSERT_TRUE(startCSVRecording("rec.csv", {"plain name", "a,b", "say \"hi\"", "two\nlines", "cr\r"}));
     stopCSVRecording();
     EXPECT_EQ(fileText("rec.csv"),
               "Timestamp,plain name,\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",\"cr\r\"\n");
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Refusals and failed writes
+//-----------------------------------------------------------------------------
 
 struct Refusal
 {
@@ -120,11 +140,11 @@ static void PrintTo(const Refusal& c, std::ostream* os)
     *os << c.name;
 }
 
-class CsvRecorderRefusal : public CsvRecorder, public testing::WithParamInterface<Refusal>
+class CSVRecorderRefusal : public CSVRecorder, public testing::WithParamInterface<Refusal>
 {
 };
 
-TEST_P(CsvRecorderRefusal, ReportsAndStaysIdle)
+TEST_P(CSVRecorderRefusal, ReportsAndStaysIdle)
 {
     OutputCapture err(2);
     {
@@ -144,7 +164,7 @@ TEST_P(CsvRecorderRefusal, ReportsAndStaysIdle)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CsvRecorderRefusal,
+    Cases, CSVRecorderRefusal,
     testing::Values(Refusal{"EmptyFilename", "", {"a"}, "Error: CSV filename cannot be empty"},
                     Refusal{"NoChannelNames", "rec.csv", {}, "Error: Channel names vector cannot be empty"},
                     Refusal{"MissingDirectory",
@@ -160,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                             200}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
-TEST_F(CsvRecorder, SecondStartIsRefusedAndTheFirstGoesOn)
+TEST_F(CSVRecorder, SecondStartIsRefusedAndTheFirstGoesOn)
 {
     ASSERT_TRUE(startCSVRecording("first.csv", {"a"}));
     OutputCapture err(2);
@@ -174,7 +194,7 @@ TEST_F(CsvRecorder, SecondStartIsRefusedAndTheFirstGoesOn)
     EXPECT_EQ(fileLines("first.csv").size(), 2u);
 }
 
-TEST_F(CsvRecorder, RowWithoutValuesIsRefused)
+TEST_F(CSVRecorder, RowWithoutValuesIsRefused)
 {
     ASSERT_TRUE(startCSVRecording("rec.csv", {"a"}));
     OutputCapture err(2);
@@ -188,7 +208,7 @@ TEST_F(CsvRecorder, RowWithoutValuesIsRefused)
 }
 
 // A start that fails removes only the file it created: an existing file of the name is kept whole.
-TEST_F(CsvRecorder, AFailedStartKeepsTheFileThatWasThere)
+TEST_F(CSVRecorder, AFailedStartKeepsTheFileThatWasThere)
 {
     testsupport::TempWorkingDirectory::write("rec.csv", "earlier data\n");
     OutputCapture err(2);
@@ -206,7 +226,7 @@ TEST_F(CsvRecorder, AFailedStartKeepsTheFileThatWasThere)
 // A disk that refuses rows (here a file size limit that cuts a row in two): one "Error: " line, the
 // recording stops with its reason for the panel, the file ends with the last complete row, and the count
 // says how many rows it holds. Rows written one by one and rows written as one pass's batch alike.
-TEST_F(CsvRecorder, ARefusedRowIsCutOffAndStopsTheRecording)
+TEST_F(CSVRecorder, ARefusedRowIsCutOffAndStopsTheRecording)
 {
     const std::string header = "Timestamp,a,b,c\n";
     const std::string row = "1.000000,2.000000,2.000000,2.000000\n";
@@ -224,9 +244,9 @@ TEST_F(CsvRecorder, ARefusedRowIsCutOffAndStopsTheRecording)
             ASSERT_TRUE(limit.applied());
             if (batch)
             {
-                CsvRowBatch rows;
+                CSVRowBatch rows;
                 for (int i = 0; i < 6; ++i)
-                    rows.add(getCSVRecordingId(), 0, 1.0, values);
+                    rows.add(getCSVRecordingId(), 0, 1.0, 1.0, values);
                 results.push_back(writeCSVRows(rows));
                 results.push_back(writeCSVRows(rows));
             }
@@ -256,13 +276,17 @@ TEST_F(CsvRecorder, ARefusedRowIsCutOffAndStopsTheRecording)
     EXPECT_EQ(getCSVStopReason(), "");
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Rows of a pass and their time
+//-----------------------------------------------------------------------------
+
 // A pass's rows: written in order, for the recording they were gathered for and no other.
-TEST_F(CsvRecorder, RowsOfAPassGoOnlyToTheirRecording)
+TEST_F(CSVRecorder, RowsOfAPassGoOnlyToTheirRecording)
 {
     ASSERT_TRUE(startCSVRecording("first.csv", {"a", "b"}));
-    CsvRowBatch rows;
-    rows.add(getCSVRecordingId(), 0, 0.25, {1.0f, 2.0f});
-    rows.add(getCSVRecordingId(), 0, 0.5, {3.0f, 4.0f});
+    CSVRowBatch rows;
+    rows.add(getCSVRecordingId(), 0, 0.25, 0.25, {1.0f, 2.0f});
+    rows.add(getCSVRecordingId(), 0, 0.5, 0.5, {3.0f, 4.0f});
     EXPECT_TRUE(writeCSVRows(rows));
     EXPECT_EQ(getCSVRecordedDataPoints(), 2u);
     EXPECT_EQ(fileText("first.csv"),
@@ -270,7 +294,7 @@ TEST_F(CsvRecorder, RowsOfAPassGoOnlyToTheirRecording)
 
     // Stopped (and another started) between the pass's store and its write: none of its rows are written.
     rows.clear();
-    rows.add(getCSVRecordingId(), 0, 0.75, {5.0f, 6.0f});
+    rows.add(getCSVRecordingId(), 0, 0.75, 0.75, {5.0f, 6.0f});
     stopCSVRecording();
     EXPECT_FALSE(writeCSVRows(rows));
     ASSERT_TRUE(startCSVRecording("second.csv", {"a", "b"}));
@@ -282,25 +306,35 @@ TEST_F(CsvRecorder, RowsOfAPassGoOnlyToTheirRecording)
     // A stop and a start within one pass: the rows gathered before them are dropped, not misfiled.
     const uint64_t second = getCSVRecordingId();
     rows.clear();
-    rows.add(second - 1, 0, 1.0, {7.0f, 8.0f});
-    rows.add(second, 0, 1.25, {9.0f, 10.0f});
+    rows.add(second - 1, 0, 1.0, 1.0, {7.0f, 8.0f});
+    rows.add(second, 0, 1.25, 1.25, {9.0f, 10.0f});
     EXPECT_TRUE(writeCSVRows(rows));
     EXPECT_EQ(fileText("second.csv"), "Timestamp,a,b\n1.250000,9.000000,10.000000\n");
 }
 
-// The reader's time base restarts when the port is closed and opened again; the file's time goes on from
-// the last time written instead of running backwards.
-TEST_F(CsvRecorder, TimeContinuesAcrossARestartOfTheTimeBase)
+// The reader's time base restarts when the port is closed and opened again (the plots start again at 0);
+// the file's time goes on by the time that really passed between the rows, so an outage is a gap in it.
+TEST_F(CSVRecorder, TimeGoesOnByTheRealTimeAcrossARestartOfTheTimeBase)
 {
     ASSERT_TRUE(startCSVRecording("rec.csv", {"a"}));
     const uint64_t recording = getCSVRecordingId();
-    const std::vector<std::pair<uint32_t, std::vector<double>>> passes = {
-        {7, {10.0, 11.5}}, {7, {12.0}}, {9, {0.25, 0.5}}, {9, {1.0}}, {12, {0.125}}};
-    for (const auto& [timeBase, times] : passes)
+    struct Pass
     {
-        CsvRowBatch rows;
-        for (double time : times)
-            rows.add(recording, timeBase, time, {0.0f});
+        uint32_t timeBase;
+        std::vector<std::pair<double, double>> rows; // time in its base, steady-clock moment
+    };
+    const std::vector<Pass> passes = {
+        {7, {{10.0, 100.0}, {11.5, 101.5}}},
+        {7, {{12.0, 102.0}}},
+        {9, {{0.25, 162.25}, {0.5, 162.5}}}, // an outage of about a minute
+        {9, {{1.0, 163.0}}},
+        {12, {{0.125, 163.125}}}, // closed and opened again at once
+    };
+    for (const Pass& pass : passes)
+    {
+        CSVRowBatch rows;
+        for (const auto& [time, clock] : pass.rows)
+            rows.add(recording, pass.timeBase, time, clock, {0.0f});
         ASSERT_TRUE(writeCSVRows(rows));
     }
     EXPECT_TRUE(writeCSVDataRow(1.5, {0.0f})); // a single row belongs to the newest time base
@@ -308,8 +342,8 @@ TEST_F(CsvRecorder, TimeContinuesAcrossARestartOfTheTimeBase)
     for (const std::string& line : fileLines("rec.csv"))
         times.push_back(line.substr(0, line.find(',')));
     EXPECT_EQ(times,
-              (std::vector<std::string>{"Timestamp", "10.000000", "11.500000", "12.000000", "12.250000",
-                                        "12.500000", "13.000000", "13.125000", "14.500000"}));
+              (std::vector<std::string>{"Timestamp", "10.000000", "11.500000", "12.000000", "72.250000",
+                                        "72.500000", "73.000000", "73.125000", "74.500000"}));
 
     // A new recording starts from the time it is given.
     stopCSVRecording();
@@ -318,17 +352,35 @@ TEST_F(CsvRecorder, TimeContinuesAcrossARestartOfTheTimeBase)
     EXPECT_EQ(fileLines("next.csv").at(1), "0.500000,0.000000");
 }
 
-class TimestampedFilename : public CsvRecorder
+//-----------------------------------------------------------------------------
+// [SECTION] Generated names
+//-----------------------------------------------------------------------------
+
+class TimestampedFilename : public CSVRecorder
 {
 protected:
     void SetUp() override
     {
-        CsvRecorder::SetUp();
+        CSVRecorder::SetUp();
+        const char* zone = std::getenv("TZ");
+        hadZone = zone != nullptr;
+        savedZone = hadZone ? zone : "";
         setenv("TZ", "UTC", 1);
         tzset();
     }
+    void TearDown() override
+    {
+        if (hadZone)
+            setenv("TZ", savedZone.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+        CSVRecorder::TearDown();
+    }
     // 5 March 2024, 14:07:09 UTC.
     const std::time_t moment = 1709647629;
+    bool hadZone = false;
+    std::string savedZone;
 };
 
 TEST_F(TimestampedFilename, FormatsTheLocalTime)

@@ -2,6 +2,13 @@
 // as stored, every row of a burst in one pass, padding from the store, the channel count change, the
 // resets on close and open, read failures, the bound on one pass's read, and recording (also to a disk
 // that stalls, and across a close and reopen of the port).
+//
+// Index of this file:
+// [SECTION] A disk that stalls
+// [SECTION] Fixture
+// [SECTION] Rows as stored
+// [SECTION] Channel count, closing and read failures
+// [SECTION] Recording and the bound on a pass
 #include "acquisitionState.h"
 #include "channelStore.h"
 #include "csvRecorder.h"
@@ -30,6 +37,10 @@
 using testsupport::fileLines;
 using testsupport::OutputCapture;
 
+//-----------------------------------------------------------------------------
+// [SECTION] A disk that stalls
+//-----------------------------------------------------------------------------
+
 // Writes to one file, held on purpose, through the linker (-Wl,--wrap=write): a disk that stalls. Every
 // other write goes through at once.
 extern "C" ssize_t __real_write(int fd, const void* data, size_t size);
@@ -44,63 +55,70 @@ public:
         static StalledFile stalled;
         return stalled;
     }
-    void hold(const std::string& path)
+    void hold(const std::string& file)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_path = path;
-        m_writes = 0;
-        m_held = true;
-        m_armed.store(true);
+        std::lock_guard<std::mutex> lock(mutex);
+        path = file;
+        writes = 0;
+        held = true;
+        armed.store(true);
     }
+    // Lets the held write go on; the writes to the file are still counted (until hold or stop).
     void release()
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_held = false;
-        m_armed.store(false);
-        m_changed.notify_all();
+        std::lock_guard<std::mutex> lock(mutex);
+        held = false;
+        changed.notify_all();
+    }
+    void stop()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        held = false;
+        armed.store(false);
+        changed.notify_all();
     }
     // A write to the file has begun and waits.
     bool waitForWrite()
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(20), [&] { return m_waiting; });
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), [&] { return waiting; });
     }
     bool writeWaiting()
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_waiting;
+        std::lock_guard<std::mutex> lock(mutex);
+        return waiting;
     }
-    int writes()
+    int writeCount()
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_writes;
+        std::lock_guard<std::mutex> lock(mutex);
+        return writes;
     }
 
     void beforeWrite(int fd)
     {
-        if (!m_armed.load())
+        if (!armed.load())
             return;
         char target[4096];
         const ssize_t length =
             readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (length <= 0 || std::string(target, static_cast<size_t>(length)) != m_path)
+        std::unique_lock<std::mutex> lock(mutex);
+        if (length <= 0 || std::string(target, static_cast<size_t>(length)) != path)
             return;
-        ++m_writes;
-        m_waiting = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [&] { return !m_held; });
-        m_waiting = false;
+        ++writes;
+        waiting = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return !held; });
+        waiting = false;
     }
 
 private:
-    std::atomic<bool> m_armed{false};
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::string m_path;
-    bool m_held = false;
-    bool m_waiting = false;
-    int m_writes = 0;
+    std::atomic<bool> armed{false};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::string path;
+    bool held = false;
+    bool waiting = false;
+    int writes = 0;
 };
 } // namespace
 
@@ -109,6 +127,10 @@ extern "C" ssize_t __wrap_write(int fd, const void* data, size_t size)
     StalledFile::instance().beforeWrite(fd);
     return __real_write(fd, data, size);
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Fixture
+//-----------------------------------------------------------------------------
 
 // Whatever an earlier case stored goes; the next pass makes the channel vectors again.
 static void emptyStore()
@@ -138,6 +160,10 @@ protected:
 
     PtyDevice device;
 };
+
+//-----------------------------------------------------------------------------
+// [SECTION] Rows as stored
+//-----------------------------------------------------------------------------
 
 struct WireCase
 {
@@ -285,6 +311,10 @@ TEST_F(ReaderPass, AStalledErrorStreamDoesNotHoldTheStore)
     EXPECT_EQ(text.substr(text.find_first_not_of('x')), "Invalid character received: 176\n");
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Channel count, closing and read failures
+//-----------------------------------------------------------------------------
+
 // After a change of the channel count with a full history, the channels fill again at once.
 TEST_F(ReaderPass, ChannelCountChangeRestartsEveryVector)
 {
@@ -381,6 +411,10 @@ TEST_F(ReaderPass, ReadFailureIsReportedOnceAndStopsReadingThatPort)
         EXPECT_EQ(sendAndPassOn(*current, "\n2\r"), CODE_ROW_COMPLETE);
     }
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Recording and the bound on a pass
+//-----------------------------------------------------------------------------
 
 TEST_F(ReaderPass, RecordsEveryStoredRow)
 {
@@ -504,24 +538,27 @@ TEST_F(ReaderPass, AStalledRecordingDoesNotHoldTheStore)
     pass.join();
     panel.join();
     stopCSVRecording();
-    EXPECT_EQ(StalledFile::instance().writes(), 1);
+    EXPECT_EQ(StalledFile::instance().writeCount(), 1) << "the pass's rows went out in more than one write";
+    StalledFile::instance().stop();
     const std::vector<std::string> lines = fileLines("stalled.csv");
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[3].substr(lines[3].find(',')), ",5.000000,6.000000");
 }
 
-// Closing and reopening the port restarts the store's time base, not the recording's time: the rows after
-// the reopen continue from the last time written.
+// Closing and reopening the port restarts the store's time base (the plots start again near 0), not the
+// recording's time: it goes on by the time that really passed, so the outage shows as a gap, and it never
+// runs backwards.
 TEST_F(ReaderPass, ARecordingsTimeGoesOnAcrossAReopenedPort)
 {
     testsupport::TempWorkingDirectory workDir("velkor-pass");
     setNumberOfChannels(1);
     ASSERT_TRUE(startCSVRecording("rec.csv", {"a"}));
     sendAndPass("\n1\r");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // later rows lie well after 0
     sendAndPass("\n2\r");
 
     closePortLikePanel();
+    const double outage = 0.2;
+    std::this_thread::sleep_for(std::chrono::duration<double>(outage)); // the outage the file must show
     {
         OutputCapture out(1); // the store's reset line
         readSerialData();
@@ -543,7 +580,8 @@ TEST_F(ReaderPass, ARecordingsTimeGoesOnAcrossAReopenedPort)
     for (size_t i = 1; i < lines.size(); ++i)
         times.push_back(std::stod(lines[i]));
     EXPECT_TRUE(std::is_sorted(times.begin(), times.end())) << testing::PrintToString(times);
-    EXPECT_GE(times[1], 0.2);
-    EXPECT_LT(firstStampAfterReopen, 0.1) << "the plots start again near 0";
-    EXPECT_NEAR(times[2] - times[1], firstStampAfterReopen, 1e-3);
+    ASSERT_GE(firstStampAfterReopen, 0.0f);
+    // The file's step across the reopen is the stamp on the new axis plus at least the outage before the
+    // axis restarted (the last decimal of the file and the store's float aside).
+    EXPECT_GE(times[2] - times[1], firstStampAfterReopen + outage - 1e-3);
 }

@@ -1,6 +1,15 @@
-// The real reader thread (startSerialThread) against a pseudo-terminal: a fast device, the pause, closing
-// and reopening, a device that disappears, and floods that never end a row. The store is polled with a
-// generous deadline; nothing here measures speed.
+// The real reader thread (startSerialThread) against a pseudo-terminal: a fast device, the time stamps, a
+// trickling device, the pause, closing and reopening, the controls while the device is silent, a device
+// that disappears, and floods that never end a row. The store is polled with a generous deadline; nothing
+// here measures speed.
+//
+// Index of this file:
+// [SECTION] Seeing what the reader does
+// [SECTION] Fixture and helpers
+// [SECTION] A fast device
+// [SECTION] Time stamps and a trickling device
+// [SECTION] Controls: channel count, pause, close, end
+// [SECTION] Failures and floods
 #include "acquisitionState.h"
 #include "channelStore.h"
 #include "csvRecorder.h"
@@ -8,6 +17,7 @@
 #include "outputCapture.h"
 #include "portControl.h"
 #include "ptyDevice.h"
+#include "serialLinkInternal.h"
 #include "serialReader.h"
 #include "serialSettings.h"
 #include "serialTerminal.h"
@@ -23,6 +33,10 @@
 #include <termios.h>
 #include <thread>
 
+//-----------------------------------------------------------------------------
+// [SECTION] Seeing what the reader does
+//-----------------------------------------------------------------------------
+
 // The queues the reader flushes, seen through the linker (-Wl,--wrap=tcflush): a pseudo-terminal hands
 // output to the other side at once, so only the call itself shows whether output would be thrown away.
 extern "C" int __real_tcflush(int fd, int queue);
@@ -34,8 +48,38 @@ extern "C" int __wrap_tcflush(int fd, int queue)
     return __real_tcflush(fd, queue);
 }
 
+// The reads of the port, seen through the linker (-Wl,--wrap=read): a pseudo-terminal hands the bytes
+// over asynchronously, so only the reads themselves show that the reader has taken what was sent. Paused
+// turns never read the port.
+extern "C" ssize_t __real_read(int fd, void* data, size_t size);
+static std::atomic<long> portReads{0};
+static std::atomic<long> portBytes{0};
+extern "C" ssize_t __wrap_read(int fd, void* data, size_t size)
+{
+    const ssize_t got = __real_read(fd, data, size);
+    if (fd == hSerial.load())
+    {
+        portReads.fetch_add(1);
+        if (got > 0)
+            portBytes.fetch_add(got);
+    }
+    return got;
+}
+
 using Clock = std::chrono::steady_clock;
 using testsupport::OutputCapture;
+
+// Sends the bytes and waits until the reader has read them all.
+static bool sendAndWaitRead(PtyDevice& device, const std::string& bytes)
+{
+    const long before = portBytes.load();
+    device.send(bytes);
+    return PtyDevice::waitFor([&] { return portBytes.load() >= before + static_cast<long>(bytes.size()); });
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Fixture and helpers
+//-----------------------------------------------------------------------------
 
 static std::vector<float> storedTimes()
 {
@@ -60,15 +104,41 @@ protected:
     {
         testsupport::resetAcquisitionState();
         threadRunning.store(true);
-        reader = std::thread(startSerialThread);
+        reader = std::thread(
+            [this]
+            {
+                startSerialThread();
+                readerEnded.store(true);
+            });
         ASSERT_EQ(openPortLikePanel(device.path()), CODE_SUCCESS);
     }
     void TearDown() override
     {
         endSerialThread();
+        // A reader that never ends has failed its case already; the other cases still run.
         if (reader.joinable())
-            reader.join();
+        {
+            if (PtyDevice::waitFor([this] { return readerEnded.load(); }))
+                reader.join();
+            else
+                reader.detach();
+        }
         closePortLikePanel();
+    }
+
+    // Waits for a pass that began after the pause was lifted: paused turns never read the port, so the
+    // turn that reads it next is not paused, and a paused turn still under way has ended before it.
+    static void waitForAPassAfterPlay()
+    {
+        const long reads = portReads.load();
+        ASSERT_TRUE(PtyDevice::waitFor([&] { return portReads.load() > reads; }));
+    }
+
+    // Seconds from the store's time origin to now, as the stamps count them (no pause under way).
+    static double acquisitionNow()
+    {
+        std::lock_guard<std::mutex> lock(bufferMutex);
+        return secondsBetween(startTime1, Clock::now()) - totalPausedDuration;
     }
 
     // Sets the channel count and waits until the reader has begun a pass with it. A pass reads the count
@@ -87,6 +157,7 @@ protected:
 
     PtyDevice device;
     std::thread reader;
+    std::atomic<bool> readerEnded{false};
 };
 
 // The rows of a recording in its file: each line's values as numbers, checked against the row's number
@@ -115,6 +186,10 @@ static std::vector<int> recordedNumbers(const std::string& file)
     }
     return numbers;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] A fast device
+//-----------------------------------------------------------------------------
 
 // Every row of a device far faster than one row per pass is stored and recorded, in order, none lost
 // and none joined to another. A recording stopped and another started while the rows stream in: each
@@ -177,6 +252,88 @@ TEST_F(ReaderThread, StoresAndRecordsEveryRowOfAFastDevice)
         ASSERT_EQ(rows[r], (std::vector<float>{float(10000 + r), float(2 * (10000 + r)), -float(10000 + r)}));
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Time stamps and a trickling device
+//-----------------------------------------------------------------------------
+
+// Rows are stamped when they arrive: rows written together carry one stamp, rows written some 30 ms apart
+// stamps at least 20 ms apart, also when the later one arrives while a frame holds the store (the reader
+// reads, and stamps, without waiting for the store).
+TEST_F(ReaderThread, StampsEachRowWhenItArrives)
+{
+    useChannels(1);
+    device.send("\n1\r\n2\r");
+    ASSERT_TRUE(waitStored(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30)); // the gap the stamps must show
+    {
+        std::lock_guard<std::mutex> frame(bufferMutex);
+        ASSERT_TRUE(sendAndWaitRead(device, "\n3\r"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30)); // the store stays taken meanwhile
+    }
+    ASSERT_TRUE(waitStored(3));
+    device.send("\n4\r");
+    ASSERT_TRUE(waitStored(4));
+
+    const std::vector<float> times = storedTimes();
+    EXPECT_EQ(times[1], times[0]);
+    EXPECT_GE(times[2] - times[1], 0.020f);
+    EXPECT_GE(times[3] - times[2], 0.020f);
+}
+
+// A device that sends one byte at a time, each taken by a read of its own: the rows are stored whole, and
+// each is stamped at the read of its last byte, not of its first.
+TEST_F(ReaderThread, StoresTheRowsOfATricklingDeviceWhole)
+{
+    useChannels(2);
+    const std::string rows = "\n12,-3.5\r\n0.25,7\r";
+    double lastByteSent = 0.0;
+    for (char byte : rows)
+    {
+        lastByteSent = acquisitionNow();
+        ASSERT_TRUE(sendAndWaitRead(device, std::string(1, byte)));
+    }
+    ASSERT_TRUE(waitStored(2));
+    EXPECT_EQ(storedRows(), (Rows{{12, -3.5f}, {0.25f, 7}}));
+    // A margin for the float the store keeps, far below a read's time.
+    EXPECT_GE(storedTimes()[1] + 1e-5, lastByteSent);
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Controls: channel count, pause, close, end
+//-----------------------------------------------------------------------------
+
+// The reader waits for a device that sends nothing, and still takes a new channel count, the pause, the
+// close and its own end at its next turn.
+TEST_F(ReaderThread, ControlsTakeEffectWhileTheDeviceIsSilent)
+{
+    useChannels(1);
+    device.send("\n1\r");
+    ASSERT_TRUE(waitStored(1));
+
+    useChannels(2);
+    device.send("\n1,2\r");
+    ASSERT_TRUE(waitStored(1));
+
+    const int flushes = inputFlushes.load();
+    pauseIncomingData.store(true);
+    EXPECT_TRUE(PtyDevice::waitFor([&] { return inputFlushes.load() > flushes; }));
+    pauseIncomingData.store(false);
+    waitForAPassAfterPlay();
+
+    {
+        OutputCapture out(1); // the store's reset line
+        closePortLikePanel();
+        EXPECT_TRUE(waitStored(0));
+    }
+    PtyDevice next;
+    ASSERT_EQ(openPortLikePanel(next.path()), CODE_SUCCESS);
+    next.send("\n3,4\r");
+    ASSERT_TRUE(waitStored(1));
+
+    endSerialThread();
+    EXPECT_TRUE(PtyDevice::waitFor([this] { return readerEnded.load(); }));
+}
+
 // While paused, what arrives is thrown away (and only that: what the program sent but the device has not
 // taken yet is kept), the time axis stands still, and a row cut off by the pause is not continued.
 TEST_F(ReaderThread, PauseDiscardsInputAndKeepsPausedTimeOutOfTheAxis)
@@ -199,9 +356,8 @@ TEST_F(ReaderThread, PauseDiscardsInputAndKeepsPausedTimeOutOfTheAxis)
     pauseIncomingData.store(false);
     const double paused = secondsBetween(pauseStart, Clock::now());
     // A paused turn that read the flag just before it cleared still flushes once: let it end, as a
-    // device's next row would after a person presses Play. One turn is a few milliseconds; the wait
-    // leaves room for a slow or emulated machine.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // device's next row would after a person presses Play.
+    waitForAPassAfterPlay();
     EXPECT_EQ(otherFlushes.load(), 0);
 
     device.send("3\r\n4,4\r");
@@ -228,23 +384,32 @@ TEST_F(ReaderThread, CloseAndReopenRestartTheStoreAndTheTimeAxis)
         rows += "\n" + std::to_string(k) + "\r";
     device.send(rows);
     ASSERT_TRUE(waitStored(1000));
-    device.send("\n5");
-    ASSERT_TRUE(device.waitConsumed());
+    ASSERT_TRUE(sendAndWaitRead(device, "\n5"));
+
+    // Time on the old axis that a stamp after the reopen would carry if the axis did not restart (a gap on
+    // purpose; nothing here depends on its length).
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
     OutputCapture out(1);
+    const Clock::time_point closedAt = Clock::now();
     closePortLikePanel();
     ASSERT_TRUE(waitStored(0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
     PtyDevice next;
     ASSERT_EQ(openPortLikePanel(next.path()), CODE_SUCCESS);
     next.send("7\r\n8\r");
     ASSERT_TRUE(waitStored(1));
+    const double sinceClose = secondsBetween(closedAt, Clock::now());
     out.restore();
     EXPECT_EQ(out.lines(), std::vector<std::string>{"[RESET WARNING] Clearing data with 1000 data points"});
     EXPECT_EQ(storedRows(), (Rows{{8}}));
-    EXPECT_LT(storedTimes()[0], 1.0f);
+    // Measured from a turn after the close: the axis restarted.
+    EXPECT_LT(storedTimes()[0], sinceClose);
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Failures and floods
+//-----------------------------------------------------------------------------
 
 // A device that disappears: one line, the read-error flag for the port panel, no line after it, and the
 // reader reads the next port the user opens.
@@ -257,7 +422,9 @@ TEST_F(ReaderThread, VanishedDeviceIsReportedOnceAndTheReaderGoesOn)
     OutputCapture err(2);
     device.closeMaster();
     ASSERT_TRUE(PtyDevice::waitFor([] { return errorInSerialReadings.load(); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // some thirty passes
+    // Passes that each see the failed port: a new channel count takes effect at a pass.
+    for (int count : {2, 1, 2, 1})
+        useChannels(count);
     err.restore();
     EXPECT_EQ(err.lines(), std::vector<std::string>{std::string("Serial read error: ") + strerror(EIO)});
 

@@ -15,6 +15,16 @@
 #include <atomic>
 #include <thread>
 
+// The reader's flushes, seen through the linker (-Wl,--wrap=tcflush): a paused turn flushes the device's
+// input.
+extern "C" int __real_tcflush(int fd, int queue);
+static std::atomic<int> flushes{0};
+extern "C" int __wrap_tcflush(int fd, int queue)
+{
+    flushes.fetch_add(1);
+    return __real_tcflush(fd, queue);
+}
+
 namespace
 {
 struct Store
@@ -53,17 +63,19 @@ protected:
         setViewerDataSize(kDefaultBufferSize);
     }
 
-    // The device sends the rows 1, 2, 3, ... (a line feed opens a row, a carriage return closes it), one
-    // every 5 ms until stopped.
+    // The device sends the next of the rows 1, 2, 3, ... (a line feed opens a row, a carriage return
+    // closes it).
+    void sendRow() { device.send("\n" + std::to_string(nextRow.fetch_add(1)) + "\r"); }
+    // A row every 5 ms until stopped.
     void startFeeding()
     {
         feeding.store(true);
         feeder = std::thread(
             [this]
             {
-                for (int row = 1; feeding.load(); ++row)
+                while (feeding.load())
                 {
-                    device.send("\n" + std::to_string(row) + "\r");
+                    sendRow();
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 }
             });
@@ -79,6 +91,7 @@ protected:
     PtyDevice device;
     std::thread reader, feeder;
     std::atomic<bool> feeding{false};
+    std::atomic<int> nextRow{1};
     UiHarness ui{[this] { draw(); }};
 };
 
@@ -91,10 +104,18 @@ TEST_F(TerminalWithReader, StopHoldsTheStoreAndPlayResumesWithoutAGapInTheTimeAx
     ui.frame();
     ui.click("Stop");
     ASSERT_TRUE(isDataReceptionPaused());
-    // A pass in progress ends: a few milliseconds, with room for a slow or emulated machine.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto stoppedAt = std::chrono::steady_clock::now();
+    // Once a paused turn has flushed the device's input, a pass under way at the click has ended and
+    // stored what it read.
+    const int flushesAtStop = flushes.load();
+    ASSERT_TRUE(PtyDevice::waitFor([&] { return flushes.load() > flushesAtStop; }));
     const Store paused = storedNow();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the device keeps sending
+    // The device goes on sending for a while (a pause of some length on purpose: the time axis must not
+    // show it), and all of it is thrown away by the paused turns.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    stopFeeding();
+    const int flushesAfterFeeding = flushes.load();
+    ASSERT_TRUE(PtyDevice::waitFor([&] { return flushes.load() > flushesAfterFeeding; }));
     const Store later = storedNow();
     EXPECT_EQ(later.times, paused.times);
     EXPECT_EQ(later.values, paused.values);
@@ -104,18 +125,21 @@ TEST_F(TerminalWithReader, StopHoldsTheStoreAndPlayResumesWithoutAGapInTheTimeAx
     const std::string newest = std::to_string(static_cast<int>(paused.values.back())) + ".0000";
     EXPECT_TRUE(ui.showsRun(newest)) << ui.screen();
 
+    const int firstRowAfterPlay = nextRow.load();
     ui.click("Play");
     ASSERT_FALSE(isDataReceptionPaused());
+    const double pausedSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - stoppedAt).count();
+    startFeeding();
     ASSERT_TRUE(PtyDevice::waitFor([&] { return storedNow().times.size() > paused.times.size(); }));
     const Store resumed = storedNow();
     const float before = paused.times.back();
     const float after = resumed.times[paused.times.size()];
-    // The 2 s paused are not on the time axis: the next row follows about a row interval later (well
-    // under a second, even emulated).
+    // The pause is not on the time axis: the next row's stamp is later, but by less than the pause.
     EXPECT_GT(after, before);
-    EXPECT_LT(after - before, 1.0f);
+    EXPECT_LT(after - before, pausedSeconds);
     // What arrived while paused was dropped: the rows go on from what the device sent after Play.
-    EXPECT_GT(resumed.values[paused.times.size()], paused.values.back() + 50.0f);
+    EXPECT_GE(resumed.values[paused.times.size()], static_cast<float>(firstRowAfterPlay));
 }
 
 // The reader reports a device that went away through the read-error flag; the port panel closes the port
