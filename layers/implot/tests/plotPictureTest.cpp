@@ -8,6 +8,7 @@
 // one pixel), draws nothing the reference does not (the same rule the other way round), and lights about as
 // many pixels (0.90 to 1.15 times the reference: reducing dense noise per pixel column lights a few percent
 // fewer, a gap lights far fewer).
+#include "drawNudge.h"
 #include "gl/interfacePicture.h"
 #include "implot_internal.h"
 
@@ -144,7 +145,9 @@ void prv_drawReference(const Series& s, ImU32 colour, float weight)
     const ImVec4 tex = dl._Data->TexUvLines[w];
     const ImVec2 uv0 = aa ? ImVec2(tex.x, tex.y) : dl._Data->TexUvWhitePixel;
     const ImVec2 uv1 = aa ? ImVec2(tex.z, tex.w) : dl._Data->TexUvWhitePixel;
-    const float half = aa ? w * 0.5f + 1.0f : weight * 0.5f;
+    // Without antialiasing a little wider than the line: a quad exactly a pixel wide whose edges fall on
+    // pixel centres can light no pixel of a row.
+    const float half = aa ? w * 0.5f + 1.0f : weight * 0.5f + testsupport::kEdgeMargin;
     dl.PushClipRect(area.Min, area.Max, true);
     for (size_t i = 0; i + 1 < s.xs.size(); ++i)
     {

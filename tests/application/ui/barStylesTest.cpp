@@ -1,6 +1,7 @@
 // The five bar styles, drawn headless in a window of their own; what they paint is read back from the
 // window's draw list (the bar's place from the item each style reserves) and the text from the screen.
 #include "barStyles.h"
+#include "drawNudge.h"
 #include "instrumentTestSupport.h"
 #include "uiHarness.h"
 
@@ -238,8 +239,10 @@ TEST_F(BarStyles, BatterySegmentsFillExactlyTheBarInsideTheReservedItem)
         EXPECT_NEAR(s.min.y, b.min.y, 1.5f);
         EXPECT_NEAR(s.max.x, b.max.x, 1.5f);
         EXPECT_NEAR(s.max.y, b.max.y, 1.5f);
-        EXPECT_LE(s.max.y, itemMax_.y + 1.0f); // the outline's antialiasing may reach half a pixel out
-        EXPECT_LE(s.max.x, itemMax_.x + 1.0f);
+        // The outline's antialiasing may reach a pixel out, and the fringe's last bits differ between
+        // processors.
+        EXPECT_LE(s.max.y, itemMax_.y + 1.0f + testsupport::kEdgeMargin);
+        EXPECT_LE(s.max.x, itemMax_.x + 1.0f + testsupport::kEdgeMargin);
     }
 }
 
