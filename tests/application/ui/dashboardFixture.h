@@ -12,6 +12,7 @@
 #include "channelStore.h"
 #include "dashboard.h"
 #include "dataReceptionSettings.h"
+#include "drawnVertices.h"
 #include "generalSettings.h"
 #include "uiHarness.h"
 #include "viewerSettings.h"
@@ -38,6 +39,8 @@ namespace dashboard_test
 const char* const kLiveView = "\xef\x88\x81 Live View";
 const char* const kFontFile = "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf";
 
+using testsupport::verticesOf;
+
 // One line (or entry) of text on screen and where it was drawn.
 using TextLine = UiHarness::Run;
 
@@ -47,12 +50,6 @@ inline bool Near(const std::vector<ImVec2>& vertices, ImVec2 p, float radius = 2
     return std::any_of(vertices.begin(), vertices.end(),
                        [&](ImVec2 v)
                        { return std::fabs(v.x - p.x) <= radius && std::fabs(v.y - p.y) <= radius; });
-}
-
-// Replaces the store's contents, as the reader would leave them.
-inline void SetStore(const std::vector<float>& times, const std::vector<std::vector<float>>& channels)
-{
-    testsupport::setStore(channels, times);
 }
 
 class DashboardTest : public ::testing::Test
@@ -71,7 +68,7 @@ protected:
         implot_ = ImPlot::CreateContext();
 
         // Every test starts from the program's start-up settings, whatever ran before it in this process.
-        SetStore({}, {});
+        testsupport::setStore({});
         setNumberOfChannels(3);
         frame(); // the settings window and its three channel rows exist from here on
         for (int i = 0; i < 3; ++i)
@@ -87,7 +84,7 @@ protected:
     {
         ui_.reset();
         ImPlot::DestroyContext(implot_);
-        SetStore({}, {});
+        testsupport::setStore({});
         setNumberOfChannels(0);
     }
 
@@ -256,19 +253,6 @@ protected:
     {
         ImGuiWindow* w = ImGui::FindWindowByName(window);
         return w != nullptr && w->Active;
-    }
-
-    // Vertices of a colour in a window's draw list.
-    static std::vector<ImVec2> verticesOf(const char* window, ImU32 colour)
-    {
-        std::vector<ImVec2> out;
-        ImGuiWindow* w = ImGui::FindWindowByName(window);
-        if (w == nullptr || !w->Active)
-            return out;
-        for (const ImDrawVert& v : w->DrawList->VtxBuffer)
-            if (v.col == colour)
-                out.push_back(v.pos);
-        return out;
     }
 
     ImVec2 mouse = ImVec2(-FLT_MAX, -FLT_MAX);
