@@ -52,22 +52,22 @@ ImVec2 centre(ImVec2 min, ImVec2 max)
 UiHarness::UiHarness(std::function<void()> draw) : UiHarness(std::move(draw), Options()) {}
 
 UiHarness::UiHarness(std::function<void()> draw, const Options& options)
-    : m_draw(std::move(draw)), m_workDir(m_tempDir.path().string())
+    : drawFrame(std::move(draw)), workDir(tempDir.path().string())
 {
-    if (m_workDir.empty())
+    if (workDir.empty())
         ADD_FAILURE() << "mkdtemp failed";
 
-    m_context = testsupport::createHeadlessContext(options.displaySize);
+    context = testsupport::createHeadlessContext(options.displaySize);
     ImGuiIO& io = ImGui::GetIO();
     for (int key = 0; key < ImGuiKey_COUNT; ++key)
         io.KeyMap[key] = key;
 
     if (options.fontFile.empty())
-        m_font = io.Fonts->AddFontDefault();
+        screenFont = io.Fonts->AddFontDefault();
     else
-        m_font = io.Fonts->AddFontFromFileTTF(options.fontFile.c_str(), options.fontSize, nullptr,
+        screenFont = io.Fonts->AddFontFromFileTTF(options.fontFile.c_str(), options.fontSize, nullptr,
                                               options.glyphRanges);
-    if (m_font == nullptr)
+    if (screenFont == nullptr)
         ADD_FAILURE() << "cannot load the font " << options.fontFile;
     if (options.iconFont && std::filesystem::exists(kIconFont))
     {
@@ -81,13 +81,13 @@ UiHarness::UiHarness(std::function<void()> draw, const Options& options)
 // The working directory goes back and is removed after this, with the members.
 UiHarness::~UiHarness()
 {
-    ImGui::DestroyContext(m_context);
+    ImGui::DestroyContext(context);
 }
 
 void UiHarness::frame()
 {
     ImGui::NewFrame();
-    m_draw();
+    drawFrame();
     ImGui::Render();
     readScreen();
 }
@@ -103,10 +103,10 @@ void UiHarness::frames(int count)
 std::vector<UiHarness::Glyph> UiHarness::glyphsOf(const ImDrawList& list) const
 {
     std::vector<Glyph> found;
-    if (m_font == nullptr)
+    if (screenFont == nullptr)
         return found;
     std::map<std::tuple<float, float, float, float>, const ImFontGlyph*> glyphs;
-    for (const ImFontGlyph& glyph : m_font->Glyphs)
+    for (const ImFontGlyph& glyph : screenFont->Glyphs)
     {
         if (glyph.Visible)
             glyphs[{glyph.U0, glyph.V0, glyph.U1, glyph.V1}] = &glyph;
@@ -136,9 +136,9 @@ std::vector<UiHarness::Glyph> UiHarness::glyphsOf(const ImDrawList& list) const
 std::vector<UiHarness::Run> UiHarness::runsOf(const std::vector<Glyph>& glyphs, float maxGapInSpaces) const
 {
     std::vector<Run> runs;
-    if (m_font == nullptr)
+    if (screenFont == nullptr)
         return runs;
-    const float spaceAdvance = m_font->FindGlyph(' ')->AdvanceX;
+    const float spaceAdvance = screenFont->FindGlyph(' ')->AdvanceX;
     float penEnd = 0.0f, baseline = 0.0f;
     for (const Glyph& glyph : glyphs)
     {
@@ -187,12 +187,12 @@ std::vector<UiHarness::Run> UiHarness::textOf(const char* name, bool splitAtWide
 // Every draw list's glyphs in drawing order: a run ends where the next glyph is not next to it.
 void UiHarness::readScreen()
 {
-    m_runs.clear();
+    lastRuns.clear();
     const ImDrawData* data = ImGui::GetDrawData();
     for (int l = 0; l < data->CmdListsCount; ++l)
     {
         std::vector<Run> runs = runsOf(glyphsOf(*data->CmdLists[l]), 2.5f);
-        m_runs.insert(m_runs.end(), std::make_move_iterator(runs.begin()),
+        lastRuns.insert(lastRuns.end(), std::make_move_iterator(runs.begin()),
                       std::make_move_iterator(runs.end()));
     }
 }
@@ -200,7 +200,7 @@ void UiHarness::readScreen()
 std::string UiHarness::screen() const
 {
     std::string text;
-    for (const Run& run : m_runs)
+    for (const Run& run : lastRuns)
         text += run.text + "\n";
     return text;
 }
@@ -248,12 +248,12 @@ static bool prv_findIn(const std::vector<UiHarness::Run>& runs, const std::strin
 
 bool UiHarness::find(const std::string& text, ImVec2* min, ImVec2* max, int n) const
 {
-    return prv_findIn(m_runs, text, false, n, min, max);
+    return prv_findIn(lastRuns, text, false, n, min, max);
 }
 
 bool UiHarness::findRun(const std::string& text, ImVec2* min, ImVec2* max, int n) const
 {
-    return prv_findIn(m_runs, text, true, n, min, max);
+    return prv_findIn(lastRuns, text, true, n, min, max);
 }
 
 void UiHarness::clickAt(ImVec2 pos, bool ctrl)
@@ -353,20 +353,20 @@ static const UiHarness::Run* prv_fieldRun(const std::vector<UiHarness::Run>& run
 
 std::string UiHarness::fieldLeftOf(const std::string& label) const
 {
-    const Run* labelRun = prv_runHolding(m_runs, label);
-    const Run* field = labelRun ? prv_fieldRun(m_runs, *labelRun) : nullptr;
+    const Run* labelRun = prv_runHolding(lastRuns, label);
+    const Run* field = labelRun ? prv_fieldRun(lastRuns, *labelRun) : nullptr;
     return field ? field->text : std::string();
 }
 
 void UiHarness::clickFieldLeftOf(const std::string& label, float fieldWidth)
 {
-    const Run* labelRun = prv_runHolding(m_runs, label);
+    const Run* labelRun = prv_runHolding(lastRuns, label);
     if (!labelRun)
     {
         ADD_FAILURE() << "not on screen: \"" << label << "\"\n" << screen();
         return;
     }
-    if (const Run* field = prv_fieldRun(m_runs, *labelRun))
+    if (const Run* field = prv_fieldRun(lastRuns, *labelRun))
     {
         clickAt(centre(field->min, field->max));
         return;

@@ -187,8 +187,8 @@ class PictureContext
 protected:
     void SetUp()
     {
-        picture_ = std::make_unique<testsupport::InterfacePicture>(kWidth, kHeight);
-        ASSERT_EQ(picture_->failure(), "");
+        interfacePicture = std::make_unique<testsupport::InterfacePicture>(kWidth, kHeight);
+        ASSERT_EQ(interfacePicture->failure(), "");
         ImPlot::CreateContext();
     }
 
@@ -196,10 +196,10 @@ protected:
     {
         if (ImPlot::GetCurrentContext())
             ImPlot::DestroyContext();
-        picture_.reset();
+        interfacePicture.reset();
     }
 
-    std::unique_ptr<testsupport::InterfacePicture> picture_;
+    std::unique_ptr<testsupport::InterfacePicture> interfacePicture;
 };
 
 class PlotPicture : public ::testing::Test, protected PictureContext
@@ -221,7 +221,7 @@ protected:
     {
         const ImU32 red = IM_COL32(255, 0, 0, 255);
         for (int frame = 0; frame < 3; ++frame)
-            prv_frame(*picture_,
+            prv_frame(*interfacePicture,
                       [&]
                       {
                           ImPlot::PushStyleVar(ImPlotStyleVar_FitPadding, ImVec2(0.02f, 0.1f));
@@ -242,21 +242,21 @@ protected:
                               ImPlot::PopStyleColor();
                               if (reference)
                                   prv_drawReference(s, red, 1.0f);
-                              area_ = ImPlot::GetCurrentPlot()->PlotRect;
+                              plotArea = ImPlot::GetCurrentPlot()->PlotRect;
                               ImPlot::EndPlot();
                           }
                           ImPlot::PopStyleVar();
                       });
         EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
-        return picture_->pixels();
+        return interfacePicture->pixels();
     }
 
     // A pixel of the plot area (less its border) that is mostly line colour.
     std::vector<bool> Lit(const std::vector<Rgba>& px) const
     {
         std::vector<bool> lit(px.size(), false);
-        for (int y = (int)area_.Min.y + 1; y < (int)area_.Max.y - 1; ++y)
-            for (int x = (int)area_.Min.x + 1; x < (int)area_.Max.x - 1; ++x)
+        for (int y = (int)plotArea.Min.y + 1; y < (int)plotArea.Max.y - 1; ++y)
+            for (int x = (int)plotArea.Min.x + 1; x < (int)plotArea.Max.x - 1; ++x)
             {
                 const Rgba c = px[(size_t)(y * kWidth + x)];
                 lit[(size_t)(y * kWidth + x)] = c.r >= 128 && c.r > c.g + 64;
@@ -264,7 +264,7 @@ protected:
         return lit;
     }
 
-    ImRect area_;
+    ImRect plotArea;
 };
 
 // Lit pixels of `a` with no lit pixel of `b` within one pixel.
@@ -370,12 +370,12 @@ static void RenderAndCheck(testsupport::InterfacePicture& picture, bool antiAlia
 
 TEST_F(PlotPicture, LineColoursAppearWhereTheDataSays)
 {
-    RenderAndCheck(*picture_, true, "plot_picture.png");
+    RenderAndCheck(*interfacePicture, true, "plot_picture.png");
 }
 
 TEST_F(PlotPicture, LineColoursAppearWhereTheDataSaysWithoutAntiAliasing)
 {
-    RenderAndCheck(*picture_, false, "plot_picture_no_aa.png");
+    RenderAndCheck(*interfacePicture, false, "plot_picture_no_aa.png");
 }
 
 TEST_P(LinePicture, CoversThePixelsOfEverySegmentAsItsOwnQuad)

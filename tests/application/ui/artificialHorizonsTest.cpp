@@ -43,9 +43,9 @@ protected:
 
     void paint(const IndicatorInfo& indicator, float size)
     {
-        indicator_ = &indicator;
-        size_ = size;
-        ui_.frame();
+        shownIndicator = &indicator;
+        indicatorSize = size;
+        ui.frame();
     }
     static void attitude(float roll, float pitch, float yaw)
     {
@@ -58,17 +58,17 @@ protected:
     }
     std::string readout() const
     {
-        for (const std::string& t : textsOf(ui_, "Horizon"))
+        for (const std::string& t : textsOf(ui, "Horizon"))
             if (t.rfind("Roll:", 0) == 0)
                 return t;
         return "";
     }
 
-    const IndicatorInfo* indicator_ = &kIndicators[0];
-    float size_ = 200.0f;
-    UiHarness ui_{[this] {
+    const IndicatorInfo* shownIndicator = &kIndicators[0];
+    float indicatorSize = 200.0f;
+    UiHarness ui{[this] {
         inHostWindow("Horizon", ImVec2(0, 0), ImVec2(1000, 700),
-                     [this] { indicator_->paint(kCentre, size_); });
+                     [this] { shownIndicator->paint(kCentre, indicatorSize); });
     }};
 };
 
@@ -137,7 +137,7 @@ TEST_F(ArtificialHorizons, PitchLadderLeavesOutRungsAndLabelsThatLeaveTheInstrum
             SCOPED_TRACE(testing::Message() << indicator.name << ", " << c.name);
             attitude(0, c.pitch, 0);
             paint(indicator, c.size);
-            const std::vector<std::string> texts = textsOf(ui_, "Horizon");
+            const std::vector<std::string> texts = textsOf(ui, "Horizon");
             EXPECT_EQ(count(texts, "10"), c.tens);
             EXPECT_EQ(count(texts, "20"), c.twenties);
             EXPECT_EQ(count(texts, "30"), c.thirties);

@@ -60,12 +60,12 @@ protected:
     void draw(const StyleInfo& style, float value, float minValue = -10.0f, float maxValue = 10.0f,
               bool useChannelColor = false)
     {
-        style_ = &style;
-        value_ = value;
-        min_ = minValue;
-        max_ = maxValue;
-        useChannelColor_ = useChannelColor;
-        ui_.frame();
+        drawnStyle = &style;
+        drawnValue = value;
+        drawnMin = minValue;
+        drawnMax = maxValue;
+        drawnWithChannelColor = useChannelColor;
+        ui.frame();
     }
 
     // The bar inside the reserved item, as the style lays it out.
@@ -73,21 +73,21 @@ protected:
     {
         const float valueRoom = ImGui::CalcTextSize("-999.99").x;
         Box b;
-        b.min = itemMin_;
-        switch (style_->kind)
+        b.min = itemMin;
+        switch (drawnStyle->kind)
         {
         case Kind::Vertical:
         case Kind::Battery:
-            b.max = ImVec2(itemMax_.x, itemMax_.y - 16.0f);
+            b.max = ImVec2(itemMax.x, itemMax.y - 16.0f);
             break;
         case Kind::Horizontal:
-            b.max = ImVec2(itemMax_.x - (valueRoom + 16.0f), itemMax_.y - 20.0f);
+            b.max = ImVec2(itemMax.x - (valueRoom + 16.0f), itemMax.y - 20.0f);
             break;
         case Kind::BatteryHorizontal:
-            b.max = ImVec2(itemMax_.x - (valueRoom + 32.0f), itemMax_.y - 20.0f);
+            b.max = ImVec2(itemMax.x - (valueRoom + 32.0f), itemMax.y - 20.0f);
             break;
         case Kind::Neon:
-            b.max = ImVec2(itemMax_.x, itemMax_.y - 8.0f);
+            b.max = ImVec2(itemMax.x, itemMax.y - 8.0f);
             break;
         }
         return b;
@@ -106,8 +106,8 @@ protected:
 
     ImU32 fillColour() const
     {
-        ImVec4 f = getChannelColorWithFade(value_, min_, max_, kChannelColour, false, useChannelColor_);
-        if (style_->kind == Kind::Neon)
+        ImVec4 f = getChannelColorWithFade(drawnValue, drawnMin, drawnMax, kChannelColour, false, drawnWithChannelColor);
+        if (drawnStyle->kind == Kind::Neon)
             f.w = 1.0f;
         return ImGui::GetColorU32(f);
     }
@@ -118,9 +118,9 @@ protected:
     {
         const Box b = bar();
         const Box f = boxOf(onBar(fillColour()));
-        const bool upward = fillsUpward(style_->kind);
+        const bool upward = fillsUpward(drawnStyle->kind);
         const float length = upward ? b.height() : b.width();
-        if (segmented(style_->kind))
+        if (segmented(drawnStyle->kind))
         {
             if (f.empty())
                 return 0.0f;
@@ -138,19 +138,19 @@ protected:
         return (upward ? f.height() : f.width()) / length;
     }
 
-    const StyleInfo* style_ = &kStyles[0];
-    float value_ = 0.0f, min_ = -10.0f, max_ = 10.0f;
-    bool useChannelColor_ = false;
-    ImVec2 itemMin_, itemMax_;
-    UiHarness ui_{[this]
+    const StyleInfo* drawnStyle = &kStyles[0];
+    float drawnValue = 0.0f, drawnMin = -10.0f, drawnMax = 10.0f;
+    bool drawnWithChannelColor = false;
+    ImVec2 itemMin, itemMax;
+    UiHarness ui{[this]
                   {
                       inHostWindow("Bars", ImVec2(0, 0), ImVec2(300, 400),
                                    [this]
                                    {
-                                       style_->draw(0, "Gauge", value_, min_, max_, kChannelColour,
-                                                    useChannelColor_);
-                                       itemMin_ = ImGui::GetItemRectMin();
-                                       itemMax_ = ImGui::GetItemRectMax();
+                                       drawnStyle->draw(0, "Gauge", drawnValue, drawnMin, drawnMax, kChannelColour,
+                                                    drawnWithChannelColor);
+                                       itemMin = ImGui::GetItemRectMin();
+                                       itemMax = ImGui::GetItemRectMax();
                                    });
                   }};
 };
@@ -241,8 +241,8 @@ TEST_F(BarStyles, BatterySegmentsFillExactlyTheBarInsideTheReservedItem)
         EXPECT_NEAR(s.max.y, b.max.y, 1.5f);
         // The outline's antialiasing may reach a pixel out, and the fringe's last bits differ between
         // processors.
-        EXPECT_LE(s.max.y, itemMax_.y + 1.0f + testsupport::kEdgeMargin);
-        EXPECT_LE(s.max.x, itemMax_.x + 1.0f + testsupport::kEdgeMargin);
+        EXPECT_LE(s.max.y, itemMax.y + 1.0f + testsupport::kEdgeMargin);
+        EXPECT_LE(s.max.x, itemMax.x + 1.0f + testsupport::kEdgeMargin);
     }
 }
 
@@ -281,7 +281,7 @@ TEST_F(BarStyles, ValueTextShowsTheValueItselfBeyondTheRange)
         {
             SCOPED_TRACE(testing::Message() << style.name << ", " << c.value);
             draw(style, c.value);
-            const std::vector<std::string> texts = textsOf(ui_, "Bars");
+            const std::vector<std::string> texts = textsOf(ui, "Bars");
             ASSERT_EQ(texts.size(), 2u) << testing::PrintToString(texts);
             EXPECT_EQ(texts[0], "Gauge");
             EXPECT_EQ(texts[1].rfind(c.text, 0), 0u) << texts[1];

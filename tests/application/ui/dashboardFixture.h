@@ -64,8 +64,8 @@ protected:
         options.fontSize = 16.0f;
         options.glyphRanges = ranges;
         options.iconFont = false;
-        ui_ = std::make_unique<UiHarness>([this] { draw(); }, options);
-        implot_ = ImPlot::CreateContext();
+        ui = std::make_unique<UiHarness>([this] { draw(); }, options);
+        plotContext = ImPlot::CreateContext();
 
         // Every test starts from the program's start-up settings, whatever ran before it in this process.
         testsupport::setStore({});
@@ -82,8 +82,8 @@ protected:
 
     void TearDown() override
     {
-        ui_.reset();
-        ImPlot::DestroyContext(implot_);
+        ui.reset();
+        ImPlot::DestroyContext(plotContext);
         testsupport::setStore({});
         setNumberOfChannels(0);
     }
@@ -95,7 +95,7 @@ protected:
         io.MousePos = mouse;
         io.MouseDown[0] = leftDown;
         io.MouseDown[1] = rightDown;
-        ui_->frame();
+        ui->frame();
     }
 
     void frames(int n)
@@ -107,7 +107,7 @@ protected:
     // ---- viewer settings, through the section's own widgets
 
     static ImGuiID settingsId(const char* label) { return UiHarness::itemId("Settings", label); }
-    void activate(ImGuiID id) { ui_->activate(id); }
+    void activate(ImGuiID id) { ui->activate(id); }
 
     // What a frame submits: the settings sections, then the dashboard, each window at a fixed place.
     void draw()
@@ -142,8 +142,8 @@ protected:
     // Types `text` into the label field of a channel (0-based), as a user types it.
     void typeLabel(int channel, const std::string& text)
     {
-        ui_->clickLeftOf("Data " + std::to_string(channel + 1), 100.0f);
-        ui_->replaceText(text);
+        ui->clickLeftOf("Data " + std::to_string(channel + 1), 100.0f);
+        ui->replaceText(text);
     }
     void setVisibility(int channel, bool on)
     {
@@ -221,11 +221,11 @@ protected:
     // Lines of text; with `runs`, stretches of a line two spaces or more apart are entries of their own.
     std::vector<TextLine> windowText(ImGuiWindow* window, bool runs = false) const
     {
-        return ui_->textOf(*window, runs);
+        return ui->textOf(*window, runs);
     }
     std::vector<TextLine> windowText(const char* name, bool runs = false) const
     {
-        return ui_->textOf(name, runs);
+        return ui->textOf(name, runs);
     }
     static std::string joined(const std::vector<TextLine>& lines)
     {
@@ -271,8 +271,8 @@ private:
         }
     }
 
-    std::unique_ptr<UiHarness> ui_;
-    ImPlotContext* implot_ = nullptr;
+    std::unique_ptr<UiHarness> ui;
+    ImPlotContext* plotContext = nullptr;
 };
 
 } // namespace dashboard_test

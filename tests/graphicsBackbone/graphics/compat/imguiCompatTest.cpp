@@ -20,11 +20,11 @@ class ImguiCompat : public ::testing::Test
 protected:
     void SetUp() override
     {
-        context_ = testsupport::createHeadlessContext();
+        context = testsupport::createHeadlessContext();
         testsupport::buildHeadlessFontAtlas();
         ImGui::GetStyle().WindowBorderSize = 0.0f; // the default border has the separator's colour
     }
-    void TearDown() override { ImGui::DestroyContext(context_); }
+    void TearDown() override { ImGui::DestroyContext(context); }
 
     // One frame with `content` in the window "W" at (0, 0), 400 by 300, without a title bar.
     void frame(const std::function<void()>& content)
@@ -50,7 +50,7 @@ protected:
         return out;
     }
 
-    ImGuiContext* context_ = nullptr;
+    ImGuiContext* context = nullptr;
 };
 
 TEST_F(ImguiCompat, ChildFlagsChooseTheBorderAsTheBoolOfOldDid)
