@@ -1,4 +1,12 @@
 // The headless interface harness (see uiHarness.h).
+//
+// Index of this file:
+// [SECTION] Context and frames
+// [SECTION] Reading the screen
+// [SECTION] Finding text
+// [SECTION] Mouse and items
+// [SECTION] Fields and keys
+// [SECTION] Settings sections
 #include "uiHarness.h"
 
 #include "headlessImGui.h"
@@ -23,8 +31,9 @@ namespace
 // back as their code points.
 const char* const kIconFont = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
 const ImWchar kIconRange[] = {0xf000, 0xf2e0, 0};
+} // namespace
 
-void appendUtf8(std::string& text, unsigned int c)
+static void prv_appendUtf8(std::string& text, unsigned int c)
 {
     if (c < 0x80)
     {
@@ -43,11 +52,12 @@ void appendUtf8(std::string& text, unsigned int c)
     }
 }
 
-ImVec2 centre(ImVec2 min, ImVec2 max)
+static ImVec2 prv_centre(ImVec2 min, ImVec2 max)
 {
     return ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);
 }
-} // namespace
+
+// [SECTION] Context and frames
 
 UiHarness::UiHarness(std::function<void()> draw) : UiHarness(std::move(draw), Options()) {}
 
@@ -97,6 +107,8 @@ void UiHarness::frames(int count)
     for (int i = 0; i < count; ++i)
         frame();
 }
+
+// [SECTION] Reading the screen
 
 // Walks the list's vertices: four vertices whose texture coordinates are the corners of one glyph, in the
 // order the font emits them, are that glyph.
@@ -158,7 +170,7 @@ std::vector<UiHarness::Run> UiHarness::runsOf(const std::vector<Glyph>& glyphs, 
         run.glyphOffsets.push_back(run.text.size());
         run.glyphMin.push_back(glyph.min);
         run.glyphMax.push_back(glyph.max);
-        appendUtf8(run.text, glyph.codepoint);
+        prv_appendUtf8(run.text, glyph.codepoint);
         run.min = ImVec2(std::min(run.min.x, glyph.min.x), std::min(run.min.y, glyph.min.y));
         run.max = ImVec2(std::max(run.max.x, glyph.max.x), std::max(run.max.y, glyph.max.y));
         penEnd = glyph.pen + glyph.advance;
@@ -204,6 +216,8 @@ std::string UiHarness::screen() const
         text += run.text + "\n";
     return text;
 }
+
+// [SECTION] Finding text
 
 bool UiHarness::shows(const std::string& text) const
 {
@@ -256,6 +270,8 @@ bool UiHarness::findRun(const std::string& text, ImVec2* min, ImVec2* max, int n
     return prv_findIn(lastRuns, text, true, n, min, max);
 }
 
+// [SECTION] Mouse and items
+
 void UiHarness::clickAt(ImVec2 pos, bool ctrl)
 {
     ImGuiIO& io = ImGui::GetIO();
@@ -277,7 +293,7 @@ void UiHarness::click(const std::string& text, int n)
         ADD_FAILURE() << "not on screen: \"" << text << "\"\n" << screen();
         return;
     }
-    clickAt(centre(min, max));
+    clickAt(prv_centre(min, max));
 }
 
 void UiHarness::clickRun(const std::string& text, int n)
@@ -288,7 +304,7 @@ void UiHarness::clickRun(const std::string& text, int n)
         ADD_FAILURE() << "no run: \"" << text << "\"\n" << screen();
         return;
     }
-    clickAt(centre(min, max));
+    clickAt(prv_centre(min, max));
 }
 
 void UiHarness::clickLeftOf(const std::string& label, float dx, int n)
@@ -324,9 +340,11 @@ void UiHarness::hover(const std::string& text, int n)
         ADD_FAILURE() << "not on screen: \"" << text << "\"\n" << screen();
         return;
     }
-    ImGui::GetIO().MousePos = centre(min, max);
+    ImGui::GetIO().MousePos = prv_centre(min, max);
     frames(3); // tooltips of plain items show at once; the extra frames let a tooltip window appear
 }
+
+// [SECTION] Fields and keys
 
 static const UiHarness::Run* prv_runHolding(const std::vector<UiHarness::Run>& runs, const std::string& label)
 {
@@ -368,7 +386,7 @@ void UiHarness::clickFieldLeftOf(const std::string& label, float fieldWidth)
     }
     if (const Run* field = prv_fieldRun(lastRuns, *labelRun))
     {
-        clickAt(centre(field->min, field->max));
+        clickAt(prv_centre(field->min, field->max));
         return;
     }
     ImVec2 min, max;
@@ -403,6 +421,8 @@ void UiHarness::replaceText(const std::string& text)
         press(ImGuiKey_Delete);
     press(ImGuiKey_Enter);
 }
+
+// [SECTION] Settings sections
 
 std::function<void()> inSettingsWindow(std::vector<std::pair<const char*, void (*)()>> sections)
 {
