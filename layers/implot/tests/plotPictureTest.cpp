@@ -145,9 +145,7 @@ void prv_drawReference(const Series& s, ImU32 colour, float weight)
     const ImVec4 tex = dl._Data->TexUvLines[w];
     const ImVec2 uv0 = aa ? ImVec2(tex.x, tex.y) : dl._Data->TexUvWhitePixel;
     const ImVec2 uv1 = aa ? ImVec2(tex.z, tex.w) : dl._Data->TexUvWhitePixel;
-    // Without antialiasing a little wider than the line: a quad exactly a pixel wide whose edges fall on
-    // pixel centres can light no pixel of a row.
-    const float half = aa ? w * 0.5f + 1.0f : weight * 0.5f + testsupport::kEdgeMargin;
+    const float half = aa ? w * 0.5f + 1.0f : weight * 0.5f;
     dl.PushClipRect(area.Min, area.Max, true);
     for (size_t i = 0; i + 1 < s.xs.size(); ++i)
     {
@@ -217,7 +215,8 @@ protected:
 
     // Three frames of the plot (the first fits the axes to the data), then its pixels. With `reference` the
     // line item is still submitted, invisibly, so that the axes fit exactly as they do for the layer's line.
-    std::vector<Rgba> Render(const Series& s, bool antiAliased, bool reference)
+    // The line (or the reference) lands `shift` pixels right and down of where it was drawn.
+    std::vector<Rgba> Render(const Series& s, bool antiAliased, bool reference, float shift = 0.0f)
     {
         const ImU32 red = IM_COL32(255, 0, 0, 255);
         for (int frame = 0; frame < 3; ++frame)
@@ -236,12 +235,16 @@ protected:
                                                            ImPlotAxisFlags_NoGridLines |
                                                            ImPlotAxisFlags_NoTickMarks;
                               ImPlot::SetupAxes(nullptr, nullptr, axis, axis);
+                              ImDrawList& dl = *ImPlot::GetPlotDrawList();
+                              const int firstVertex = dl.VtxBuffer.Size;
                               ImPlot::PushStyleColor(ImPlotCol_Line,
                                                      reference ? ImVec4(0, 0, 0, 0) : ImVec4(1, 0, 0, 1));
                               ImPlot::PlotLine("line", s.xs.data(), s.ys.data(), (int)s.xs.size());
                               ImPlot::PopStyleColor();
                               if (reference)
                                   prv_drawReference(s, red, 1.0f);
+                              for (int v = firstVertex; v < dl.VtxBuffer.Size; ++v)
+                                  dl.VtxBuffer[v].pos += ImVec2(shift, shift);
                               plotArea = ImPlot::GetCurrentPlot()->PlotRect;
                               ImPlot::EndPlot();
                           }
@@ -396,8 +399,26 @@ TEST_P(LinePicture, CoversThePixelsOfEverySegmentAsItsOwnQuad)
         countReference += litReference[i] ? 1 : 0;
     }
     ASSERT_GT(countReference, 1000);
-    EXPECT_EQ(prv_unmatched(litReference, litDrawn), 0) << "holes in the line";
-    EXPECT_EQ(prv_unmatched(litDrawn, litReference), 0) << "pixels the data does not draw";
+
+    // A pixel whose centre lies on a quad's edge is lit or not by rounding alone, which differs between
+    // processors: each picture is drawn again a margin up-left and down-right of its place. A pixel lit in
+    // both is surely drawn; one lit in either may be.
+    const float m = testsupport::kEdgeMargin;
+    const std::vector<bool> drawnLow = Lit(Render(s, c.antiAliased, false, -m));
+    const std::vector<bool> drawnHigh = Lit(Render(s, c.antiAliased, false, m));
+    const std::vector<bool> referenceLow = Lit(Render(s, c.antiAliased, true, -m));
+    const std::vector<bool> referenceHigh = Lit(Render(s, c.antiAliased, true, m));
+    std::vector<bool> sureDrawn(litDrawn.size()), maybeDrawn(litDrawn.size());
+    std::vector<bool> sureReference(litDrawn.size()), maybeReference(litDrawn.size());
+    for (size_t i = 0; i < litDrawn.size(); ++i)
+    {
+        sureDrawn[i] = drawnLow[i] && drawnHigh[i];
+        maybeDrawn[i] = drawnLow[i] || drawnHigh[i] || litDrawn[i];
+        sureReference[i] = referenceLow[i] && referenceHigh[i];
+        maybeReference[i] = referenceLow[i] || referenceHigh[i] || litReference[i];
+    }
+    EXPECT_EQ(prv_unmatched(sureReference, maybeDrawn), 0) << "holes in the line";
+    EXPECT_EQ(prv_unmatched(sureDrawn, maybeReference), 0) << "pixels the data does not draw";
     const double ratio = (double)countDrawn / countReference;
     EXPECT_GE(ratio, 0.90) << countDrawn << " of " << countReference << " pixels";
     EXPECT_LE(ratio, 1.15) << countDrawn << " of " << countReference << " pixels";
