@@ -14,8 +14,9 @@
 // itself (nudged()).
 #pragma once
 
+// The plotting layer's internal header wants Dear ImGui's vector operators, whichever header comes first.
 #ifndef IMGUI_DEFINE_MATH_OPERATORS
-#define IMGUI_DEFINE_MATH_OPERATORS // as the plotting layer's internal header wants them, whichever comes first
+#define IMGUI_DEFINE_MATH_OPERATORS
 #endif
 #include <imgui.h>
 #include <imgui_internal.h>

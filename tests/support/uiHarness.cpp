@@ -76,7 +76,7 @@ UiHarness::UiHarness(std::function<void()> draw, const Options& options)
         screenFont = io.Fonts->AddFontDefault();
     else
         screenFont = io.Fonts->AddFontFromFileTTF(options.fontFile.c_str(), options.fontSize, nullptr,
-                                              options.glyphRanges);
+                                                  options.glyphRanges);
     if (screenFont == nullptr)
         ADD_FAILURE() << "cannot load the font " << options.fontFile;
     if (options.iconFont && std::filesystem::exists(kIconFont))
@@ -205,7 +205,7 @@ void UiHarness::readScreen()
     {
         std::vector<Run> runs = runsOf(glyphsOf(*data->CmdLists[l]), 2.5f);
         lastRuns.insert(lastRuns.end(), std::make_move_iterator(runs.begin()),
-                      std::make_move_iterator(runs.end()));
+                        std::make_move_iterator(runs.end()));
     }
 }
 

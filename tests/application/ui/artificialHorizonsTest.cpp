@@ -66,10 +66,11 @@ protected:
 
     const IndicatorInfo* shownIndicator = &kIndicators[0];
     float indicatorSize = 200.0f;
-    UiHarness ui{[this] {
-        inHostWindow("Horizon", ImVec2(0, 0), ImVec2(1000, 700),
-                     [this] { shownIndicator->paint(kCentre, indicatorSize); });
-    }};
+    UiHarness ui{[this]
+                 {
+                     inHostWindow("Horizon", ImVec2(0, 0), ImVec2(1000, 700),
+                                  [this] { shownIndicator->paint(kCentre, indicatorSize); });
+                 }};
 };
 
 // Glyph runs carry no spaces.

@@ -106,7 +106,8 @@ protected:
 
     ImU32 fillColour() const
     {
-        ImVec4 f = getChannelColorWithFade(drawnValue, drawnMin, drawnMax, kChannelColour, false, drawnWithChannelColor);
+        ImVec4 f = getChannelColorWithFade(drawnValue, drawnMin, drawnMax, kChannelColour, false,
+                                           drawnWithChannelColor);
         if (drawnStyle->kind == Kind::Neon)
             f.w = 1.0f;
         return ImGui::GetColorU32(f);
@@ -143,16 +144,16 @@ protected:
     bool drawnWithChannelColor = false;
     ImVec2 itemMin, itemMax;
     UiHarness ui{[this]
-                  {
-                      inHostWindow("Bars", ImVec2(0, 0), ImVec2(300, 400),
-                                   [this]
-                                   {
-                                       drawnStyle->draw(0, "Gauge", drawnValue, drawnMin, drawnMax, kChannelColour,
-                                                    drawnWithChannelColor);
-                                       itemMin = ImGui::GetItemRectMin();
-                                       itemMax = ImGui::GetItemRectMax();
-                                   });
-                  }};
+                 {
+                     inHostWindow("Bars", ImVec2(0, 0), ImVec2(300, 400),
+                                  [this]
+                                  {
+                                      drawnStyle->draw(0, "Gauge", drawnValue, drawnMin, drawnMax,
+                                                       kChannelColour, drawnWithChannelColor);
+                                      itemMin = ImGui::GetItemRectMin();
+                                      itemMax = ImGui::GetItemRectMax();
+                                  });
+                 }};
 };
 
 TEST(BarColours, GradientAndChannelColourFollowTheFillFraction)

@@ -80,7 +80,8 @@ TEST_F(DashboardTest, StatisticsStayTrueForLongAndLargeReadings)
         times[k] = 0.01f * static_cast<float>(k);
     std::vector<float> large(rows, 3.0e38f);
     large[0] = -3.0e38f;
-    testsupport::setStore({std::vector<float>(rows, 12345.678f), std::vector<float>(rows, 2.0e38f), large}, times);
+    testsupport::setStore({std::vector<float>(rows, 12345.678f), std::vector<float>(rows, 2.0e38f), large},
+                          times);
     frames(2);
 
     const std::vector<Row> table = Rows(windowText("Channel Statistics"));

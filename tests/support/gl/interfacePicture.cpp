@@ -8,14 +8,14 @@
 namespace testsupport
 {
 
-InterfacePicture::InterfacePicture(int width, int height)
-    : pictureWidth(width), pictureHeight(height)
+InterfacePicture::InterfacePicture(int width, int height) : pictureWidth(width), pictureHeight(height)
 {
     offscreenTarget = sharedOffscreenTarget(width, height);
     if (offscreenTarget == nullptr)
     {
-        failureText = "no window with an OpenGL ES 3 context and a complete off-screen target of this size (is "
-                    "DISPLAY set?)";
+        failureText =
+            "no window with an OpenGL ES 3 context and a complete off-screen target of this size (is "
+            "DISPLAY set?)";
         return;
     }
     // No atlas built here: the renderer builds it, and gives it its texture.

@@ -120,7 +120,8 @@ TEST_F(ImguiCompat, SeparatorTextPutsItsLabelInALineAcrossTheWindow)
     EXPECT_NEAR(leftEnd, textLeft - spacing, 1.0f);
     EXPECT_NEAR(rightStart, textLeft + textSize.x + spacing, 1.0f);
     EXPECT_NEAR(rightmost, right, 1.0f);
-    EXPECT_NEAR((top + bottom) * 0.5f, middle, 0.5f + testsupport::kEdgeMargin); // now exactly 0.5 off
+    // Exactly half a pixel off today: the margin keeps rounding from deciding.
+    EXPECT_NEAR((top + bottom) * 0.5f, middle, 0.5f + testsupport::kEdgeMargin);
     EXPECT_GE(bottom - top, 3.0f); // with the antialiased edge
     EXPECT_LE(bottom - top, 5.5f);
 
