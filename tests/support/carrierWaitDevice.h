@@ -32,7 +32,7 @@ public:
     {
         if (geteuid() != 0)
         {
-            m_refusal = "mounting the device needs root";
+            refusalText = "mounting the device needs root";
             return;
         }
         // Once per process, before its threads: the mount stays inside the test process.
@@ -40,60 +40,60 @@ public:
             unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
         if (!ownNamespace)
         {
-            m_refusal = std::string("no mount namespace of its own: ") + std::strerror(errno);
+            refusalText = std::string("no mount namespace of its own: ") + std::strerror(errno);
             return;
         }
-        m_fuse = open("/dev/fuse", O_RDWR | O_CLOEXEC);
-        if (m_fuse < 0)
+        fuseFd = open("/dev/fuse", O_RDWR | O_CLOEXEC);
+        if (fuseFd < 0)
         {
-            m_refusal = std::string("/dev/fuse: ") + std::strerror(errno);
+            refusalText = std::string("/dev/fuse: ") + std::strerror(errno);
             return;
         }
         char pattern[] = "/tmp/velkor-modem-XXXXXX";
         if (mkdtemp(pattern) == nullptr)
         {
-            m_refusal = "mkdtemp failed";
+            refusalText = "mkdtemp failed";
             return;
         }
-        m_directory = pattern;
-        const std::string options = "fd=" + std::to_string(m_fuse) + ",rootmode=40000,user_id=0,group_id=0";
-        if (mount("velkor-modem", m_directory.c_str(), "fuse", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+        directory = pattern;
+        const std::string options = "fd=" + std::to_string(fuseFd) + ",rootmode=40000,user_id=0,group_id=0";
+        if (mount("velkor-modem", directory.c_str(), "fuse", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
         {
-            m_refusal = std::string("mounting refused: ") + std::strerror(errno);
+            refusalText = std::string("mounting refused: ") + std::strerror(errno);
             return;
         }
-        m_mounted = true;
-        m_server = std::thread([this] { serve(); });
+        mounted = true;
+        serverThread = std::thread([this] { serve(); });
     }
 
     ~CarrierWaitDevice()
     {
         // Lets a waiting open fail, stops the server, then ends the connection.
         answerWaitingOpens(-EIO);
-        m_stop.store(true);
-        if (m_server.joinable())
-            m_server.join();
-        if (m_mounted)
-            umount2(m_directory.c_str(), MNT_DETACH);
-        if (m_fuse >= 0)
-            close(m_fuse);
-        if (!m_directory.empty())
-            rmdir(m_directory.c_str());
+        stop.store(true);
+        if (serverThread.joinable())
+            serverThread.join();
+        if (mounted)
+            umount2(directory.c_str(), MNT_DETACH);
+        if (fuseFd >= 0)
+            close(fuseFd);
+        if (!directory.empty())
+            rmdir(directory.c_str());
     }
     CarrierWaitDevice(const CarrierWaitDevice&) = delete;
     CarrierWaitDevice& operator=(const CarrierWaitDevice&) = delete;
 
     // Empty when the device is there, else why not.
-    const std::string& refusal() const { return m_refusal; }
+    const std::string& refusal() const { return refusalText; }
     // A name the serial link takes as it is: it begins with "/dev/".
-    std::string portName() const { return "/dev/.." + m_directory + "/ttyModem"; }
+    std::string portName() const { return "/dev/.." + directory + "/ttyModem"; }
     // The carrier never comes: every waiting open fails with `error`.
     void answerWaitingOpens(int error)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (std::uint64_t unique : m_waiting)
+        std::lock_guard<std::mutex> lock(waitingMutex);
+        for (std::uint64_t unique : waitingRequests)
             reply(unique, error, nullptr, 0);
-        m_waiting.clear();
+        waitingRequests.clear();
     }
 
 private:
@@ -109,7 +109,7 @@ private:
         std::memcpy(message.data(), &header, sizeof header);
         if (size != 0)
             std::memcpy(message.data() + sizeof header, body, size);
-        (void)!write(m_fuse, message.data(), message.size());
+        (void)!write(fuseFd, message.data(), message.size());
     }
 
     static fuse_attr attributesOf(std::uint64_t node)
@@ -124,12 +124,12 @@ private:
     void serve()
     {
         std::vector<char> buffer(FUSE_MIN_READ_BUFFER + 65536);
-        while (!m_stop.load())
+        while (!stop.load())
         {
-            pollfd ready{m_fuse, POLLIN, 0};
+            pollfd ready{fuseFd, POLLIN, 0};
             if (poll(&ready, 1, 50) <= 0)
                 continue;
-            const ssize_t got = read(m_fuse, buffer.data(), buffer.size());
+            const ssize_t got = read(fuseFd, buffer.data(), buffer.size());
             if (got < 0 && (errno == EINTR || errno == ENOENT))
                 continue;
             if (got < static_cast<ssize_t>(sizeof(fuse_in_header)))
@@ -180,8 +180,8 @@ private:
                 }
                 else
                 {
-                    std::lock_guard<std::mutex> lock(m_mutex);
-                    m_waiting.push_back(in.unique);
+                    std::lock_guard<std::mutex> lock(waitingMutex);
+                    waitingRequests.push_back(in.unique);
                 }
                 break;
             }
@@ -203,12 +203,12 @@ private:
         }
     }
 
-    std::string m_refusal;
-    std::string m_directory;
-    int m_fuse = -1;
-    bool m_mounted = false;
-    std::atomic<bool> m_stop{false};
-    std::thread m_server;
-    std::mutex m_mutex;
-    std::vector<std::uint64_t> m_waiting;
+    std::string refusalText;
+    std::string directory;
+    int fuseFd = -1;
+    bool mounted = false;
+    std::atomic<bool> stop{false};
+    std::thread serverThread;
+    std::mutex waitingMutex;
+    std::vector<std::uint64_t> waitingRequests;
 };

@@ -16,27 +16,27 @@ class FileSizeLimit
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
-        m_previousSignal = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit limit = m_previous;
+        previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit limit = previous;
         limit.rlim_cur = bytes;
-        m_applied = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        limitApplied = setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
     ~FileSizeLimit()
     {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousSignal);
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousSignal);
     }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
     // False when the system refused the limit (a hard limit below it).
-    bool applied() const { return m_applied; }
+    bool applied() const { return limitApplied; }
 
 private:
-    rlimit m_previous{};
-    void (*m_previousSignal)(int) = SIG_DFL;
-    bool m_applied = false;
+    rlimit previous{};
+    void (*previousSignal)(int) = SIG_DFL;
+    bool limitApplied = false;
 };
 
 } // namespace testsupport

@@ -5,13 +5,16 @@
 // start once the atlas is built and has a texture id, which a renderer would otherwise give it.
 #pragma once
 
+#include "drawNudge.h"
+
 #include <imgui.h> // the consumer links Dear ImGui (velkor_imgui), as it drives it anyway
 
 namespace testsupport
 {
 
 // Creates a context and makes it current: no layout file (imgui.ini) is read or written, the display has
-// the given size and every frame lasts 1/60 s.
+// the given size and every frame lasts 1/60 s. What it draws moves by the test nudge when one is set
+// (drawNudge.h).
 inline ImGuiContext* createHeadlessContext(ImVec2 displaySize = ImVec2(1024, 720))
 {
     ImGuiContext* context = ImGui::CreateContext();
@@ -19,6 +22,7 @@ inline ImGuiContext* createHeadlessContext(ImVec2 displaySize = ImVec2(1024, 720
     io.IniFilename = nullptr;
     io.DisplaySize = displaySize;
     io.DeltaTime = 1.0f / 60.0f;
+    installDrawNudge(context);
     return context;
 }
 

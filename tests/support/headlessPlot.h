@@ -3,6 +3,7 @@
 // frame.
 #pragma once
 
+#include "headlessImGui.h"
 #include "implot_internal.h"
 
 #include <algorithm>
@@ -16,23 +17,16 @@ class HeadlessPlot : public ::testing::Test
 protected:
     void SetUp() override
     {
-        imgui_ = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1280, 720);
-        io.DeltaTime = 1.0f / 60.0f;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        io.Fonts->SetTexID((ImTextureID)1);
-        implot_ = ImPlot::CreateContext();
+        imgui = testsupport::createHeadlessContext(ImVec2(1280, 720));
+        testsupport::buildHeadlessFontAtlas();
+        implot = ImPlot::CreateContext();
     }
 
     // As the program shuts down: the plotting context goes after Dear ImGui's.
     void TearDown() override
     {
-        ImGui::DestroyContext(imgui_);
-        ImPlot::DestroyContext(implot_);
+        ImGui::DestroyContext(imgui);
+        ImPlot::DestroyContext(implot);
     }
 
     // One frame: a borderless host window of windowSize at the origin holding the plot "Plot" at its full
@@ -64,7 +58,8 @@ protected:
         ImGui::Render();
     }
 
-    // The vertices and indices (relative to the first vertex) that draw() adds to the plot's draw list.
+    // The vertices and indices (relative to the first vertex) that draw() adds to the plot's draw list, the
+    // vertices moved by the test nudge as the frame's end would move them (drawNudge.h).
     struct Mesh
     {
         std::vector<ImDrawVert> vtx;
@@ -80,6 +75,8 @@ protected:
         draw();
         Mesh m;
         m.vtx.assign(dl->VtxBuffer.Data + v0, dl->VtxBuffer.Data + dl->VtxBuffer.Size);
+        for (ImDrawVert& v : m.vtx)
+            v.pos = testsupport::nudged(v.pos);
         for (int i = i0; i < dl->IdxBuffer.Size; ++i)
             m.idx.push_back((unsigned)dl->IdxBuffer[i] - base);
         return m;
@@ -162,6 +159,6 @@ private:
         return text;
     }
 
-    ImGuiContext* imgui_ = nullptr;
-    ImPlotContext* implot_ = nullptr;
+    ImGuiContext* imgui = nullptr;
+    ImPlotContext* implot = nullptr;
 };

@@ -87,8 +87,8 @@ public:
             ADD_FAILURE() << "pipe failed";
             return;
         }
-        m_child = fork();
-        if (m_child == 0)
+        childPid = fork();
+        if (childPid == 0)
         {
             close(ready[0]);
             close(release[1]);
@@ -100,28 +100,28 @@ public:
         }
         close(ready[1]);
         close(release[0]);
-        m_release = release[1];
+        releaseFd = release[1];
         char result = 'n';
         (void)!read(ready[0], &result, 1);
         close(ready[0]);
-        m_holds = result == 'y';
+        holding = result == 'y';
     }
     ~Holder()
     {
-        if (m_release >= 0)
-            close(m_release);
-        if (m_child > 0)
-            waitpid(m_child, nullptr, 0);
+        if (releaseFd >= 0)
+            close(releaseFd);
+        if (childPid > 0)
+            waitpid(childPid, nullptr, 0);
     }
     Holder(const Holder&) = delete;
     Holder& operator=(const Holder&) = delete;
 
-    bool holds() const { return m_holds; }
+    bool holds() const { return holding; }
 
 private:
-    pid_t m_child = -1;
-    int m_release = -1;
-    bool m_holds = false;
+    pid_t childPid = -1;
+    int releaseFd = -1;
+    bool holding = false;
 };
 
 } // namespace otherprocess

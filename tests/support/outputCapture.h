@@ -18,20 +18,20 @@ namespace testsupport
 class OutputCapture
 {
 public:
-    explicit OutputCapture(int fd) : m_fd(fd)
+    explicit OutputCapture(int fd) : capturedFd(fd)
     {
         flushAll();
         char path[] = "/tmp/velkor-capture-XXXXXX";
-        m_file = mkstemp(path);
-        m_path = path;
-        m_saved = dup(m_fd);
-        dup2(m_file, m_fd);
+        captureFile = mkstemp(path);
+        capturePath = path;
+        savedFd = dup(capturedFd);
+        dup2(captureFile, capturedFd);
     }
     ~OutputCapture()
     {
         restore();
-        close(m_file);
-        unlink(m_path.c_str());
+        close(captureFile);
+        unlink(capturePath.c_str());
     }
     OutputCapture(const OutputCapture&) = delete;
     OutputCapture& operator=(const OutputCapture&) = delete;
@@ -40,7 +40,7 @@ public:
     std::vector<std::string> lines() const
     {
         flushAll();
-        std::ifstream in(m_path);
+        std::ifstream in(capturePath);
         std::vector<std::string> result;
         for (std::string line; std::getline(in, line);)
             result.push_back(line);
@@ -49,12 +49,12 @@ public:
 
     void restore()
     {
-        if (m_saved < 0)
+        if (savedFd < 0)
             return;
         flushAll();
-        dup2(m_saved, m_fd);
-        close(m_saved);
-        m_saved = -1;
+        dup2(savedFd, capturedFd);
+        close(savedFd);
+        savedFd = -1;
     }
 
 private:
@@ -65,10 +65,10 @@ private:
         std::fflush(nullptr);
     }
 
-    int m_fd;
-    int m_file = -1;
-    int m_saved = -1;
-    std::string m_path;
+    int capturedFd;
+    int captureFile = -1;
+    int savedFd = -1;
+    std::string capturePath;
 };
 
 } // namespace testsupport

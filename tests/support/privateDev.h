@@ -39,13 +39,13 @@ public:
     {
         unmount();
         ASSERT_EQ(mount("velkor-dev", "/dev", "tmpfs", 0, "mode=0755"), 0) << std::strerror(errno);
-        m_mounted = true;
+        mounted = true;
     }
     void unmount()
     {
-        if (m_mounted)
+        if (mounted)
             umount2("/dev", MNT_DETACH);
-        m_mounted = false;
+        mounted = false;
     }
 
     // /dev/<name> -> the slave of the pseudo-terminal whose path is "/dev/pts/N".
@@ -99,5 +99,5 @@ private:
         return "";
     }
 
-    bool m_mounted = false;
+    bool mounted = false;
 };

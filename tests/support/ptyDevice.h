@@ -19,30 +19,30 @@ public:
     PtyDevice()
     {
         char name[128] = {};
-        if (openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0)
+        if (openpty(&masterFd, &slaveFd, name, nullptr, nullptr) != 0)
         {
             ADD_FAILURE() << "openpty failed";
             return;
         }
         // Raw at once: the default cooked mode would turn CR into LF and echo.
         termios tty;
-        tcgetattr(m_slave, &tty);
+        tcgetattr(slaveFd, &tty);
         cfmakeraw(&tty);
-        tcsetattr(m_slave, TCSANOW, &tty);
-        m_path = name;
+        tcsetattr(slaveFd, TCSANOW, &tty);
+        slavePath = name;
     }
     ~PtyDevice()
     {
         closeMaster();
-        if (m_slave >= 0)
-            close(m_slave);
+        if (slaveFd >= 0)
+            close(slaveFd);
     }
     PtyDevice(const PtyDevice&) = delete;
     PtyDevice& operator=(const PtyDevice&) = delete;
 
-    const std::string& path() const { return m_path; }
-    int master() const { return m_master; }
-    int slave() const { return m_slave; }
+    const std::string& path() const { return slavePath; }
+    int master() const { return masterFd; }
+    int slave() const { return slaveFd; }
 
     // Writes everything (blocking while the terminal's input queue is full).
     void send(const std::string& bytes)
@@ -50,7 +50,7 @@ public:
         size_t done = 0;
         while (done < bytes.size())
         {
-            const ssize_t n = write(m_master, bytes.data() + done, bytes.size() - done);
+            const ssize_t n = write(masterFd, bytes.data() + done, bytes.size() - done);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -66,7 +66,7 @@ public:
     int queued() const
     {
         int count = 0;
-        ioctl(m_slave, FIONREAD, &count);
+        ioctl(slaveFd, FIONREAD, &count);
         return count;
     }
 
@@ -86,15 +86,15 @@ public:
     {
         std::string text;
         int available = 0;
-        ioctl(m_master, FIONREAD, &available);
+        ioctl(masterFd, FIONREAD, &available);
         while (available > 0)
         {
             char buffer[256];
-            const ssize_t n = read(m_master, buffer, sizeof buffer);
+            const ssize_t n = read(masterFd, buffer, sizeof buffer);
             if (n <= 0)
                 break;
             text.append(buffer, static_cast<size_t>(n));
-            ioctl(m_master, FIONREAD, &available);
+            ioctl(masterFd, FIONREAD, &available);
         }
         return text;
     }
@@ -102,9 +102,9 @@ public:
     // The device goes away: the slave side is hung up.
     void closeMaster()
     {
-        if (m_master >= 0)
-            close(m_master);
-        m_master = -1;
+        if (masterFd >= 0)
+            close(masterFd);
+        masterFd = -1;
     }
 
     template <typename Condition>
@@ -121,7 +121,7 @@ public:
     }
 
 private:
-    int m_master = -1;
-    int m_slave = -1;
-    std::string m_path;
+    int masterFd = -1;
+    int slaveFd = -1;
+    std::string slavePath;
 };

@@ -1,4 +1,12 @@
 // The headless interface harness (see uiHarness.h).
+//
+// Index of this file:
+// [SECTION] Context and frames
+// [SECTION] Reading the screen
+// [SECTION] Finding text
+// [SECTION] Mouse and items
+// [SECTION] Fields and keys
+// [SECTION] Settings sections
 #include "uiHarness.h"
 
 #include "headlessImGui.h"
@@ -23,8 +31,9 @@ namespace
 // back as their code points.
 const char* const kIconFont = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
 const ImWchar kIconRange[] = {0xf000, 0xf2e0, 0};
+} // namespace
 
-void appendUtf8(std::string& text, unsigned int c)
+static void prv_appendUtf8(std::string& text, unsigned int c)
 {
     if (c < 0x80)
     {
@@ -43,31 +52,32 @@ void appendUtf8(std::string& text, unsigned int c)
     }
 }
 
-ImVec2 centre(ImVec2 min, ImVec2 max)
+static ImVec2 prv_centre(ImVec2 min, ImVec2 max)
 {
     return ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);
 }
-} // namespace
+
+// [SECTION] Context and frames
 
 UiHarness::UiHarness(std::function<void()> draw) : UiHarness(std::move(draw), Options()) {}
 
 UiHarness::UiHarness(std::function<void()> draw, const Options& options)
-    : m_draw(std::move(draw)), m_workDir(m_tempDir.path().string())
+    : drawFrame(std::move(draw)), workDir(tempDir.path().string())
 {
-    if (m_workDir.empty())
+    if (workDir.empty())
         ADD_FAILURE() << "mkdtemp failed";
 
-    m_context = testsupport::createHeadlessContext(options.displaySize);
+    context = testsupport::createHeadlessContext(options.displaySize);
     ImGuiIO& io = ImGui::GetIO();
     for (int key = 0; key < ImGuiKey_COUNT; ++key)
         io.KeyMap[key] = key;
 
     if (options.fontFile.empty())
-        m_font = io.Fonts->AddFontDefault();
+        screenFont = io.Fonts->AddFontDefault();
     else
-        m_font = io.Fonts->AddFontFromFileTTF(options.fontFile.c_str(), options.fontSize, nullptr,
-                                              options.glyphRanges);
-    if (m_font == nullptr)
+        screenFont = io.Fonts->AddFontFromFileTTF(options.fontFile.c_str(), options.fontSize, nullptr,
+                                                  options.glyphRanges);
+    if (screenFont == nullptr)
         ADD_FAILURE() << "cannot load the font " << options.fontFile;
     if (options.iconFont && std::filesystem::exists(kIconFont))
     {
@@ -81,13 +91,13 @@ UiHarness::UiHarness(std::function<void()> draw, const Options& options)
 // The working directory goes back and is removed after this, with the members.
 UiHarness::~UiHarness()
 {
-    ImGui::DestroyContext(m_context);
+    ImGui::DestroyContext(context);
 }
 
 void UiHarness::frame()
 {
     ImGui::NewFrame();
-    m_draw();
+    drawFrame();
     ImGui::Render();
     readScreen();
 }
@@ -98,15 +108,17 @@ void UiHarness::frames(int count)
         frame();
 }
 
+// [SECTION] Reading the screen
+
 // Walks the list's vertices: four vertices whose texture coordinates are the corners of one glyph, in the
 // order the font emits them, are that glyph.
 std::vector<UiHarness::Glyph> UiHarness::glyphsOf(const ImDrawList& list) const
 {
     std::vector<Glyph> found;
-    if (m_font == nullptr)
+    if (screenFont == nullptr)
         return found;
     std::map<std::tuple<float, float, float, float>, const ImFontGlyph*> glyphs;
-    for (const ImFontGlyph& glyph : m_font->Glyphs)
+    for (const ImFontGlyph& glyph : screenFont->Glyphs)
     {
         if (glyph.Visible)
             glyphs[{glyph.U0, glyph.V0, glyph.U1, glyph.V1}] = &glyph;
@@ -136,9 +148,9 @@ std::vector<UiHarness::Glyph> UiHarness::glyphsOf(const ImDrawList& list) const
 std::vector<UiHarness::Run> UiHarness::runsOf(const std::vector<Glyph>& glyphs, float maxGapInSpaces) const
 {
     std::vector<Run> runs;
-    if (m_font == nullptr)
+    if (screenFont == nullptr)
         return runs;
-    const float spaceAdvance = m_font->FindGlyph(' ')->AdvanceX;
+    const float spaceAdvance = screenFont->FindGlyph(' ')->AdvanceX;
     float penEnd = 0.0f, baseline = 0.0f;
     for (const Glyph& glyph : glyphs)
     {
@@ -158,7 +170,7 @@ std::vector<UiHarness::Run> UiHarness::runsOf(const std::vector<Glyph>& glyphs, 
         run.glyphOffsets.push_back(run.text.size());
         run.glyphMin.push_back(glyph.min);
         run.glyphMax.push_back(glyph.max);
-        appendUtf8(run.text, glyph.codepoint);
+        prv_appendUtf8(run.text, glyph.codepoint);
         run.min = ImVec2(std::min(run.min.x, glyph.min.x), std::min(run.min.y, glyph.min.y));
         run.max = ImVec2(std::max(run.max.x, glyph.max.x), std::max(run.max.y, glyph.max.y));
         penEnd = glyph.pen + glyph.advance;
@@ -187,23 +199,25 @@ std::vector<UiHarness::Run> UiHarness::textOf(const char* name, bool splitAtWide
 // Every draw list's glyphs in drawing order: a run ends where the next glyph is not next to it.
 void UiHarness::readScreen()
 {
-    m_runs.clear();
+    lastRuns.clear();
     const ImDrawData* data = ImGui::GetDrawData();
     for (int l = 0; l < data->CmdListsCount; ++l)
     {
         std::vector<Run> runs = runsOf(glyphsOf(*data->CmdLists[l]), 2.5f);
-        m_runs.insert(m_runs.end(), std::make_move_iterator(runs.begin()),
-                      std::make_move_iterator(runs.end()));
+        lastRuns.insert(lastRuns.end(), std::make_move_iterator(runs.begin()),
+                        std::make_move_iterator(runs.end()));
     }
 }
 
 std::string UiHarness::screen() const
 {
     std::string text;
-    for (const Run& run : m_runs)
+    for (const Run& run : lastRuns)
         text += run.text + "\n";
     return text;
 }
+
+// [SECTION] Finding text
 
 bool UiHarness::shows(const std::string& text) const
 {
@@ -248,13 +262,15 @@ static bool prv_findIn(const std::vector<UiHarness::Run>& runs, const std::strin
 
 bool UiHarness::find(const std::string& text, ImVec2* min, ImVec2* max, int n) const
 {
-    return prv_findIn(m_runs, text, false, n, min, max);
+    return prv_findIn(lastRuns, text, false, n, min, max);
 }
 
 bool UiHarness::findRun(const std::string& text, ImVec2* min, ImVec2* max, int n) const
 {
-    return prv_findIn(m_runs, text, true, n, min, max);
+    return prv_findIn(lastRuns, text, true, n, min, max);
 }
+
+// [SECTION] Mouse and items
 
 void UiHarness::clickAt(ImVec2 pos, bool ctrl)
 {
@@ -277,7 +293,7 @@ void UiHarness::click(const std::string& text, int n)
         ADD_FAILURE() << "not on screen: \"" << text << "\"\n" << screen();
         return;
     }
-    clickAt(centre(min, max));
+    clickAt(prv_centre(min, max));
 }
 
 void UiHarness::clickRun(const std::string& text, int n)
@@ -288,7 +304,7 @@ void UiHarness::clickRun(const std::string& text, int n)
         ADD_FAILURE() << "no run: \"" << text << "\"\n" << screen();
         return;
     }
-    clickAt(centre(min, max));
+    clickAt(prv_centre(min, max));
 }
 
 void UiHarness::clickLeftOf(const std::string& label, float dx, int n)
@@ -324,9 +340,11 @@ void UiHarness::hover(const std::string& text, int n)
         ADD_FAILURE() << "not on screen: \"" << text << "\"\n" << screen();
         return;
     }
-    ImGui::GetIO().MousePos = centre(min, max);
+    ImGui::GetIO().MousePos = prv_centre(min, max);
     frames(3); // tooltips of plain items show at once; the extra frames let a tooltip window appear
 }
+
+// [SECTION] Fields and keys
 
 static const UiHarness::Run* prv_runHolding(const std::vector<UiHarness::Run>& runs, const std::string& label)
 {
@@ -353,22 +371,22 @@ static const UiHarness::Run* prv_fieldRun(const std::vector<UiHarness::Run>& run
 
 std::string UiHarness::fieldLeftOf(const std::string& label) const
 {
-    const Run* labelRun = prv_runHolding(m_runs, label);
-    const Run* field = labelRun ? prv_fieldRun(m_runs, *labelRun) : nullptr;
+    const Run* labelRun = prv_runHolding(lastRuns, label);
+    const Run* field = labelRun ? prv_fieldRun(lastRuns, *labelRun) : nullptr;
     return field ? field->text : std::string();
 }
 
 void UiHarness::clickFieldLeftOf(const std::string& label, float fieldWidth)
 {
-    const Run* labelRun = prv_runHolding(m_runs, label);
+    const Run* labelRun = prv_runHolding(lastRuns, label);
     if (!labelRun)
     {
         ADD_FAILURE() << "not on screen: \"" << label << "\"\n" << screen();
         return;
     }
-    if (const Run* field = prv_fieldRun(m_runs, *labelRun))
+    if (const Run* field = prv_fieldRun(lastRuns, *labelRun))
     {
-        clickAt(centre(field->min, field->max));
+        clickAt(prv_centre(field->min, field->max));
         return;
     }
     ImVec2 min, max;
@@ -403,6 +421,8 @@ void UiHarness::replaceText(const std::string& text)
         press(ImGuiKey_Delete);
     press(ImGuiKey_Enter);
 }
+
+// [SECTION] Settings sections
 
 std::function<void()> inSettingsWindow(std::vector<std::pair<const char*, void (*)()>> sections)
 {

@@ -81,7 +81,7 @@ public:
 
     // The last frame's runs in drawing order, one per line.
     std::string screen() const;
-    const std::vector<Run>& runs() const { return m_runs; }
+    const std::vector<Run>& runs() const { return lastRuns; }
     // Some run contains `text`.
     bool shows(const std::string& text) const;
     // Some run is exactly `text`.
@@ -120,18 +120,18 @@ public:
     // Ctrl+A, the text, Enter: replaces the active field's content.
     void replaceText(const std::string& text);
 
-    const std::string& workingDirectory() const { return m_workDir; }
+    const std::string& workingDirectory() const { return workDir; }
 
 private:
     void readScreen();
 
-    const ImFont* m_font = nullptr;
+    const ImFont* screenFont = nullptr;
 
-    testsupport::TempWorkingDirectory m_tempDir{"velkor-ui"}; // first in, last out: outlives the context
-    std::function<void()> m_draw;
-    std::string m_workDir;
-    ImGuiContext* m_context = nullptr;
-    std::vector<Run> m_runs;
+    testsupport::TempWorkingDirectory tempDir{"velkor-ui"}; // first in, last out: outlives the context
+    std::function<void()> drawFrame;
+    std::string workDir;
+    ImGuiContext* context = nullptr;
+    std::vector<Run> lastRuns;
 };
 
 // A section drawn the way the settings screen draws it: in a large window of its own, inside the

@@ -292,7 +292,8 @@ TEST_F(DockTest, TwoDockedWindowsBecomeTabsAndTheChosenTabComesToTheFront)
 }
 
 // What reaches the screen of a window's drawing in one colour: its triangles that overlap their command's
-// clip rectangle with some area.
+// clip rectangle with some area. A shape drawn right up to the clip edge overlaps it by nothing here and by
+// a sliver where the antialiasing's last bits differ, hence the margin.
 int visibleVertices(ImGuiWindow* w, ImU32 colour)
 {
     int count = 0;
@@ -309,7 +310,10 @@ int visibleVertices(ImGuiWindow* w, ImU32 colour)
                 coloured |= v.col == colour;
             }
             bounds.ClipWith(ImRect(cmd.ClipRect.x, cmd.ClipRect.y, cmd.ClipRect.z, cmd.ClipRect.w));
-            count += coloured && bounds.GetWidth() > 0 && bounds.GetHeight() > 0 ? 3 : 0;
+            count += coloured && bounds.GetWidth() > testsupport::kEdgeMargin &&
+                             bounds.GetHeight() > testsupport::kEdgeMargin
+                         ? 3
+                         : 0;
         }
     return count;
 }

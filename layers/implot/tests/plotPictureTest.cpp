@@ -8,6 +8,7 @@
 // one pixel), draws nothing the reference does not (the same rule the other way round), and lights about as
 // many pixels (0.90 to 1.15 times the reference: reducing dense noise per pixel column lights a few percent
 // fewer, a gap lights far fewer).
+#include "drawNudge.h"
 #include "gl/interfacePicture.h"
 #include "implot_internal.h"
 
@@ -184,8 +185,8 @@ class PictureContext
 protected:
     void SetUp()
     {
-        picture_ = std::make_unique<testsupport::InterfacePicture>(kWidth, kHeight);
-        ASSERT_EQ(picture_->failure(), "");
+        interfacePicture = std::make_unique<testsupport::InterfacePicture>(kWidth, kHeight);
+        ASSERT_EQ(interfacePicture->failure(), "");
         ImPlot::CreateContext();
     }
 
@@ -193,10 +194,10 @@ protected:
     {
         if (ImPlot::GetCurrentContext())
             ImPlot::DestroyContext();
-        picture_.reset();
+        interfacePicture.reset();
     }
 
-    std::unique_ptr<testsupport::InterfacePicture> picture_;
+    std::unique_ptr<testsupport::InterfacePicture> interfacePicture;
 };
 
 class PlotPicture : public ::testing::Test, protected PictureContext
@@ -214,11 +215,12 @@ protected:
 
     // Three frames of the plot (the first fits the axes to the data), then its pixels. With `reference` the
     // line item is still submitted, invisibly, so that the axes fit exactly as they do for the layer's line.
-    std::vector<Rgba> Render(const Series& s, bool antiAliased, bool reference)
+    // The line (or the reference) lands `shift` pixels right and down of where it was drawn.
+    std::vector<Rgba> Render(const Series& s, bool antiAliased, bool reference, float shift = 0.0f)
     {
         const ImU32 red = IM_COL32(255, 0, 0, 255);
         for (int frame = 0; frame < 3; ++frame)
-            prv_frame(*picture_,
+            prv_frame(*interfacePicture,
                       [&]
                       {
                           ImPlot::PushStyleVar(ImPlotStyleVar_FitPadding, ImVec2(0.02f, 0.1f));
@@ -233,27 +235,31 @@ protected:
                                                            ImPlotAxisFlags_NoGridLines |
                                                            ImPlotAxisFlags_NoTickMarks;
                               ImPlot::SetupAxes(nullptr, nullptr, axis, axis);
+                              ImDrawList& dl = *ImPlot::GetPlotDrawList();
+                              const int firstVertex = dl.VtxBuffer.Size;
                               ImPlot::PushStyleColor(ImPlotCol_Line,
                                                      reference ? ImVec4(0, 0, 0, 0) : ImVec4(1, 0, 0, 1));
                               ImPlot::PlotLine("line", s.xs.data(), s.ys.data(), (int)s.xs.size());
                               ImPlot::PopStyleColor();
                               if (reference)
                                   prv_drawReference(s, red, 1.0f);
-                              area_ = ImPlot::GetCurrentPlot()->PlotRect;
+                              for (int v = firstVertex; v < dl.VtxBuffer.Size; ++v)
+                                  dl.VtxBuffer[v].pos += ImVec2(shift, shift);
+                              plotArea = ImPlot::GetCurrentPlot()->PlotRect;
                               ImPlot::EndPlot();
                           }
                           ImPlot::PopStyleVar();
                       });
         EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
-        return picture_->pixels();
+        return interfacePicture->pixels();
     }
 
     // A pixel of the plot area (less its border) that is mostly line colour.
     std::vector<bool> Lit(const std::vector<Rgba>& px) const
     {
         std::vector<bool> lit(px.size(), false);
-        for (int y = (int)area_.Min.y + 1; y < (int)area_.Max.y - 1; ++y)
-            for (int x = (int)area_.Min.x + 1; x < (int)area_.Max.x - 1; ++x)
+        for (int y = (int)plotArea.Min.y + 1; y < (int)plotArea.Max.y - 1; ++y)
+            for (int x = (int)plotArea.Min.x + 1; x < (int)plotArea.Max.x - 1; ++x)
             {
                 const Rgba c = px[(size_t)(y * kWidth + x)];
                 lit[(size_t)(y * kWidth + x)] = c.r >= 128 && c.r > c.g + 64;
@@ -261,7 +267,7 @@ protected:
         return lit;
     }
 
-    ImRect area_;
+    ImRect plotArea;
 };
 
 // Lit pixels of `a` with no lit pixel of `b` within one pixel.
@@ -367,12 +373,12 @@ static void RenderAndCheck(testsupport::InterfacePicture& picture, bool antiAlia
 
 TEST_F(PlotPicture, LineColoursAppearWhereTheDataSays)
 {
-    RenderAndCheck(*picture_, true, "plot_picture.png");
+    RenderAndCheck(*interfacePicture, true, "plot_picture.png");
 }
 
 TEST_F(PlotPicture, LineColoursAppearWhereTheDataSaysWithoutAntiAliasing)
 {
-    RenderAndCheck(*picture_, false, "plot_picture_no_aa.png");
+    RenderAndCheck(*interfacePicture, false, "plot_picture_no_aa.png");
 }
 
 TEST_P(LinePicture, CoversThePixelsOfEverySegmentAsItsOwnQuad)
@@ -393,8 +399,26 @@ TEST_P(LinePicture, CoversThePixelsOfEverySegmentAsItsOwnQuad)
         countReference += litReference[i] ? 1 : 0;
     }
     ASSERT_GT(countReference, 1000);
-    EXPECT_EQ(prv_unmatched(litReference, litDrawn), 0) << "holes in the line";
-    EXPECT_EQ(prv_unmatched(litDrawn, litReference), 0) << "pixels the data does not draw";
+
+    // A pixel whose centre lies on a quad's edge is lit or not by rounding alone, which differs between
+    // processors: each picture is drawn again a margin up-left and down-right of its place. A pixel lit in
+    // both is surely drawn; one lit in either may be.
+    const float m = testsupport::kEdgeMargin;
+    const std::vector<bool> drawnLow = Lit(Render(s, c.antiAliased, false, -m));
+    const std::vector<bool> drawnHigh = Lit(Render(s, c.antiAliased, false, m));
+    const std::vector<bool> referenceLow = Lit(Render(s, c.antiAliased, true, -m));
+    const std::vector<bool> referenceHigh = Lit(Render(s, c.antiAliased, true, m));
+    std::vector<bool> sureDrawn(litDrawn.size()), maybeDrawn(litDrawn.size());
+    std::vector<bool> sureReference(litDrawn.size()), maybeReference(litDrawn.size());
+    for (size_t i = 0; i < litDrawn.size(); ++i)
+    {
+        sureDrawn[i] = drawnLow[i] && drawnHigh[i];
+        maybeDrawn[i] = drawnLow[i] || drawnHigh[i] || litDrawn[i];
+        sureReference[i] = referenceLow[i] && referenceHigh[i];
+        maybeReference[i] = referenceLow[i] || referenceHigh[i] || litReference[i];
+    }
+    EXPECT_EQ(prv_unmatched(sureReference, maybeDrawn), 0) << "holes in the line";
+    EXPECT_EQ(prv_unmatched(sureDrawn, maybeReference), 0) << "pixels the data does not draw";
     const double ratio = (double)countDrawn / countReference;
     EXPECT_GE(ratio, 0.90) << countDrawn << " of " << countReference << " pixels";
     EXPECT_LE(ratio, 1.15) << countDrawn << " of " << countReference << " pixels";

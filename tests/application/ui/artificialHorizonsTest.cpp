@@ -45,9 +45,9 @@ protected:
 
     void paint(const IndicatorInfo& indicator, float size)
     {
-        indicator_ = &indicator;
-        size_ = size;
-        ui_.frame();
+        shownIndicator = &indicator;
+        indicatorSize = size;
+        ui.frame();
     }
     static void attitude(float roll, float pitch, float yaw)
     {
@@ -60,19 +60,20 @@ protected:
     }
     std::string readout() const
     {
-        for (const std::string& t : textsOf(ui_, "Horizon"))
+        for (const std::string& t : textsOf(ui, "Horizon"))
             if (t.rfind("Roll:", 0) == 0)
                 return t;
         return "";
     }
 
-    const IndicatorInfo* indicator_ = &kIndicators[0];
-    float size_ = 200.0f;
-    ImVec2 centre_ = kCentre;
-    UiHarness ui_{[this] {
-        inHostWindow("Horizon", ImVec2(0, 0), ImVec2(1000, 700),
-                     [this] { indicator_->paint(centre_, size_); });
-    }};
+    const IndicatorInfo* shownIndicator = &kIndicators[0];
+    float indicatorSize = 200.0f;
+    ImVec2 indicatorCentre = kCentre;
+    UiHarness ui{[this]
+                 {
+                     inHostWindow("Horizon", ImVec2(0, 0), ImVec2(1000, 700),
+                                  [this] { shownIndicator->paint(indicatorCentre, indicatorSize); });
+                 }};
 };
 
 // Glyph runs carry no spaces.
@@ -140,7 +141,7 @@ TEST_F(ArtificialHorizons, PitchLadderLeavesOutRungsAndLabelsThatLeaveTheInstrum
             SCOPED_TRACE(testing::Message() << indicator.name << ", " << c.name);
             attitude(0, c.pitch, 0);
             paint(indicator, c.size);
-            const std::vector<std::string> texts = textsOf(ui_, "Horizon");
+            const std::vector<std::string> texts = textsOf(ui, "Horizon");
             EXPECT_EQ(count(texts, "10"), c.tens);
             EXPECT_EQ(count(texts, "20"), c.twenties);
             EXPECT_EQ(count(texts, "30"), c.thirties);
@@ -222,10 +223,10 @@ TEST_F(ArtificialHorizons, SizesAndCentresThatCannotBePaintedAreHeldOrLeftOut)
         {
             SCOPED_TRACE(testing::Message() << indicator.name << ", " << c.name);
             attitude(10, 5, 0);
-            indicator_ = &indicator;
-            size_ = c.size;
-            centre_ = c.centre;
-            ui_.frame();
+            shownIndicator = &indicator;
+            indicatorSize = c.size;
+            indicatorCentre = c.centre;
+            ui.frame();
             if (!c.judged)
                 continue;
             const std::vector<ImVec2> sky = verticesOf("Horizon", kSky);
@@ -240,7 +241,7 @@ TEST_F(ArtificialHorizons, SizesAndCentresThatCannotBePaintedAreHeldOrLeftOut)
             EXPECT_LE(box.max.x - kCentre.x, scene);
             EXPECT_GE(box.min.x - kCentre.x, -scene);
         }
-    centre_ = kCentre;
+    indicatorCentre = kCentre;
 }
 
 } // namespace

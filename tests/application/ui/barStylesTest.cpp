@@ -1,6 +1,7 @@
 // The five bar styles, drawn headless in a window of their own; what they paint is read back from the
 // window's draw list (the bar's place from the item each style reserves) and the text from the screen.
 #include "barStyles.h"
+#include "drawNudge.h"
 #include "instrumentTestSupport.h"
 #include "uiHarness.h"
 
@@ -59,12 +60,12 @@ protected:
     void draw(const StyleInfo& style, float value, float minValue = -10.0f, float maxValue = 10.0f,
               bool useChannelColor = false)
     {
-        style_ = &style;
-        value_ = value;
-        min_ = minValue;
-        max_ = maxValue;
-        useChannelColor_ = useChannelColor;
-        ui_.frame();
+        drawnStyle = &style;
+        drawnValue = value;
+        drawnMin = minValue;
+        drawnMax = maxValue;
+        drawnWithChannelColor = useChannelColor;
+        ui.frame();
     }
 
     // The bar inside the reserved item, as the style lays it out.
@@ -72,21 +73,21 @@ protected:
     {
         const float valueRoom = ImGui::CalcTextSize("-999.99").x;
         Box b;
-        b.min = itemMin_;
-        switch (style_->kind)
+        b.min = itemMin;
+        switch (drawnStyle->kind)
         {
         case Kind::Vertical:
         case Kind::Battery:
-            b.max = ImVec2(itemMax_.x, itemMax_.y - 16.0f);
+            b.max = ImVec2(itemMax.x, itemMax.y - 16.0f);
             break;
         case Kind::Horizontal:
-            b.max = ImVec2(itemMax_.x - (valueRoom + 16.0f), itemMax_.y - 20.0f);
+            b.max = ImVec2(itemMax.x - (valueRoom + 16.0f), itemMax.y - 20.0f);
             break;
         case Kind::BatteryHorizontal:
-            b.max = ImVec2(itemMax_.x - (valueRoom + 32.0f), itemMax_.y - 20.0f);
+            b.max = ImVec2(itemMax.x - (valueRoom + 32.0f), itemMax.y - 20.0f);
             break;
         case Kind::Neon:
-            b.max = ImVec2(itemMax_.x, itemMax_.y - 8.0f);
+            b.max = ImVec2(itemMax.x, itemMax.y - 8.0f);
             break;
         }
         return b;
@@ -105,8 +106,9 @@ protected:
 
     ImU32 fillColour() const
     {
-        ImVec4 f = getChannelColorWithFade(value_, min_, max_, kChannelColour, false, useChannelColor_);
-        if (style_->kind == Kind::Neon)
+        ImVec4 f = getChannelColorWithFade(drawnValue, drawnMin, drawnMax, kChannelColour, false,
+                                           drawnWithChannelColor);
+        if (drawnStyle->kind == Kind::Neon)
             f.w = 1.0f;
         return ImGui::GetColorU32(f);
     }
@@ -117,9 +119,9 @@ protected:
     {
         const Box b = bar();
         const Box f = boxOf(onBar(fillColour()));
-        const bool upward = fillsUpward(style_->kind);
+        const bool upward = fillsUpward(drawnStyle->kind);
         const float length = upward ? b.height() : b.width();
-        if (segmented(style_->kind))
+        if (segmented(drawnStyle->kind))
         {
             if (f.empty())
                 return 0.0f;
@@ -137,22 +139,22 @@ protected:
         return (upward ? f.height() : f.width()) / length;
     }
 
-    const StyleInfo* style_ = &kStyles[0];
-    float value_ = 0.0f, min_ = -10.0f, max_ = 10.0f;
-    bool useChannelColor_ = false;
-    ImVec2 itemMin_, itemMax_;
-    float windowWidth_ = 300.0f;
-    UiHarness ui_{[this]
-                  {
-                      inHostWindow("Bars", ImVec2(0, 0), ImVec2(windowWidth_, 400),
-                                   [this]
-                                   {
-                                       style_->draw(0, "Gauge", value_, min_, max_, kChannelColour,
-                                                    useChannelColor_);
-                                       itemMin_ = ImGui::GetItemRectMin();
-                                       itemMax_ = ImGui::GetItemRectMax();
-                                   });
-                  }};
+    const StyleInfo* drawnStyle = &kStyles[0];
+    float drawnValue = 0.0f, drawnMin = -10.0f, drawnMax = 10.0f;
+    bool drawnWithChannelColor = false;
+    ImVec2 itemMin, itemMax;
+    float windowWidth = 300.0f;
+    UiHarness ui{[this]
+                 {
+                     inHostWindow("Bars", ImVec2(0, 0), ImVec2(windowWidth, 400),
+                                  [this]
+                                  {
+                                      drawnStyle->draw(0, "Gauge", drawnValue, drawnMin, drawnMax,
+                                                       kChannelColour, drawnWithChannelColor);
+                                      itemMin = ImGui::GetItemRectMin();
+                                      itemMax = ImGui::GetItemRectMax();
+                                  });
+                 }};
 };
 
 TEST(BarColours, GradientAndChannelColourFollowTheFillFraction)
@@ -239,8 +241,10 @@ TEST_F(BarStyles, BatterySegmentsFillExactlyTheBarInsideTheReservedItem)
         EXPECT_NEAR(s.min.y, b.min.y, 1.5f);
         EXPECT_NEAR(s.max.x, b.max.x, 1.5f);
         EXPECT_NEAR(s.max.y, b.max.y, 1.5f);
-        EXPECT_LE(s.max.y, itemMax_.y + 1.0f); // the outline's antialiasing may reach half a pixel out
-        EXPECT_LE(s.max.x, itemMax_.x + 1.0f);
+        // The outline's antialiasing may reach a pixel out, and the fringe's last bits differ between
+        // processors.
+        EXPECT_LE(s.max.y, itemMax.y + 1.0f + testsupport::kEdgeMargin);
+        EXPECT_LE(s.max.x, itemMax.x + 1.0f + testsupport::kEdgeMargin);
     }
 }
 
@@ -279,7 +283,7 @@ TEST_F(BarStyles, ValueTextShowsTheValueItselfBeyondTheRange)
         {
             SCOPED_TRACE(testing::Message() << style.name << ", " << c.value);
             draw(style, c.value);
-            const std::vector<std::string> texts = textsOf(ui_, "Bars");
+            const std::vector<std::string> texts = textsOf(ui, "Bars");
             ASSERT_EQ(texts.size(), 2u) << testing::PrintToString(texts);
             EXPECT_EQ(texts[0], "Gauge");
             EXPECT_EQ(texts[1].rfind(c.text, 0), 0u) << texts[1];
@@ -321,25 +325,25 @@ TEST_F(BarStyles, NeonValueTextEndsInsideTheWindow)
         {-12.34f, "-12.34"}, {-999.99f, "-999.99"}, {123456.78f, "123456.78"}, {1.0f, "1.00"}};
     for (const float width : {300.0f, 600.0f, 1000.0f})
     {
-        windowWidth_ = width;
+        windowWidth = width;
         for (const Case& c : cases)
         {
             SCOPED_TRACE(testing::Message() << "window " << width << ", value " << c.text);
             draw(neon, c.value, -1000.0f, 1000.0f);
-            const std::vector<std::string> texts = textsOf(ui_, "Bars");
+            const std::vector<std::string> texts = textsOf(ui, "Bars");
             ASSERT_EQ(texts.size(), 2u) << testing::PrintToString(texts);
             EXPECT_EQ(texts[1], c.text);
 
             // The value's glyphs: those after the label's.
-            const std::vector<UiHarness::Glyph> glyphs = ui_.glyphsOf(*drawListOf("Bars"));
+            const std::vector<UiHarness::Glyph> glyphs = ui.glyphsOf(*drawListOf("Bars"));
             ASSERT_GE(glyphs.size(), std::string(c.text).size());
             std::vector<ImVec2> corners;
             for (size_t k = glyphs.size() - std::string(c.text).size(); k < glyphs.size(); ++k)
                 corners.insert(corners.end(), {glyphs[k].min, glyphs[k].max});
             const Box text = boxOf(corners);
             const ImRect clip = ImGui::FindWindowByName("Bars")->ClipRect;
-            EXPECT_LT(text.max.x, clip.Max.x - 0.01f) << "clip " << clip.Max.x;
-            EXPECT_GT(text.min.x, bar().max.x + 0.01f); // and right of the bar
+            EXPECT_LT(text.max.x, clip.Max.x - testsupport::kEdgeMargin) << "clip " << clip.Max.x;
+            EXPECT_GT(text.min.x, bar().max.x + testsupport::kEdgeMargin); // and right of the bar
         }
     }
 }

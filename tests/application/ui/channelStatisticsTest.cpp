@@ -53,7 +53,7 @@ TEST_F(DashboardTest, StatisticsTableShowsEachChannelsNumbers)
 {
     configureChannels(2);
     // Channel 2 holds fewer values than there are time stamps: no time span can be given for it.
-    SetStore({1.0f, 2.0f, 3.5f}, {{1.5f, -2.0f, 3.0f}, {7.0f}});
+    testsupport::setStore({{1.5f, -2.0f, 3.0f}, {7.0f}}, {1.0f, 2.0f, 3.5f});
     setStatistics(true);
     testing::internal::CaptureStdout(); // channel 2's render error lines
     frames(2);
@@ -86,7 +86,8 @@ TEST_F(DashboardTest, StatisticsStayTrueForLongAndLargeReadings)
         times[k] = 0.01f * static_cast<float>(k);
     std::vector<float> large(rows, 3.0e38f);
     large[0] = -3.0e38f;
-    SetStore(times, {std::vector<float>(rows, 12345.678f), std::vector<float>(rows, 2.0e38f), large});
+    testsupport::setStore({std::vector<float>(rows, 12345.678f), std::vector<float>(rows, 2.0e38f), large},
+                          times);
     frames(2);
 
     const std::vector<Row> table = Rows(windowText("Channel Statistics"));
@@ -106,7 +107,7 @@ TEST_F(DashboardTest, StatisticsNameUnlabelledChannelsAndSkipEmptyOnes)
     setStatistics(true);
     drawViewerSettings = false; // the label list stays empty
     setNumberOfChannels(3);
-    SetStore({0, 1}, {{4, 4}, {}, {2, 6}});
+    testsupport::setStore({{4, 4}, {}, {2, 6}}, {0, 1});
     testing::internal::CaptureStdout();
     frames(2);
     testing::internal::GetCapturedStdout();
@@ -130,7 +131,7 @@ TEST_F(DashboardTest, StatisticsWithoutChannelsSayThereIsNoData)
     for (const Case& c : cases)
     {
         setNumberOfChannels(c.count);
-        SetStore({0, 1}, c.channels);
+        testsupport::setStore(c.channels, {0, 1});
         frames(2);
         // The title bar, then the message alone.
         EXPECT_EQ(joined(windowText("Channel Statistics")),

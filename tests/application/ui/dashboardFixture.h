@@ -12,6 +12,7 @@
 #include "channelStore.h"
 #include "dashboard.h"
 #include "dataReceptionSettings.h"
+#include "drawnVertices.h"
 #include "generalSettings.h"
 #include "uiHarness.h"
 #include "viewerSettings.h"
@@ -38,6 +39,8 @@ namespace dashboard_test
 const char* const kLiveView = "\xef\x88\x81 Live View";
 const char* const kFontFile = "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf";
 
+using testsupport::verticesOf;
+
 // One line (or entry) of text on screen and where it was drawn.
 using TextLine = UiHarness::Run;
 
@@ -47,12 +50,6 @@ inline bool Near(const std::vector<ImVec2>& vertices, ImVec2 p, float radius = 2
     return std::any_of(vertices.begin(), vertices.end(),
                        [&](ImVec2 v)
                        { return std::fabs(v.x - p.x) <= radius && std::fabs(v.y - p.y) <= radius; });
-}
-
-// Replaces the store's contents, as the reader would leave them.
-inline void SetStore(const std::vector<float>& times, const std::vector<std::vector<float>>& channels)
-{
-    testsupport::setStore(channels, times);
 }
 
 class DashboardTest : public ::testing::Test
@@ -67,11 +64,11 @@ protected:
         options.fontSize = 16.0f;
         options.glyphRanges = ranges;
         options.iconFont = false;
-        ui_ = std::make_unique<UiHarness>([this] { draw(); }, options);
-        implot_ = ImPlot::CreateContext();
+        ui = std::make_unique<UiHarness>([this] { draw(); }, options);
+        plotContext = ImPlot::CreateContext();
 
         // Every test starts from the program's start-up settings, whatever ran before it in this process.
-        SetStore({}, {});
+        testsupport::setStore({});
         setNumberOfChannels(3);
         frame(); // the settings window and its three channel rows exist from here on
         for (int i = 0; i < 3; ++i)
@@ -85,9 +82,9 @@ protected:
 
     void TearDown() override
     {
-        ui_.reset();
-        ImPlot::DestroyContext(implot_);
-        SetStore({}, {});
+        ui.reset();
+        ImPlot::DestroyContext(plotContext);
+        testsupport::setStore({});
         setNumberOfChannels(0);
     }
 
@@ -98,7 +95,7 @@ protected:
         io.MousePos = mouse;
         io.MouseDown[0] = leftDown;
         io.MouseDown[1] = rightDown;
-        ui_->frame();
+        ui->frame();
     }
 
     void frames(int n)
@@ -110,7 +107,7 @@ protected:
     // ---- viewer settings, through the section's own widgets
 
     static ImGuiID settingsId(const char* label) { return UiHarness::itemId("Settings", label); }
-    void activate(ImGuiID id) { ui_->activate(id); }
+    void activate(ImGuiID id) { ui->activate(id); }
 
     // What a frame submits: the settings sections, then the dashboard, each window at a fixed place.
     void draw()
@@ -145,8 +142,8 @@ protected:
     // Types `text` into the label field of a channel (0-based), as a user types it.
     void typeLabel(int channel, const std::string& text)
     {
-        ui_->clickLeftOf("Data " + std::to_string(channel + 1), 100.0f);
-        ui_->replaceText(text);
+        ui->clickLeftOf("Data " + std::to_string(channel + 1), 100.0f);
+        ui->replaceText(text);
     }
     void setVisibility(int channel, bool on)
     {
@@ -224,11 +221,11 @@ protected:
     // Lines of text; with `runs`, stretches of a line two spaces or more apart are entries of their own.
     std::vector<TextLine> windowText(ImGuiWindow* window, bool runs = false) const
     {
-        return ui_->textOf(*window, runs);
+        return ui->textOf(*window, runs);
     }
     std::vector<TextLine> windowText(const char* name, bool runs = false) const
     {
-        return ui_->textOf(name, runs);
+        return ui->textOf(name, runs);
     }
     static std::string joined(const std::vector<TextLine>& lines)
     {
@@ -258,19 +255,6 @@ protected:
         return w != nullptr && w->Active;
     }
 
-    // Vertices of a colour in a window's draw list.
-    static std::vector<ImVec2> verticesOf(const char* window, ImU32 colour)
-    {
-        std::vector<ImVec2> out;
-        ImGuiWindow* w = ImGui::FindWindowByName(window);
-        if (w == nullptr || !w->Active)
-            return out;
-        for (const ImDrawVert& v : w->DrawList->VtxBuffer)
-            if (v.col == colour)
-                out.push_back(v.pos);
-        return out;
-    }
-
     ImVec2 mouse = ImVec2(-FLT_MAX, -FLT_MAX);
     bool leftDown = false, rightDown = false;
     // Off: the label list keeps its length whatever the channel count (the section sizes it when drawn).
@@ -287,8 +271,8 @@ private:
         }
     }
 
-    std::unique_ptr<UiHarness> ui_;
-    ImPlotContext* implot_ = nullptr;
+    std::unique_ptr<UiHarness> ui;
+    ImPlotContext* plotContext = nullptr;
 };
 
 } // namespace dashboard_test

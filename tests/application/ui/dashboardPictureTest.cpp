@@ -53,8 +53,8 @@ protected:
     void SetUp() override
     {
         testsupport::resetAcquisitionState();
-        picture_ = std::make_unique<testsupport::InterfacePicture>(kWidth, kHeight);
-        ASSERT_EQ(picture_->failure(), "");
+        interfacePicture = std::make_unique<testsupport::InterfacePicture>(kWidth, kHeight);
+        ASSERT_EQ(interfacePicture->failure(), "");
         ImPlot::CreateContext();
     }
 
@@ -62,7 +62,7 @@ protected:
     {
         if (ImPlot::GetCurrentContext())
             ImPlot::DestroyContext();
-        picture_.reset();
+        interfacePicture.reset();
         testsupport::resetAcquisitionState();
     }
 
@@ -72,7 +72,7 @@ protected:
     {
         for (int frame = 0; frame < 4; ++frame)
         {
-            picture_->newFrame();
+            interfacePicture->newFrame();
             if (frame == 0)
             {
                 // The settings section names the channels ("Channel 1" to "Channel 3") the first time it is
@@ -89,10 +89,10 @@ protected:
                 ImGui::SetWindowPos("Serial Terminal", ImVec2(2000, 0)); // out of the picture
             }
             plot();
-            picture_->render();
+            interfacePicture->render();
         }
         EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
-        std::vector<Rgba> px = picture_->pixels();
+        std::vector<Rgba> px = interfacePicture->pixels();
         EXPECT_TRUE(testsupport::savePng(file, kWidth, kHeight, px));
         return px;
     }
@@ -120,7 +120,7 @@ protected:
                std::abs(c.b - (int)(want.z * 255)) < 40;
     }
 
-    std::unique_ptr<testsupport::InterfacePicture> picture_;
+    std::unique_ptr<testsupport::InterfacePicture> interfacePicture;
 };
 
 } // namespace

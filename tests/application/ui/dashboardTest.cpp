@@ -36,7 +36,7 @@ TEST_F(DashboardTest, CombinedPlotDrawsEveryLabelledChannelThroughItsSamplesInIt
 {
     const ImGuiStyle before = ImGui::GetStyle();
     configureChannels(3);
-    SetStore(kTimes, kThreeChannels);
+    testsupport::setStore(kThreeChannels, kTimes);
     frames(3);
 
     ImPlotPlot* p = combined();
@@ -67,7 +67,7 @@ TEST_F(DashboardTest, CombinedPlotDrawsEveryLabelledChannelThroughItsSamplesInIt
 TEST_F(DashboardTest, OnlyLabelledChannelsAreDrawn)
 {
     drawViewerSettings = false; // the label list stays empty, as before the settings section is first shown
-    SetStore(kTimes, kThreeChannels);
+    testsupport::setStore(kThreeChannels, kTimes);
     frames(3);
     EXPECT_EQ(combined()->Items.GetLegendCount(), 0);
     for (int i = 0; i < 3; ++i)
@@ -79,10 +79,10 @@ TEST_F(DashboardTest, OnlyLabelledChannelsAreDrawn)
 TEST_F(DashboardTest, NoDataAvailableSitsInTheMiddleOfWhateverTheAxesShow)
 {
     configureChannels(1);
-    SetStore({100, 101, 102, 103, 104}, {{1, 2, 3, 4, 5}});
+    testsupport::setStore({{1, 2, 3, 4, 5}}, {100, 101, 102, 103, 104});
     frames(3);
     setCursors(true, false, true);
-    SetStore({}, {{}});
+    testsupport::setStore({{}}, {});
     mouse = at(combined(), 102);
     frames(3);
 
@@ -142,7 +142,7 @@ TEST_F(DashboardTest, ChannelsThatCannotBeDrawnWriteTheirRenderErrorLineEveryFra
     {
         SCOPED_TRACE(c.what);
         setVisibility(c.channel, true);
-        SetStore({0, 1, 2}, c.channels);
+        testsupport::setStore(c.channels, {0, 1, 2});
         frame();
         testing::internal::CaptureStdout();
         frames(2);
@@ -158,7 +158,7 @@ TEST_F(DashboardTest, ChannelsThatCannotBeDrawnWriteTheirRenderErrorLineEveryFra
 TEST_F(DashboardTest, SingleCursorShowsTheNearestSampleOfEveryLabelledChannel)
 {
     configureChannels(3);
-    SetStore(kTimes, kThreeChannels);
+    testsupport::setStore(kThreeChannels, kTimes);
     setCursors(true, false, true);
     frames(2);
     mouse = at(combined(), 2.3);
@@ -193,7 +193,7 @@ TEST_F(DashboardTest, SingleCursorShowsTheNearestSampleOfEveryLabelledChannel)
 TEST_F(DashboardTest, SingleCursorTakesAChannelsValueOnlyWhereItsVectorReaches)
 {
     configureChannels(2);
-    SetStore(kTimes, {{10, 20, 30, 40, 50}, {-1, -2}});
+    testsupport::setStore({{10, 20, 30, 40, 50}, {-1, -2}}, kTimes);
     setCursors(true, false, true);
     testing::internal::CaptureStdout(); // the short channel's error lines
     frames(2);
@@ -210,7 +210,7 @@ TEST_F(DashboardTest, SingleCursorWithoutLabelsShowsOnlyTheTime)
 {
     setCursors(true, false, true);
     drawViewerSettings = false;
-    SetStore(kTimes, kThreeChannels);
+    testsupport::setStore(kThreeChannels, kTimes);
     frames(2);
     // No line, so nothing fits the axes: they keep their first range, 0 to 1.
     mouse = at(combined(), 0.9);
@@ -247,7 +247,7 @@ TEST_F(DashboardTest, IndividualWindowsFollowTheirSwitchesAndLabels)
     setVisibility(0, true);
     setVisibility(2, true);
     configureChannels(2); // labels Channel 1 and Channel 2: channel 3 has none, so no window
-    SetStore(kTimes, {kThreeChannels[0], kThreeChannels[1]});
+    testsupport::setStore({kThreeChannels[0], kThreeChannels[1]}, kTimes);
     frames(3);
 
     ImGuiWindow* one = ImGui::FindWindowByName("Channel 1 - Individual View");
@@ -294,7 +294,7 @@ TEST_F(DashboardTest, LabelsHoldingTheLibrarysIdentifierMarksKeepTheirChannelsAp
         typeLabel(i, typed[i]);
     setVisibility(0, true);
     setVisibility(1, true);
-    SetStore(kTimes, {kThreeChannels[0], kThreeChannels[1]});
+    testsupport::setStore({kThreeChannels[0], kThreeChannels[1]}, kTimes);
     frames(3);
 
     std::vector<std::string> labels;
@@ -356,7 +356,7 @@ TEST_F(DashboardTest, ThemeChangeRecoloursThePlots)
 TEST_F(DashboardTest, RightClickOnALegendEntryOffersThePlotType)
 {
     configureChannels(2);
-    SetStore(kTimes, {kThreeChannels[0], kThreeChannels[1]});
+    testsupport::setStore({kThreeChannels[0], kThreeChannels[1]}, kTimes);
     setCursors(true, true, true);
     frames(2);
     clearCursors();

@@ -38,7 +38,7 @@ protected:
     void start(int channels, const std::vector<float>& times, const std::vector<std::vector<float>>& values)
     {
         configureChannels(channels);
-        SetStore(times, values);
+        testsupport::setStore(values, times);
         setCursors(true, true, true);
         frames(2);
         clearCursors();
@@ -177,7 +177,7 @@ TEST_F(DualCursorsTest, CursorsTakeNoPartInFittingTheTimeAxis)
     EXPECT_DOUBLE_EQ(p->Axes[ImAxis_X1].Range.Max, 4.0);
 
     // New data far from both cursors (the store was reset).
-    SetStore({10, 11, 12, 13, 14}, {{1, 2, 3, 4, 5}});
+    testsupport::setStore({{1, 2, 3, 4, 5}}, {10, 11, 12, 13, 14});
     frames(3);
     EXPECT_TRUE(getDualCursorState().cursor1Active);
     EXPECT_DOUBLE_EQ(p->Axes[ImAxis_X1].Range.Min, 10.0);
@@ -316,7 +316,7 @@ TEST_F(DualCursorsTest, ACursorTheHistoryHasLeftBehindMeetsNoSample)
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.what);
-        SetStore(k.times, k.values);
+        testsupport::setStore(k.values, k.times);
         mouse = ImVec2(1900, 1050);
         frames(2); // the axes fit the new data
         const DualCursorState s = getDualCursorState();

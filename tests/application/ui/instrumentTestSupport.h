@@ -2,6 +2,7 @@
 // shapes a window's draw list holds, found by colour.
 #pragma once
 
+#include "drawnVertices.h"
 #include "uiHarness.h"
 
 #include <imgui.h>
@@ -30,22 +31,8 @@ inline void inHostWindow(const char* name, ImVec2 pos, ImVec2 size, const std::f
     ImGui::End();
 }
 
-inline const ImDrawList* drawListOf(const char* window)
-{
-    const ImGuiWindow* w = ImGui::FindWindowByName(window);
-    return w != nullptr && w->Active ? w->DrawList : nullptr;
-}
-
-// The positions of the vertices of exactly this colour (antialiasing fringes have alpha 0 and are left out).
-inline std::vector<ImVec2> verticesOf(const char* window, ImU32 colour)
-{
-    std::vector<ImVec2> out;
-    if (const ImDrawList* list = drawListOf(window))
-        for (const ImDrawVert& v : list->VtxBuffer)
-            if (v.col == colour)
-                out.push_back(v.pos);
-    return out;
-}
+using testsupport::drawListOf;
+using testsupport::verticesOf;
 
 struct Box
 {

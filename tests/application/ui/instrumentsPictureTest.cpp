@@ -40,15 +40,15 @@ protected:
     void SetUp() override
     {
         testsupport::resetAcquisitionState();
-        picture_ = std::make_unique<testsupport::InterfacePicture>(kSize, kSize);
-        ASSERT_EQ(picture_->failure(), "");
+        interfacePicture = std::make_unique<testsupport::InterfacePicture>(kSize, kSize);
+        ASSERT_EQ(interfacePicture->failure(), "");
         ImGui::GetStyle().Colors[ImGuiCol_WindowBg] = ImVec4(0, 0, 0, 1);
         ImGui::GetStyle().WindowBorderSize = 0.0f;
     }
 
     void TearDown() override
     {
-        picture_.reset();
+        interfacePicture.reset();
         testsupport::resetAcquisitionState();
     }
 
@@ -57,11 +57,11 @@ protected:
     {
         for (int frame = 0; frame < 2; ++frame)
         {
-            picture_->frame([&] { inHostWindow("Instrument", ImVec2(0, 0), size, content); });
+            interfacePicture->frame([&] { inHostWindow("Instrument", ImVec2(0, 0), size, content); });
         }
         EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
-        pixels_ = picture_->pixels();
-        EXPECT_TRUE(testsupport::savePng(png, kSize, kSize, pixels_));
+        shownPixels = interfacePicture->pixels();
+        EXPECT_TRUE(testsupport::savePng(png, kSize, kSize, shownPixels));
     }
 
     // The pixel at (x, y) is within `tolerance` of `want` in every channel.
@@ -69,15 +69,15 @@ protected:
     {
         const int ix = static_cast<int>(x), iy = static_cast<int>(y);
         ASSERT_TRUE(ix >= 0 && ix < kSize && iy >= 0 && iy < kSize);
-        const Rgba p = pixels_[static_cast<size_t>(iy * kSize + ix)];
+        const Rgba p = shownPixels[static_cast<size_t>(iy * kSize + ix)];
         EXPECT_TRUE(std::abs(p.r - want.r) <= tolerance && std::abs(p.g - want.g) <= tolerance &&
                     std::abs(p.b - want.b) <= tolerance)
             << what << " at (" << ix << ", " << iy << "): got (" << int(p.r) << ", " << int(p.g) << ", "
             << int(p.b) << "), want (" << want.r << ", " << want.g << ", " << want.b << ")";
     }
 
-    std::unique_ptr<testsupport::InterfacePicture> picture_;
-    std::vector<Rgba> pixels_;
+    std::unique_ptr<testsupport::InterfacePicture> interfacePicture;
+    std::vector<Rgba> shownPixels;
 };
 
 TEST_F(InstrumentsPicture, HorizonsShowSkyAndGroundWhereTheAttitudeTurnsThem)

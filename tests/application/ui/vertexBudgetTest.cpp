@@ -48,7 +48,7 @@ TEST_P(VertexBudget, LiveViewStaysWithinSixteenBitIndicesWithNoisyLinesCursorsDo
             values[(size_t)i] = noise(generator);
     }
     configureChannels(3);
-    SetStore(times, channels);
+    testsupport::setStore(channels, times);
     setCursors(true, true, true);
     frames(2);
     clearCursors();

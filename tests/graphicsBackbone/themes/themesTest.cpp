@@ -276,7 +276,7 @@ struct InterfaceContext
 
 class ThemeTest : public ::testing::TestWithParam<Theme>
 {
-    const InterfaceContext context_;
+    const InterfaceContext interfaceContext;
 };
 
 TEST_P(ThemeTest, WritesItsTableAndNothingElse)
@@ -337,7 +337,7 @@ TEST(ThemeTableTest, CoversEveryColourOfTheLibraryOnce)
 
 class ThemeSwitchTest : public ::testing::Test
 {
-    const InterfaceContext context_;
+    const InterfaceContext interfaceContext;
 };
 
 TEST_F(ThemeSwitchTest, DarkAfterLightIsExactlyDarkAgain)

@@ -44,20 +44,20 @@ bool savePng(const std::string& path, int width, int height, const std::vector<R
 
 OffscreenTarget::OffscreenTarget(int width, int height)
 {
-    glGenFramebuffers(1, &m_framebuffer);
-    glGenRenderbuffers(1, &m_renderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_renderbuffer);
+    glGenFramebuffers(1, &framebufferId);
+    glGenRenderbuffers(1, &renderbufferId);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbufferId);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_renderbuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebufferId);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbufferId);
 }
 
 OffscreenTarget::~OffscreenTarget()
 {
-    if (m_framebuffer != 0)
-        glDeleteFramebuffers(1, &m_framebuffer);
-    if (m_renderbuffer != 0)
-        glDeleteRenderbuffers(1, &m_renderbuffer);
+    if (framebufferId != 0)
+        glDeleteFramebuffers(1, &framebufferId);
+    if (renderbufferId != 0)
+        glDeleteRenderbuffers(1, &renderbufferId);
 }
 
 GLenum OffscreenTarget::status() const
@@ -67,7 +67,7 @@ GLenum OffscreenTarget::status() const
 
 void OffscreenTarget::bind() const
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebufferId);
 }
 
 const OffscreenTarget* sharedOffscreenTarget(int width, int height)

@@ -45,8 +45,8 @@ public:
     void bind() const;
 
 private:
-    GLuint m_framebuffer = 0;
-    GLuint m_renderbuffer = 0;
+    GLuint framebufferId = 0;
+    GLuint renderbufferId = 0;
 };
 
 // A hidden window with an OpenGL ES 3 context and an off-screen target of width x height, made on the first

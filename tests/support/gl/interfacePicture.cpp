@@ -8,32 +8,32 @@
 namespace testsupport
 {
 
-InterfacePicture::InterfacePicture(int width, int height)
-    : m_width(width), m_height(height)
+InterfacePicture::InterfacePicture(int width, int height) : pictureWidth(width), pictureHeight(height)
 {
-    m_target = sharedOffscreenTarget(width, height);
-    if (m_target == nullptr)
+    offscreenTarget = sharedOffscreenTarget(width, height);
+    if (offscreenTarget == nullptr)
     {
-        m_failure = "no window with an OpenGL ES 3 context and a complete off-screen target of this size (is "
-                    "DISPLAY set?)";
+        failureText =
+            "no window with an OpenGL ES 3 context and a complete off-screen target of this size (is "
+            "DISPLAY set?)";
         return;
     }
     // No atlas built here: the renderer builds it, and gives it its texture.
-    m_context = createHeadlessContext(ImVec2(static_cast<float>(width), static_cast<float>(height)));
+    imguiContext = createHeadlessContext(ImVec2(static_cast<float>(width), static_cast<float>(height)));
     ImGui::StyleColorsDark();
-    m_renderer = ImGui_ImplOpenGL3_Init("#version 300 es");
-    if (!m_renderer)
-        m_failure = "the interface's OpenGL ES 3 renderer does not start";
+    rendererStarted = ImGui_ImplOpenGL3_Init("#version 300 es");
+    if (!rendererStarted)
+        failureText = "the interface's OpenGL ES 3 renderer does not start";
 }
 
 InterfacePicture::~InterfacePicture()
 {
-    if (m_context == nullptr)
+    if (imguiContext == nullptr)
         return;
-    ImGui::SetCurrentContext(m_context);
-    if (m_renderer)
+    ImGui::SetCurrentContext(imguiContext);
+    if (rendererStarted)
         ImGui_ImplOpenGL3_Shutdown();
-    ImGui::DestroyContext(m_context);
+    ImGui::DestroyContext(imguiContext);
 }
 
 void InterfacePicture::newFrame()
@@ -45,8 +45,8 @@ void InterfacePicture::newFrame()
 void InterfacePicture::render()
 {
     ImGui::Render();
-    m_target->bind();
-    glViewport(0, 0, m_width, m_height);
+    offscreenTarget->bind();
+    glViewport(0, 0, pictureWidth, pictureHeight);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -61,7 +61,7 @@ void InterfacePicture::frame(const std::function<void()>& body)
 
 std::vector<Rgba> InterfacePicture::pixels() const
 {
-    return readPixelsTopDown(m_width, m_height);
+    return readPixelsTopDown(pictureWidth, pictureHeight);
 }
 
 } // namespace testsupport

@@ -26,7 +26,7 @@ public:
     InterfacePicture& operator=(const InterfacePicture&) = delete;
 
     // Empty when everything is in place; otherwise what is missing (no display, no ES 3 driver, ...).
-    const std::string& failure() const { return m_failure; }
+    const std::string& failure() const { return failureText; }
 
     // Starts a frame: the renderer's, then the interface's.
     void newFrame();
@@ -38,11 +38,11 @@ public:
     std::vector<Rgba> pixels() const;
 
 private:
-    int m_width, m_height;
-    std::string m_failure;
-    const OffscreenTarget* m_target = nullptr;
-    ImGuiContext* m_context = nullptr;
-    bool m_renderer = false;
+    int pictureWidth, pictureHeight;
+    std::string failureText;
+    const OffscreenTarget* offscreenTarget = nullptr;
+    ImGuiContext* imguiContext = nullptr;
+    bool rendererStarted = false;
 };
 
 } // namespace testsupport
