@@ -1,4 +1,5 @@
-// Channel line plot.
+// Channel line plot: one channel's line in the plot being drawn, from the frame's snapshot or from the store
+// under bufferMutex, and the legend popup that renames a channel. Main thread only.
 //
 // Index of this file:
 // [SECTION] Line look
@@ -8,12 +9,14 @@
 
 #include "channelStatistics.h"
 #include "channelStore.h"
+#include "lineWriter.h"
 
 #include <implot.h>
 
 #include <algorithm>
 #include <iostream>
 #include <mutex>
+#include <string>
 
 //-----------------------------------------------------------------------------
 // [SECTION] Line look
@@ -86,15 +89,16 @@ void renderChannelPlotSnapshot(int channel, const std::string& name, const ImVec
     if (channel < 0 || static_cast<size_t>(channel) >= channels.size() ||
         channels[static_cast<size_t>(channel)].empty())
     {
-        std::cout << "[RENDER ERROR] Channel " << channel << " has no data in snapshot\n";
+        writeLine(std::cout,
+                  "[RENDER ERROR] Channel " + std::to_string(channel) + " has no data in snapshot");
         return;
     }
     const std::vector<float>& values = channels[static_cast<size_t>(channel)];
     if (values.size() != times.size())
     {
-        std::cout << "[RENDER ERROR] Channel " << channel
-                  << " size mismatch (snapshot) - channelData: " << values.size()
-                  << ", xValues: " << times.size() << '\n';
+        writeLine(std::cout, "[RENDER ERROR] Channel " + std::to_string(channel) +
+                                 " size mismatch (snapshot) - channelData: " + std::to_string(values.size()) +
+                                 ", xValues: " + std::to_string(times.size()));
         return;
     }
     prv_plotLine(channel, name, colour, times, values);
@@ -106,15 +110,17 @@ void renderChannelPlot(int channel, const std::string& name, const ImVec4& colou
     if (channel < 0 || static_cast<size_t>(channel) >= channelsData.size() ||
         channelsData[static_cast<size_t>(channel)].empty())
     {
-        std::cout << "[RENDER ERROR] Channel " << channel
-                  << " has no data - channelsData.size(): " << channelsData.size() << ", channel empty: 1\n";
+        writeLine(std::cout, "[RENDER ERROR] Channel " + std::to_string(channel) +
+                                 " has no data - channelsData.size(): " +
+                                 std::to_string(channelsData.size()) + ", channel empty: 1");
         return;
     }
     const std::vector<float>& values = channelsData[static_cast<size_t>(channel)];
     if (values.size() != xValues.size())
     {
-        std::cout << "[RENDER ERROR] Channel " << channel << " size mismatch - channelData: " << values.size()
-                  << ", xValues: " << xValues.size() << '\n';
+        writeLine(std::cout, "[RENDER ERROR] Channel " + std::to_string(channel) +
+                                 " size mismatch - channelData: " + std::to_string(values.size()) +
+                                 ", xValues: " + std::to_string(xValues.size()));
         return;
     }
     prv_plotLine(channel, name, colour, xValues, values);
