@@ -29,7 +29,9 @@ const char* const kDockedWindows[] = {
 };
 constexpr int kFrames = 3;
 
-ImFontAtlas& prv_sharedAtlas()
+} // namespace
+
+static ImFontAtlas& prv_sharedAtlas()
 {
     static ImFontAtlas* atlas = []
     {
@@ -43,7 +45,7 @@ ImFontAtlas& prv_sharedAtlas()
     return *atlas;
 }
 
-void prv_tables()
+static void prv_tables()
 {
     const ImGuiTableFlags statistics = ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders |
                                        ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoHostExtendX;
@@ -83,7 +85,7 @@ void prv_tables()
 }
 
 // The UI context's host window and dock space, then the docked windows.
-void prv_frame()
+static void prv_frame()
 {
     ImGui::NewFrame();
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
@@ -121,7 +123,7 @@ void prv_frame()
 }
 
 // One start of the program with `text` as its layout file; returns what the library saves at the end.
-std::string prv_start(std::string_view text)
+static std::string prv_start(std::string_view text)
 {
     ImGui::CreateContext(&prv_sharedAtlas());
     ImGuiIO& io = ImGui::GetIO();
@@ -141,8 +143,6 @@ std::string prv_start(std::string_view text)
     ImGui::DestroyContext();
     return savedText;
 }
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -28,7 +28,7 @@ void getDataSnapshot(std::vector<float>& timeStamps, std::vector<std::vector<flo
     channels = channelsData;
 }
 
-void prv_appendRow(const std::vector<float>& row, float timeStamp)
+void appendRow(const std::vector<float>& row, float timeStamp)
 {
     const size_t n = std::min(row.size(), channelsData.size());
     for (size_t i = 0; i < n; ++i)
@@ -36,7 +36,7 @@ void prv_appendRow(const std::vector<float>& row, float timeStamp)
     xValues.push_back(timeStamp);
 }
 
-void prv_trimToHistoryLength()
+void trimToHistoryLength()
 {
     const uint64_t historyLength = static_cast<uint64_t>(std::max(viewerDataSize(), 0));
 
@@ -63,8 +63,8 @@ void prv_trimToHistoryLength()
 
 void prv_addDataAtomically(const std::vector<float>& row, float timeStamp)
 {
-    prv_appendRow(row, timeStamp);
-    prv_trimToHistoryLength();
+    appendRow(row, timeStamp);
+    trimToHistoryLength();
 }
 
 void initializeChannelData(int count)

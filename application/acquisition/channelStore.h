@@ -43,10 +43,10 @@ void prv_addDataAtomically(const std::vector<float>& row, float timeStamp);
 // The two halves of prv_addDataAtomically. The reader appends every row of a pass and trims once at the
 // end of the pass: nobody sees the store inside a pass, and one erase per vector per pass keeps a long
 // history cheap at high row rates.
-void prv_appendRow(const std::vector<float>& row, float timeStamp);
+void appendRow(const std::vector<float>& row, float timeStamp);
 // Erases the oldest entries of every vector by the largest overshoot over the history length
 // (viewerDataSize), read once.
-void prv_trimToHistoryLength();
+void trimToHistoryLength();
 
 // Discards all channel vectors and the time stamps, then creates `count` empty channel vectors.
 // The time base is left alone.

@@ -191,7 +191,7 @@ bool CSVStorage::startRecording(const std::string& filename, const std::vector<s
         prv_reportError("Error: CSV recording already in progress - stop current recording first");
         return false;
     }
-    prv_setStopReason("");
+    setStopReason("");
     if (filename.empty())
     {
         prv_reportError("Error: CSV filename cannot be empty");
@@ -220,7 +220,7 @@ bool CSVStorage::startRecording(const std::string& filename, const std::vector<s
         ::unlink(name.c_str());
         return false;
     }
-    prv_setFilename(name);
+    setFilename(name);
     recordedDataPoints.store(0);
     rowWritten = false;
     timeOffset = 0.0;
@@ -229,13 +229,13 @@ bool CSVStorage::startRecording(const std::string& filename, const std::vector<s
     return true;
 }
 
-void CSVStorage::prv_setFilename(const std::string& name)
+void CSVStorage::setFilename(const std::string& name)
 {
     std::lock_guard<std::mutex> lock(statusMutex);
     currentFilename = name;
 }
 
-void CSVStorage::prv_setStopReason(const std::string& reason)
+void CSVStorage::setStopReason(const std::string& reason)
 {
     std::lock_guard<std::mutex> lock(statusMutex);
     stopReason = reason;
@@ -254,7 +254,7 @@ std::string CSVStorage::getStopReason() const
     return stopReason;
 }
 
-void CSVStorage::prv_stopRecordingLocked()
+void CSVStorage::stopRecordingLocked()
 {
     if (!recording.load())
         return;
@@ -263,20 +263,20 @@ void CSVStorage::prv_stopRecordingLocked()
     csvFile = -1;
     recordingId.store(0);
     recording.store(false);
-    prv_setFilename("");
+    setFilename("");
 }
 
 void CSVStorage::stopRecording()
 {
     std::lock_guard<std::mutex> lock(fileMutex);
-    prv_stopRecordingLocked();
+    stopRecordingLocked();
 }
 
 //-----------------------------------------------------------------------------
 // [SECTION] Writing rows
 //-----------------------------------------------------------------------------
 
-bool CSVStorage::prv_writeLocked(const CSVRowBatch& rows)
+bool CSVStorage::writeLocked(const CSVRowBatch& rows)
 {
     if (!recording.load() || csvFile < 0 || rows.recording != recordingId.load() || rows.empty())
         return false;
@@ -336,15 +336,15 @@ bool CSVStorage::prv_writeLocked(const CSVRowBatch& rows)
     fileSize += kept;
     recordedDataPoints.fetch_add(rowsKept);
     prv_reportError(line);
-    prv_setStopReason(std::string("Recording stopped: ") + std::strerror(error));
-    prv_stopRecordingLocked();
+    setStopReason(std::string("Recording stopped: ") + std::strerror(error));
+    stopRecordingLocked();
     return false;
 }
 
 bool CSVStorage::writeRows(const CSVRowBatch& rows)
 {
     std::lock_guard<std::mutex> lock(fileMutex);
-    return prv_writeLocked(rows);
+    return writeLocked(rows);
 }
 
 bool CSVStorage::writeDataRow(double time, const std::vector<float>& values)
@@ -355,7 +355,7 @@ bool CSVStorage::writeDataRow(double time, const std::vector<float>& values)
     // A row on its own continues the time base of the rows before it.
     CSVRowBatch row;
     row.add(recordingId.load(), rowWritten ? lastTimeBase : 0, time, lastClock, values);
-    return prv_writeLocked(row);
+    return writeLocked(row);
 }
 
 //-----------------------------------------------------------------------------

@@ -89,10 +89,10 @@ public:
 
 private:
     bool writeHeader(const std::vector<std::string>& channelNames);
-    bool prv_writeLocked(const CSVRowBatch& rows);
-    void prv_stopRecordingLocked();
-    void prv_setFilename(const std::string& name);
-    void prv_setStopReason(const std::string& reason);
+    bool writeLocked(const CSVRowBatch& rows);
+    void stopRecordingLocked();
+    void setFilename(const std::string& name);
+    void setStopReason(const std::string& reason);
 
     int csvFile = -1;                          // the recording's descriptor, -1 while idle
     std::string currentFilename;               // empty while idle; set under both mutexes

@@ -305,11 +305,11 @@ static size_t prv_storeSome(size_t first, size_t channelCount, bool portOpen)
             const bool hasValue = historyKeepsRows && !channelsData[i].empty();
             completedRow.push_back(hasValue ? channelsData[i].back() : 0.0f);
         }
-        prv_appendRow(completedRow, static_cast<float>(parsedRows.times[r]));
+        appendRow(completedRow, static_cast<float>(parsedRows.times[r]));
         if (recording != 0)
             csvRows.add(recording, timeBaseRestarts, parsedRows.times[r], parsedRows.clocks[r], completedRow);
     }
-    prv_trimToHistoryLength();
+    trimToHistoryLength();
     return end;
 }
 

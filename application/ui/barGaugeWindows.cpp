@@ -33,27 +33,31 @@ const char* const kBarTypeNames[] = {"Vertical", "Horizontal", "Battery", "Batte
 const ImVec4 kOrange(1.0f, 0.5f, 0.0f, 1.0f);
 const ImVec4 kHintGrey(0.7f, 0.7f, 0.7f, 1.0f);
 const char* const kNoData = "No data available. Connect to serial device to see live data.";
+} // namespace
 
-bool prv_isRecord(int index)
+static bool prv_isRecord(int index)
 {
     return index >= 0 && index < 3;
 }
 
 // A right click on the window being drawn opens the settings window of `record`.
-void prv_openSettingsOnRightClick(int record)
+static void prv_openSettingsOnRightClick(int record)
 {
     if (ImGui::IsWindowHovered() && ImGui::IsMouseClicked(ImGuiMouseButton_Right))
         barWidgetSettings[record].showSettings = true;
 }
 
+namespace
+{
 using BarStyle = void (*)(int, const std::string&, float, float, float, const ImVec4&, bool);
 
 // By BarType; a record's barType outside it draws no bar.
 const BarStyle kBarStyles[] = {renderVerticalBar, renderHorizontalBar, renderBatteryBar,
                                renderBatteryHorizontalBar, renderNeonBar};
+} // namespace
 
-void prv_drawBar(const BarWidgetSetting& s, int index, const std::string& label, float value,
-                 const ImVec4& colour)
+static void prv_drawBar(const BarWidgetSetting& s, int index, const std::string& label, float value,
+                        const ImVec4& colour)
 {
     if (s.barType < 0 || s.barType >= static_cast<int>(IM_ARRAYSIZE(kBarStyles)))
         return;
@@ -64,6 +68,8 @@ void prv_drawBar(const BarWidgetSetting& s, int index, const std::string& label,
 // [SECTION] Values from the store
 //-----------------------------------------------------------------------------
 
+namespace
+{
 // What the gauges need of the store, copied out under bufferMutex so nothing is drawn while it is held.
 struct StoreValues
 {
@@ -71,8 +77,9 @@ struct StoreValues
     std::vector<bool> empty;   // per channel vector
     std::vector<float> newest; // the last element of each non-empty channel vector
 };
+} // namespace
 
-StoreValues prv_readStore()
+static StoreValues prv_readStore()
 {
     StoreValues v;
     std::lock_guard<std::mutex> lock(bufferMutex);
@@ -85,25 +92,24 @@ StoreValues prv_readStore()
     return v;
 }
 
-std::string prv_demoLabel(int channel)
+static std::string prv_demoLabel(int channel)
 {
     return "Channel " + std::to_string(channel + 1);
 }
 
 // The display label of a channel, or "Channel N" while the label list has no entry for it.
-std::string prv_label(const std::vector<std::string>& labels, int channel)
+static std::string prv_label(const std::vector<std::string>& labels, int channel)
 {
     const size_t i = static_cast<size_t>(channel);
     return i < labels.size() ? labels[i] : prv_demoLabel(channel);
 }
 
-std::vector<std::string> prv_labels()
+static std::vector<std::string> prv_labels()
 {
     std::vector<std::string> labels;
     getDataLabels(labels);
     return labels;
 }
-} // namespace
 
 //-----------------------------------------------------------------------------
 // [SECTION] Entry points

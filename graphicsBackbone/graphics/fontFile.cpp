@@ -519,7 +519,7 @@ public:
         std::int64_t offset;
         bool ok = glyphOffset(glyph, offset);
         if (ok && offset >= 0)
-            ok = prv_walk(static_cast<std::uint64_t>(offset), depth, result);
+            ok = walkGlyph(static_cast<std::uint64_t>(offset), depth, result);
         states[glyph] = ok ? State::Done : State::Refused;
         outlines[glyph] = result;
         return ok;
@@ -534,19 +534,19 @@ private:
         Refused
     };
 
-    bool prv_walk(std::uint64_t at, int depth, Outline& result)
+    bool walkGlyph(std::uint64_t at, int depth, Outline& result)
     {
         std::int32_t contours = 0;
         bytes.s16(at, contours);
         if (contours > 0)
-            return prv_simple(at, static_cast<std::uint32_t>(contours), result);
+            return simpleGlyph(at, static_cast<std::uint32_t>(contours), result);
         // The baker reads every negative count as components.
         if (contours < 0)
-            return prv_composite(at, depth, result);
+            return compositeGlyph(at, depth, result);
         return true;
     }
 
-    bool prv_simple(std::uint64_t at, std::uint32_t contours, Outline& result)
+    bool simpleGlyph(std::uint64_t at, std::uint32_t contours, Outline& result)
     {
         const std::uint64_t endPoints = at + 10;
         std::uint32_t instructions, lastEnd;
@@ -631,7 +631,7 @@ private:
         return true;
     }
 
-    bool prv_composite(std::uint64_t at, int depth, Outline& result)
+    bool compositeGlyph(std::uint64_t at, int depth, Outline& result)
     {
         std::uint64_t p = at + 10;
         std::uint32_t flags;

@@ -58,47 +58,50 @@ using Clock = std::chrono::steady_clock;
 
 namespace
 {
-
 constexpr int kHistory = 10000;
+} // namespace
 
 // The values a row carries besides its sequence number, so a row joined from two is recognisable.
-float secondValue(long sequence)
+static float prv_secondValue(long sequence)
 {
     return static_cast<float>(sequence % 10000) * 0.5f - 2000.0f;
 }
-float thirdValue(long sequence)
+static float prv_thirdValue(long sequence)
 {
     return static_cast<float>(sequence % 7) * 1.25f;
 }
 
-std::string rowText(long sequence)
+static std::string prv_rowText(long sequence)
 {
     char text[96];
-    const int length =
-        std::snprintf(text, sizeof text, "\n%ld,%.3f,%.3f\r", sequence,
-                      static_cast<double>(secondValue(sequence)), static_cast<double>(thirdValue(sequence)));
+    const int length = std::snprintf(text, sizeof text, "\n%ld,%.3f,%.3f\r", sequence,
+                                     static_cast<double>(prv_secondValue(sequence)),
+                                     static_cast<double>(prv_thirdValue(sequence)));
     return std::string(text, static_cast<size_t>(length));
 }
 
-double threadCpuSeconds(clockid_t clock)
+static double prv_threadCpuSeconds(clockid_t clock)
 {
     timespec now;
     clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-double seconds(Clock::duration d)
+static double prv_seconds(Clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
 }
 
-double percentile(std::vector<double> values, double p)
+static double prv_percentile(std::vector<double> values, double p)
 {
     if (values.empty())
         return 0.0;
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
 }
+
+namespace
+{
 
 struct Run
 {
@@ -178,7 +181,7 @@ private:
             {
                 ++run.storeMissing;
             }
-            if (channels[1][i] != secondValue(k) || channels[2][i] != thirdValue(k))
+            if (channels[1][i] != prv_secondValue(k) || channels[2][i] != prv_thirdValue(k))
                 ++run.storeJoined;
             newestSeen = std::max(newestSeen, k);
             ++run.storeSeen;
@@ -193,8 +196,9 @@ private:
     std::vector<float> times;
     std::vector<std::vector<float>> channels;
 };
+} // namespace
 
-void checkRecording(const std::string& path, Run& run)
+static void prv_checkRecording(const std::string& path, Run& run)
 {
     std::ifstream csv(path);
     std::string line;
@@ -210,15 +214,15 @@ void checkRecording(const std::string& path, Run& run)
         }
         if (static_cast<long>(k) != run.recorded || time < previousTime)
             ++run.csvMissingOrOutOfOrder;
-        if (static_cast<float>(second) != secondValue(static_cast<long>(k)) ||
-            static_cast<float>(third) != thirdValue(static_cast<long>(k)))
+        if (static_cast<float>(second) != prv_secondValue(static_cast<long>(k)) ||
+            static_cast<float>(third) != prv_thirdValue(static_cast<long>(k)))
             ++run.csvJoined;
         previousTime = time;
         ++run.recorded;
     }
 }
 
-bool runOnce(double durationSeconds, Run& run, const std::string& directory)
+static bool prv_runOnce(double durationSeconds, Run& run, const std::string& directory)
 {
     int master = -1, slave = -1;
     char name[128] = {};
@@ -264,7 +268,7 @@ bool runOnce(double durationSeconds, Run& run, const std::string& directory)
     std::thread reader(startSerialThread);
     clockid_t readerClock;
     pthread_getcpuclockid(reader.native_handle(), &readerClock);
-    const double readerCpuStart = threadCpuSeconds(readerClock);
+    const double readerCpuStart = prv_threadCpuSeconds(readerClock);
     const Clock::time_point start = Clock::now();
 
     // The device: paced to the byte rate, checked every millisecond; its time ends with its last write.
@@ -275,15 +279,15 @@ bool runOnce(double durationSeconds, Run& run, const std::string& directory)
         {
             bool writing = true;
             std::vector<size_t> rowEnds;
-            while (writing && seconds(Clock::now() - start) < durationSeconds)
+            while (writing && prv_seconds(Clock::now() - start) < durationSeconds)
             {
-                const double elapsed = seconds(Clock::now() - start);
+                const double elapsed = prv_seconds(Clock::now() - start);
                 std::string chunk;
                 rowEnds.clear();
                 while (static_cast<double>(run.bytesSent + chunk.size()) < elapsed * run.bytesPerSecond &&
                        static_cast<size_t>(run.rowsSent) < run.writtenAt.size())
                 {
-                    chunk += rowText(run.rowsSent++);
+                    chunk += prv_rowText(run.rowsSent++);
                     rowEnds.push_back(chunk.size());
                 }
                 const long firstRow = run.rowsSent - static_cast<long>(rowEnds.size());
@@ -294,7 +298,7 @@ bool runOnce(double durationSeconds, Run& run, const std::string& directory)
                     // reader could have read it even when the pty holds the device back.
                     // A trickling device sends each byte at its own moment (waited for by spinning: a sleep
                     // would overshoot it by more than the time between two bytes).
-                    while (run.trickle && seconds(Clock::now() - start) * run.bytesPerSecond <
+                    while (run.trickle && prv_seconds(Clock::now() - start) * run.bytesPerSecond <
                                               static_cast<double>(run.bytesSent + done + 1))
                         std::this_thread::yield();
                     const size_t piece = run.trickle ? 1 : std::min<size_t>(chunk.size() - done, 4096);
@@ -302,7 +306,7 @@ bool runOnce(double durationSeconds, Run& run, const std::string& directory)
                     writing = n > 0;
                     done += writing ? static_cast<size_t>(n) : 0;
                     ++run.writes;
-                    const double now = seconds(Clock::now() - origin);
+                    const double now = prv_seconds(Clock::now() - origin);
                     for (; nextRow < rowEnds.size() && rowEnds[nextRow] <= done; ++nextRow)
                         run.writtenAt[static_cast<size_t>(firstRow) + nextRow] = now;
                 }
@@ -310,7 +314,7 @@ bool runOnce(double durationSeconds, Run& run, const std::string& directory)
                 if (!run.trickle)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
-            run.deviceSeconds = seconds(Clock::now() - start);
+            run.deviceSeconds = prv_seconds(Clock::now() - start);
             deviceDone.store(true);
         });
 
@@ -328,8 +332,8 @@ bool runOnce(double durationSeconds, Run& run, const std::string& directory)
         watcher.take();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    const double wall = seconds(Clock::now() - start);
-    run.readerCpuShare = (threadCpuSeconds(readerClock) - readerCpuStart) / wall;
+    const double wall = prv_seconds(Clock::now() - start);
+    run.readerCpuShare = (prv_threadCpuSeconds(readerClock) - readerCpuStart) / wall;
     endSerialThread();
     reader.join();
     {
@@ -344,19 +348,23 @@ bool runOnce(double durationSeconds, Run& run, const std::string& directory)
     {
         run.recorderCount = getCSVRecordedDataPoints();
         stopCSVRecording();
-        checkRecording(csvPath, run);
+        prv_checkRecording(csvPath, run);
         std::remove(csvPath.c_str());
     }
     return true;
 }
+
+namespace
+{
 
 struct StampFigures
 {
     std::vector<double> errors; // milliseconds
     long sharing = 0, pairs = 0;
 };
+} // namespace
 
-StampFigures stampFigures(const Run& run)
+static StampFigures prv_stampFigures(const Run& run)
 {
     StampFigures figures;
     for (long k = 0; k < run.rowsSent; ++k)
@@ -377,7 +385,7 @@ StampFigures stampFigures(const Run& run)
     return figures;
 }
 
-void report(const Run& run)
+static void prv_report(const Run& run)
 {
     std::printf("%.0f B/s%s, recording %s: device %.2f s for %ld rows in %ld writes, %zu bytes (%.0f rows/s, "
                 "%.0f B/s: %.1f %% of its pace)\n",
@@ -386,11 +394,11 @@ void report(const Run& run)
                 static_cast<double>(run.rowsSent) / run.deviceSeconds,
                 static_cast<double>(run.bytesSent) / run.deviceSeconds,
                 100.0 * static_cast<double>(run.bytesSent) / run.deviceSeconds / run.bytesPerSecond);
-    const StampFigures stamps = stampFigures(run);
+    const StampFigures stamps = prv_stampFigures(run);
     std::printf("  stamp minus write time over %zu rows: median %.3f ms, p99 %.3f ms, max %.3f ms (min %.3f "
                 "ms); %.1f %% of rows stamped less than 0.1 ms after the row before\n",
-                stamps.errors.size(), percentile(stamps.errors, 0.5), percentile(stamps.errors, 0.99),
-                percentile(stamps.errors, 1.0), percentile(stamps.errors, 0.0),
+                stamps.errors.size(), prv_percentile(stamps.errors, 0.5), prv_percentile(stamps.errors, 0.99),
+                prv_percentile(stamps.errors, 1.0), prv_percentile(stamps.errors, 0.0),
                 stamps.pairs == 0
                     ? 0.0
                     : 100.0 * static_cast<double>(stamps.sharing) / static_cast<double>(stamps.pairs));
@@ -403,8 +411,8 @@ void report(const Run& run)
             "  csv: %ld rows recorded (recorder count %zu), %ld missing or out of order, %ld joined\n",
             run.recorded, run.recorderCount, run.csvMissingOrOutOfOrder, run.csvJoined);
     std::printf("  frame's wait for the store over %zu copies: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
-                run.waits.size(), percentile(run.waits, 0.5), percentile(run.waits, 0.99),
-                percentile(run.waits, 1.0));
+                run.waits.size(), prv_percentile(run.waits, 0.5), prv_percentile(run.waits, 0.99),
+                prv_percentile(run.waits, 1.0));
     std::printf("  reader thread: %.2f %% of one core\n", 100.0 * run.readerCpuShare);
     std::printf("  %s\n",
                 run.complete()
@@ -412,8 +420,6 @@ void report(const Run& run)
                                      : "every row stored in order, none joined, none lost")
                     : "ROWS LOST OR DAMAGED");
 }
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -440,12 +446,12 @@ int main(int argc, char** argv)
             run.bytesPerSecond = std::abs(rate);
             run.trickle = rate < 0;
             run.recording = recording;
-            if (!runOnce(durationSeconds, run, directory))
+            if (!prv_runOnce(durationSeconds, run, directory))
             {
                 writeLine(std::cerr, "readerEndToEndBench: the run could not be set up");
                 return 1;
             }
-            report(run);
+            prv_report(run);
             std::fflush(stdout);
             complete = complete && run.complete();
         }

@@ -8,7 +8,7 @@
 #include <string>
 
 // About 1 MB of rows such as "\n1234.567,-89.012,0.4567\r" with varied digits.
-static std::string threeChannelRows()
+static std::string prv_threeChannelRows()
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> value(-5000.0, 5000.0);
@@ -25,7 +25,7 @@ static std::string threeChannelRows()
 
 static void BM_RowParserThreeChannels(benchmark::State& state)
 {
-    const std::string text = threeChannelRows();
+    const std::string text = prv_threeChannelRows();
     RowParser parser;
     size_t rows = 0;
     float sink = 0;

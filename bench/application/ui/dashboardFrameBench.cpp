@@ -203,9 +203,9 @@ static void prv_dashboardFrame(benchmark::State& state, bool streaming)
                         v = (float)(seed >> 8) / (float)(1u << 23) - 1.0f;
                     }
                     time += 0.01f;
-                    prv_appendRow(row, time);
+                    appendRow(row, time);
                 }
-                prv_trimToHistoryLength();
+                trimToHistoryLength();
             }
             Frame(false);
         }

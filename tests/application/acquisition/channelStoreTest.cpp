@@ -91,9 +91,9 @@ TEST_F(ChannelStore, OneTrimAfterManyAppendsKeepsTheNewestRows)
     for (int k = 1; k <= 250; ++k)
     {
         std::fill(row.begin(), row.end(), static_cast<float>(k));
-        prv_appendRow(row, static_cast<float>(k));
+        appendRow(row, static_cast<float>(k));
     }
-    prv_trimToHistoryLength();
+    trimToHistoryLength();
     expectRows(151, 250);
 }
 
