@@ -29,7 +29,6 @@ namespace ImPlot
 
 namespace
 {
-
 // The points of a line that fall into one pixel column: the first and the last, where the lowest and the
 // highest value first occur, and how far the line travels up and down inside the column.
 // Values are compared in plot units (the pixel mapping is monotonic), and only kept points are converted to
@@ -183,20 +182,21 @@ struct LineQuads
 // to 3,980 pixels wide; wider ones draw what fits.
 const int kExactPoints = 4000;
 const float kExactPerColumn = 1.2f;
+} // namespace
 
 // The points that follow point i in its column, taken in one tight loop where the line is two contiguous
 // float arrays (the program's case): a point whose x lies between two bounds that both fall into the column
 // falls into it too, since the column of x never decreases with x, so no point's column is computed. The
 // first point outside the bounds, or not finite, is left to the caller's loop. Returns the last point taken.
 template <bool kFit, class TGetter, class TColumn>
-int ColumnRest(const TGetter&, const TColumn&, int, double, int i, ColumnRun&, double&, double&)
+static int prv_columnRest(const TGetter&, const TColumn&, int, double, int i, ColumnRun&, double&, double&)
 {
     return i;
 }
 
 template <bool kFit, class TColumn>
-int ColumnRest(const GetterXY<IndexerLin<float>, IndexerLin<float>>& getter, const TColumn& column, int col,
-               double edge, int i, ColumnRun& run, double& x_min, double& x_max)
+static int prv_columnRest(const GetterXY<IndexerLin<float>, IndexerLin<float>>& getter, const TColumn& column,
+                          int col, double edge, int i, ColumnRun& run, double& x_min, double& x_max)
 {
     const float* xs = getter.IndxerX.Data;
     const float* ys = getter.IndxerY.Data;
@@ -229,7 +229,7 @@ int ColumnRest(const GetterXY<IndexerLin<float>, IndexerLin<float>>& getter, con
 // This loop is the layer's per-point cost: it touches each point once and converts only kept points to
 // pixels.
 template <bool kFit, class TGetter>
-void ReduceLine(const TGetter& getter, bool skip_nan, LineExtent& extent, LineQuads& quads)
+static void prv_reduceLine(const TGetter& getter, bool skip_nan, LineExtent& extent, LineQuads& quads)
 {
     const ImPlotPlot& plot = *GetCurrentPlot();
     const Transformer2 transform;
@@ -293,8 +293,8 @@ void ReduceLine(const TGetter& getter, bool skip_nan, LineExtent& extent, LineQu
             run.Start(col, i, p.y);
             open = true;
             if (dense)
-                i = ColumnRest<kFit>(getter, column, col, ((double)(col + 1) - offset) / scale, i, run, x_min,
-                                     x_max);
+                i = prv_columnRest<kFit>(getter, column, col, ((double)(col + 1) - offset) / scale, i, run,
+                                         x_min, x_max);
         }
     }
     if (open)
@@ -309,8 +309,8 @@ void ReduceLine(const TGetter& getter, bool skip_nan, LineExtent& extent, LineQu
 }
 
 // Draws the quads that reach into the cull rectangle, as many as the window's draw list has room for.
-void WriteLineQuads(ImDrawList& dl, const ImRect& cull_rect, const ImVector<ImPlotLineQuad>& quads, ImU32 col,
-                    float weight)
+static void prv_writeLineQuads(ImDrawList& dl, const ImRect& cull_rect, const ImVector<ImPlotLineQuad>& quads,
+                               ImU32 col, float weight)
 {
     float half = 0.5f;
     ImVec2 uv0, uv1;
@@ -351,6 +351,9 @@ void WriteLineQuads(ImDrawList& dl, const ImRect& cull_rect, const ImVector<ImPl
     }
 }
 
+namespace
+{
+
 //-----------------------------------------------------------------------------
 // [SECTION] PlotLine
 //-----------------------------------------------------------------------------
@@ -377,11 +380,11 @@ template <class TGetter> void PlotLineEx(const char* label_id, const TGetter& ge
         const bool skip_nan = (flags & ImPlotLineFlags_SkipNaN) != 0;
         LineQuads quads(gp.LineQuads, s.LineWeight, y_axis.ScaleToPixel);
         if (fit)
-            ReduceLine<true>(getter, skip_nan, extent, quads);
+            prv_reduceLine<true>(getter, skip_nan, extent, quads);
         else
-            ReduceLine<false>(getter, skip_nan, extent, quads);
-        WriteLineQuads(*ImGui::GetWindowDrawList(), plot.PlotRect, gp.LineQuads,
-                       ImGui::GetColorU32(s.Colors[ImPlotCol_Line]), s.LineWeight);
+            prv_reduceLine<false>(getter, skip_nan, extent, quads);
+        prv_writeLineQuads(*ImGui::GetWindowDrawList(), plot.PlotRect, gp.LineQuads,
+                           ImGui::GetColorU32(s.Colors[ImPlotCol_Line]), s.LineWeight);
         if (fit)
             extent.ExtendAxes(x_axis, y_axis);
     }

@@ -50,7 +50,6 @@ using namespace std::chrono_literals;
 
 namespace
 {
-
 // Widget positions in the window (see the file comment).
 struct Point
 {
@@ -85,9 +84,10 @@ constexpr int kValueLineFrames = 20;
 constexpr int kRecordedRows = 200;
 // The ramp channel rises by 20 per second, so by this much from one row to the next.
 constexpr double kRampStep = 20.0 / kRowsPerSecond;
+} // namespace
 
 // True when `text` is a decimal number in fixed notation with exactly `decimals` digits after the point.
-bool isFixed(const std::string& text, std::size_t decimals)
+static bool prv_isFixed(const std::string& text, std::size_t decimals)
 {
     const std::size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
     const std::size_t point = text.find('.');
@@ -99,7 +99,7 @@ bool isFixed(const std::string& text, std::size_t decimals)
     return true;
 }
 
-std::vector<std::string> split(const std::string& text, char separator)
+static std::vector<std::string> prv_split(const std::string& text, char separator)
 {
     std::vector<std::string> parts(1);
     for (char c : text)
@@ -112,6 +112,9 @@ std::vector<std::string> split(const std::string& text, char separator)
     return parts;
 }
 
+namespace
+{
+
 template <typename Condition> bool waitUntil(Condition condition, std::chrono::milliseconds timeout)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
@@ -123,12 +126,13 @@ template <typename Condition> bool waitUntil(Condition condition, std::chrono::m
     }
     return condition();
 }
+} // namespace
 
 // Replaces /dev, for this process and its children, with a tmpfs that holds only what the program, the
 // device tool and the helpers need: the null and random devices, the pseudo-terminals and shared
 // memory. Nothing there is named tty*, so the port list shows only the virtual
 // device. False when the machine does not allow it.
-bool usePrivateDev(const fs::path& scratch)
+static bool prv_usePrivateDev(const fs::path& scratch)
 {
     if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return false;
@@ -169,6 +173,9 @@ bool usePrivateDev(const fs::path& scratch)
     fs::create_symlink("/proc/self/fd/2", "/dev/stderr");
     return true;
 }
+
+namespace
+{
 
 // A child process with its standard output and error in files.
 class ChildProcess
@@ -248,7 +255,7 @@ protected:
         scratchDir = std::make_unique<testsupport::TempDirectory>("velkor-e2e");
         scratch = scratchDir->path();
         ASSERT_FALSE(scratch.empty());
-        if (!usePrivateDev(scratch))
+        if (!prv_usePrivateDev(scratch))
             GTEST_SKIP() << "this machine allows no private /dev (mount namespace)";
         ASSERT_TRUE(startPrivateDisplay()) << "could not start Xvfb";
         // The program's window may go away between two requests (that is what closing it does); an X error
@@ -542,9 +549,9 @@ TEST_F(ProgramEndToEndTest, RecordsWatchesSendsAndClosesLikeAUser)
     while (std::getline(logLines, line))
     {
         // A value line: each channel's newest value with four decimals, followed by a space.
-        const std::vector<std::string> values = split(line, ' ');
+        const std::vector<std::string> values = prv_split(line, ' ');
         valueLines +=
-            values.size() == 3 && isFixed(values[0], 4) && isFixed(values[1], 4) && values[2].empty();
+            values.size() == 3 && prv_isFixed(values[0], 4) && prv_isFixed(values[1], 4) && values[2].empty();
     }
     EXPECT_GE(valueLines, kValueLineFrames) << "the terminal's value lines, two values each:\n"
                                             << log.substr(0, 400);
@@ -577,9 +584,9 @@ TEST_F(ProgramEndToEndTest, RecordsWatchesSendsAndClosesLikeAUser)
     int missing = 0;
     while (std::getline(csv, line))
     {
-        const std::vector<std::string> fields = split(line, ',');
-        ASSERT_TRUE(fields.size() == 3 && isFixed(fields[0], 6) && isFixed(fields[1], 6) &&
-                    isFixed(fields[2], 6))
+        const std::vector<std::string> fields = prv_split(line, ',');
+        ASSERT_TRUE(fields.size() == 3 && prv_isFixed(fields[0], 6) && prv_isFixed(fields[1], 6) &&
+                    prv_isFixed(fields[2], 6))
             << "row " << rows + 1 << ": " << line;
         const double time = std::stod(fields[0]);
         const double sine = std::stod(fields[1]);

@@ -32,7 +32,6 @@
 
 namespace
 {
-
 const char* const kLiveView = "\xef\x88\x81 Live View";
 const char* const kWindows[] = {kLiveView,
                                 "Channel 1 - Individual View",
@@ -45,9 +44,10 @@ const char* const kCounterNames[] = {"vtx_live_view", "vtx_channel_1",  "vtx_cha
 
 ImVec2 mouse(-FLT_MAX, -FLT_MAX);
 bool leftDown = false;
+} // namespace
 
 // A place laid out for a 1920 x 1080 interface, scaled to the display.
-void Place(const char* name, ImVec2 pos, ImVec2 size)
+static void prv_place(const char* name, ImVec2 pos, ImVec2 size)
 {
     if (ImGui::FindWindowByName(name) != nullptr)
     {
@@ -57,7 +57,7 @@ void Place(const char* name, ImVec2 pos, ImVec2 size)
     }
 }
 
-void Frame(bool settings)
+static void prv_frame(bool settings)
 {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = mouse;
@@ -71,18 +71,18 @@ void Frame(bool settings)
         viewerSettings();
         ImGui::End();
     }
-    Place(kLiveView, ImVec2(0, 0), ImVec2(760, 540));
-    Place("Channel 1 - Individual View", ImVec2(760, 0), ImVec2(380, 270));
-    Place("Channel 2 - Individual View", ImVec2(1140, 0), ImVec2(380, 270));
-    Place("Channel 3 - Individual View", ImVec2(760, 270), ImVec2(380, 270));
-    Place("Channel Statistics", ImVec2(0, 560), ImVec2(980, 300));
-    Place("Serial Terminal", ImVec2(990, 560), ImVec2(530, 500));
+    prv_place(kLiveView, ImVec2(0, 0), ImVec2(760, 540));
+    prv_place("Channel 1 - Individual View", ImVec2(760, 0), ImVec2(380, 270));
+    prv_place("Channel 2 - Individual View", ImVec2(1140, 0), ImVec2(380, 270));
+    prv_place("Channel 3 - Individual View", ImVec2(760, 270), ImVec2(380, 270));
+    prv_place("Channel Statistics", ImVec2(0, 560), ImVec2(980, 300));
+    prv_place("Serial Terminal", ImVec2(990, 560), ImVec2(530, 500));
     plot();
     ImGui::Render();
 }
 
 // Vertices of a window's draw list and of its child windows (a scrolling table is one), -1 when not shown.
-double VerticesOf(const char* name)
+static double prv_verticesOf(const char* name)
 {
     ImGuiWindow* window = ImGui::FindWindowByName(name);
     if (window == nullptr || !window->Active)
@@ -94,50 +94,48 @@ double VerticesOf(const char* name)
     return vertices;
 }
 
-void Toggle(const char* label)
+static void prv_toggle(const char* label)
 {
     ImGui::ActivateItem(ImHashStr(label, 0, ImGui::FindWindowByName("Settings")->ID));
-    Frame(true);
+    prv_frame(true);
 }
 
 // Every view on: the three windows, statistics, dual cursors with dots. The settings outlive a run, so each
 // switch is only flipped when it is off.
-void SwitchEverythingOn()
+static void prv_switchEverythingOn()
 {
-    Frame(true);
+    prv_frame(true);
     std::vector<bool> visible;
     getChannelVisibility(visible);
     for (int i = 0; i < 3; ++i)
         if (!visible[(size_t)i])
-            Toggle(("Show Individual Plot##Visible" + std::to_string(i)).c_str());
+            prv_toggle(("Show Individual Plot##Visible" + std::to_string(i)).c_str());
     if (!isChannelStatisticsEnabled())
-        Toggle("Show Channel Statistics");
+        prv_toggle("Show Channel Statistics");
     bool on = false, dual = false, dots = false;
     getCursorSettings(on, dual, dots);
     if (!on)
-        Toggle("Enable Cursors");
+        prv_toggle("Enable Cursors");
     if (!dots)
-        Toggle("Show Intersection Dots");
+        prv_toggle("Show Intersection Dots");
     if (!dual)
     {
-        Toggle("Cursor Mode"); // opens the list
+        prv_toggle("Cursor Mode"); // opens the list
         const int index = 1;
         const ImGuiID row = ImHashData(&index, sizeof(index), ImGui::FindWindowByName("##Combo_00")->ID);
         ImGui::ActivateItem(ImHashStr("Dual Cursors", 0, row));
-        Frame(true);
+        prv_frame(true);
     }
 }
 
-void Click(ImVec2 at)
+static void prv_click(ImVec2 at)
 {
     mouse = at;
     leftDown = true;
-    Frame(false);
+    prv_frame(false);
     leftDown = false;
-    Frame(false);
+    prv_frame(false);
 }
-
-} // namespace
 
 static void prv_dashboardFrame(benchmark::State& state, bool streaming)
 {
@@ -166,9 +164,9 @@ static void prv_dashboardFrame(benchmark::State& state, bool streaming)
         }
         testsupport::setStore(channels, times);
     }
-    SwitchEverythingOn();
+    prv_switchEverythingOn();
     for (int i = 0; i < 3; ++i)
-        Frame(false);
+        prv_frame(false);
     // Both cursors placed in the combined plot, a third and two thirds along; the mouse then rests on
     // cursor 1.
     const ImPlotPlot* combined = ImPlot::GetCurrentContext()->Plots.GetByKey(
@@ -176,10 +174,10 @@ static void prv_dashboardFrame(benchmark::State& state, bool streaming)
     const float y = combined->PlotRect.GetCenter().y + 60.0f;
     const float x1 = combined->PlotRect.Min.x + combined->PlotRect.GetWidth() / 3.0f;
     const float x2 = combined->PlotRect.Min.x + combined->PlotRect.GetWidth() * 2.0f / 3.0f;
-    Click(ImVec2(x1, y));
-    Click(ImVec2(x2, y));
+    prv_click(ImVec2(x1, y));
+    prv_click(ImVec2(x2, y));
     mouse = ImVec2(x1, y);
-    Frame(false);
+    prv_frame(false);
 
     if (streaming)
     {
@@ -207,18 +205,18 @@ static void prv_dashboardFrame(benchmark::State& state, bool streaming)
                 }
                 trimToHistoryLength();
             }
-            Frame(false);
+            prv_frame(false);
         }
         setViewerDataSize(history);
     }
     else
     {
         for (auto _ : state)
-            Frame(false);
+            prv_frame(false);
     }
 
     for (int k = 0; k < 6; ++k)
-        state.counters[kCounterNames[k]] = VerticesOf(kWindows[k]);
+        state.counters[kCounterNames[k]] = prv_verticesOf(kWindows[k]);
     state.counters["vtx_total"] = (double)ImGui::GetDrawData()->TotalVtxCount;
     state.counters["rows"] = rows;
 

@@ -16,13 +16,13 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
-
-void touch(const fs::path& path)
+static void prv_touch(const fs::path& path)
 {
     std::ofstream(path) << "x";
 }
+
+namespace
+{
 
 class FileBrowserTest : public ::testing::Test
 {
@@ -72,7 +72,7 @@ TEST_F(FileBrowserTest, ListsFoldersFirstThenTheFilesThatPassTheFilterIgnoringCa
     for (const char* folder : {"beta", "Alpha"})
         fs::create_directory(dir / folder);
     for (const char* file : {"b.obj", "A.OBJ", "c.txt", "d.Obj", "obj", "noext", "e.obj.bak"})
-        touch(dir / file);
+        prv_touch(dir / file);
     browser.SetFileFilters({".obj"});
     open(dir);
 
@@ -92,7 +92,7 @@ TEST_F(FileBrowserTest, ListsFoldersFirstThenTheFilesThatPassTheFilterIgnoringCa
 TEST_F(FileBrowserTest, DoubleClicksEnterFoldersAndThePathBarGoesBackUp)
 {
     fs::create_directories(root / "models" / "imu" / "deep");
-    touch(root / "models" / "imu" / "board.obj");
+    prv_touch(root / "models" / "imu" / "board.obj");
     open(root / "models");
 
     doubleClick("[D] imu");
@@ -113,8 +113,8 @@ TEST_F(FileBrowserTest, DoubleClicksEnterFoldersAndThePathBarGoesBackUp)
 
 TEST_F(FileBrowserTest, ConfirmingAFileSelectsItAndClosesCancellingSelectsNothing)
 {
-    touch(root / "models" / "part.obj");
-    touch(root / "models" / "other.obj");
+    prv_touch(root / "models" / "part.obj");
+    prv_touch(root / "models" / "other.obj");
 
     // Click then " ok ".
     open(root / "models");
@@ -222,7 +222,7 @@ TEST_F(FileBrowserTest, NamesWithHashesAreShownWholeAndPickedApart)
     const fs::path dir = root / "models";
     fs::create_directories(dir / "f##g" / "inner");
     for (const char* file : {"a##b.obj", "x##1.obj", "x##2.obj", "y###z.obj"})
-        touch(dir / file);
+        prv_touch(dir / file);
     open(dir);
     EXPECT_EQ(rows(), (std::vector<std::string>{"..", "[D] f##g", "[F] a##b.obj", "[F] x##1.obj", "[F] x##2.obj",
                                                 "[F] y###z.obj"}));
@@ -312,9 +312,9 @@ TEST_F(FileBrowserTest, AFolderThatCannotBeListedShowsWhyAndOddEntriesAreListed)
 {
     const fs::path dir = root / "models";
     fs::create_symlink(dir / "nowhere.obj", dir / "broken.obj");
-    touch(dir / "caf\xe9.obj"); // Latin-1, not UTF-8
-    touch(dir / "line\nbreak.obj"); // on one row like any other
-    touch(dir / "ok.obj");
+    prv_touch(dir / "caf\xe9.obj");     // Latin-1, not UTF-8
+    prv_touch(dir / "line\nbreak.obj"); // on one row like any other
+    prv_touch(dir / "ok.obj");
     browser.SetFileFilters({".obj"});
     open(dir);
     EXPECT_EQ(rows(), (std::vector<std::string>{"..", "[F] broken.obj", "[F] caf?.obj", "[F] line?break.obj",
@@ -339,7 +339,7 @@ TEST_F(FileBrowserTest, AFolderThatCannotBeListedShowsWhyAndOddEntriesAreListed)
     }
 
     // A path that is no folder is refused and the dialog stays where it is.
-    touch(root / "plain.obj");
+    prv_touch(root / "plain.obj");
     EXPECT_FALSE(browser.SetPwd(root / "plain.obj"));
     EXPECT_FALSE(browser.SetPwd(root / "missing"));
     EXPECT_EQ(browser.GetPwd(), root);
@@ -352,7 +352,7 @@ TEST_F(FileBrowserTest, TenThousandEntriesDrawOnlyTheRowsInViewAndScrollToTheLas
     {
         char name[32];
         std::snprintf(name, sizeof(name), "f%05d.obj", i);
-        touch(dir / name);
+        prv_touch(dir / name);
     }
     open(dir);
     const std::vector<std::string> first = rows();

@@ -120,8 +120,9 @@ protected:
         return ImGui::GetCurrentContext()->HoveredWindow;
     }
 };
+} // namespace
 
-void expectRect(ImGuiWindow* w, ImVec2 pos, ImVec2 size)
+static void prv_expectRect(ImGuiWindow* w, ImVec2 pos, ImVec2 size)
 {
     ASSERT_NE(w, nullptr);
     EXPECT_FLOAT_EQ(w->Pos.x, pos.x);
@@ -130,13 +131,16 @@ void expectRect(ImGuiWindow* w, ImVec2 pos, ImVec2 size)
     EXPECT_FLOAT_EQ(w->SizeFull.y, size.y);
 }
 
+namespace
+{
+
 TEST_F(DockTest, FirstUseFillsTheDockRectangleFromTheFirstFrame)
 {
     auto views = view("Terminal");
     frame(views);
-    expectRect(window("Terminal"), ImVec2(0, 20), ImVec2(800, 580));
+    prv_expectRect(window("Terminal"), ImVec2(0, 20), ImVec2(800, 580));
     frames(3, views);
-    expectRect(window("Terminal"), ImVec2(0, 20), ImVec2(800, 580));
+    prv_expectRect(window("Terminal"), ImVec2(0, 20), ImVec2(800, 580));
 }
 
 TEST_F(DockTest, AFirstUseSizeGivenAfterTheRequestDoesNotKeepTheWindowOutOfTheDock)
@@ -150,10 +154,10 @@ TEST_F(DockTest, AFirstUseSizeGivenAfterTheRequestDoesNotKeepTheWindowOutOfTheDo
         ImGui::End();
     };
     frames(2, views);
-    expectRect(window("Settings"), ImVec2(0, 20), ImVec2(800, 580));
+    prv_expectRect(window("Settings"), ImVec2(0, 20), ImVec2(800, 580));
     resizeDisplay(ImVec2(1000, 700));
     frame(views);
-    expectRect(window("Settings"), ImVec2(0, 20), ImVec2(1000, 680));
+    prv_expectRect(window("Settings"), ImVec2(0, 20), ImVec2(1000, 680));
 }
 
 TEST_F(DockTest, ASavedPlaceWinsOverTheFirstUseRequest)
@@ -162,10 +166,10 @@ TEST_F(DockTest, ASavedPlaceWinsOverTheFirstUseRequest)
     ImGui::LoadIniSettingsFromMemory(saved);
     auto views = view("Terminal");
     frames(2, views);
-    expectRect(window("Terminal"), ImVec2(100, 120), ImVec2(300, 200));
+    prv_expectRect(window("Terminal"), ImVec2(100, 120), ImVec2(300, 200));
     resizeDisplay(ImVec2(1000, 700));
     frames(2, views);
-    expectRect(window("Terminal"), ImVec2(100, 120), ImVec2(300, 200));
+    prv_expectRect(window("Terminal"), ImVec2(100, 120), ImVec2(300, 200));
     EXPECT_EQ(ini().find("[DockedWindow]"), std::string::npos);
 }
 
@@ -175,10 +179,10 @@ TEST_F(DockTest, ADockedWindowFollowsAResizeInTheSameFrame)
     frames(2, views);
     resizeDisplay(ImVec2(1024, 720));
     frame(views);
-    expectRect(window("Terminal"), ImVec2(0, 20), ImVec2(1024, 700));
+    prv_expectRect(window("Terminal"), ImVec2(0, 20), ImVec2(1024, 700));
     resizeDisplay(ImVec2(640, 480));
     frame(views);
-    expectRect(window("Terminal"), ImVec2(0, 20), ImVec2(640, 460));
+    prv_expectRect(window("Terminal"), ImVec2(0, 20), ImVec2(640, 460));
 
     // A dock space smaller than a window may be: the library keeps its minimum size, and the window
     // stays docked.
@@ -188,7 +192,7 @@ TEST_F(DockTest, ADockedWindowFollowsAResizeInTheSameFrame)
     dockSize = ImVec2(0, 0);
     resizeDisplay(ImVec2(900, 650));
     frame(views);
-    expectRect(window("Terminal"), ImVec2(0, 20), ImVec2(900, 630));
+    prv_expectRect(window("Terminal"), ImVec2(0, 20), ImVec2(900, 630));
 }
 
 TEST_F(DockTest, DockIdZeroFloatsAtItsFirstUseSize)
@@ -208,7 +212,7 @@ TEST_F(DockTest, DockIdZeroFloatsAtItsFirstUseSize)
     ImVec2 pos = w->Pos;
     resizeDisplay(ImVec2(1000, 700));
     frames(2, views);
-    expectRect(w, pos, ImVec2(400, 300));
+    prv_expectRect(w, pos, ImVec2(400, 300));
 }
 
 // What the user does with the mouse on a docked window, and whether it is still docked afterwards.
@@ -242,12 +246,12 @@ TEST_P(DockGestureTest, MovingOrResizingUndocksAndAClickDoesNot)
     frames(2, views);
     if (g.staysDocked)
     {
-        expectRect(w, ImVec2(0, 20), ImVec2(1000, 680));
+        prv_expectRect(w, ImVec2(0, 20), ImVec2(1000, 680));
         EXPECT_NE(ini().find("[DockedWindow][Terminal]"), std::string::npos);
     }
     else
     {
-        expectRect(w, pos, size); // floats where the user left it
+        prv_expectRect(w, pos, size); // floats where the user left it
         EXPECT_EQ(ini().find("[DockedWindow][Terminal]"), std::string::npos);
     }
 }
@@ -269,8 +273,8 @@ TEST_F(DockTest, TwoDockedWindowsBecomeTabsAndTheChosenTabComesToTheFront)
     frames(3, views);
     // Both fill the dock rectangle; their title bars lie under the strip.
     const float strip = ImGui::GetFrameHeight();
-    expectRect(window("Alpha"), ImVec2(0, 20), ImVec2(800, 580));
-    expectRect(window("Beta"), ImVec2(0, 20), ImVec2(800, 580));
+    prv_expectRect(window("Alpha"), ImVec2(0, 20), ImVec2(800, 580));
+    prv_expectRect(window("Beta"), ImVec2(0, 20), ImVec2(800, 580));
     ImVec2 inside(400, 300);
     EXPECT_EQ(hoveredAt(inside, views), window("Beta")); // begun last, in front
 
@@ -285,16 +289,17 @@ TEST_F(DockTest, TwoDockedWindowsBecomeTabsAndTheChosenTabComesToTheFront)
     // Dragging a tab away floats its window and leaves the other alone in the dock space, with its tab.
     drag(ImVec2(alphaTab + 5, 20 + strip / 2), ImVec2(alphaTab + 105, 20 + strip / 2 + 100), views);
     frames(2, views);
-    expectRect(window("Alpha"), ImVec2(0, 20), ImVec2(800, 580));
+    prv_expectRect(window("Alpha"), ImVec2(0, 20), ImVec2(800, 580));
     EXPECT_GT(window("Beta")->Pos.y, 100);
     EXPECT_EQ(ini().find("[DockedWindow][Beta]"), std::string::npos);
     EXPECT_EQ(hoveredAt(ImVec2(5, 20 + strip / 2), views), window("Host")) << "Alpha's tab";
 }
+} // namespace
 
 // What reaches the screen of a window's drawing in one colour: its triangles that overlap their command's
 // clip rectangle with some area. A shape drawn right up to the clip edge overlaps it by nothing here and by
 // a sliver where the antialiasing's last bits differ, hence the margin.
-int visibleVertices(ImGuiWindow* w, ImU32 colour)
+static int prv_visibleVertices(ImGuiWindow* w, ImU32 colour)
 {
     int count = 0;
     const ImDrawList& dl = *w->DrawList;
@@ -318,6 +323,9 @@ int visibleVertices(ImGuiWindow* w, ImU32 colour)
     return count;
 }
 
+namespace
+{
+
 TEST_F(DockTest, ADockedWindowHasNoTitleBarOfItsOwnAndAFloatingOneHas)
 {
     const ImU32 titleBar = IM_COL32(255, 0, 255, 255);
@@ -329,10 +337,10 @@ TEST_F(DockTest, ADockedWindowHasNoTitleBarOfItsOwnAndAFloatingOneHas)
         view("Floating", false)();
     };
     frames(3, views);
-    EXPECT_EQ(visibleVertices(window("Docked"), titleBar), 0);
-    EXPECT_GT(visibleVertices(window("Floating"), titleBar), 0);
+    EXPECT_EQ(prv_visibleVertices(window("Docked"), titleBar), 0);
+    EXPECT_GT(prv_visibleVertices(window("Floating"), titleBar), 0);
     // The strip is there instead, on the title bar colour.
-    EXPECT_GT(visibleVertices(window("Host"), titleBar), 0);
+    EXPECT_GT(prv_visibleVertices(window("Host"), titleBar), 0);
 }
 
 struct StripTheme
@@ -354,12 +362,13 @@ TEST_P(DockStripThemeTest, TheStripIsDrawnInTheThemesColours)
     const ImGuiStyle& style = ImGui::GetStyle();
     ImGuiWindow* host = window("Host");
     const bool focused = ImGui::GetCurrentContext()->NavWindow == window("Terminal");
-    EXPECT_GT(visibleVertices(host, ImGui::GetColorU32(focused ? style.Colors[ImGuiCol_TitleBgActive]
-                                                               : style.Colors[ImGuiCol_TitleBg])),
+    EXPECT_GT(prv_visibleVertices(host, ImGui::GetColorU32(focused ? style.Colors[ImGuiCol_TitleBgActive]
+                                                                   : style.Colors[ImGuiCol_TitleBg])),
               0);
-    EXPECT_GT(visibleVertices(host, ImGui::GetColorU32(focused ? style.Colors[ImGuiCol_TabActive]
-                                                               : style.Colors[ImGuiCol_TabUnfocusedActive])),
-              0);
+    EXPECT_GT(
+        prv_visibleVertices(host, ImGui::GetColorU32(focused ? style.Colors[ImGuiCol_TabActive]
+                                                             : style.Colors[ImGuiCol_TabUnfocusedActive])),
+        0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, DockStripThemeTest,
@@ -379,10 +388,10 @@ TEST_F(DockTest, TheStripIsThereInTheFirstFrameTheDockedWindowsAreShownAgain)
     };
     frames(3, views);
     frames(3, [] {}); // another screen, without the docked windows
-    EXPECT_EQ(visibleVertices(window("Host"), strip), 0);
+    EXPECT_EQ(prv_visibleVertices(window("Host"), strip), 0);
     frame(views);
-    EXPECT_GT(visibleVertices(window("Host"), strip), 0);
-    expectRect(window("Alpha"), ImVec2(0, 20), ImVec2(800, 580));
+    EXPECT_GT(prv_visibleVertices(window("Host"), strip), 0);
+    prv_expectRect(window("Alpha"), ImVec2(0, 20), ImVec2(800, 580));
 }
 
 TEST_F(DockTest, TheDockingColoursBelongToTheirContext)
@@ -476,7 +485,7 @@ TEST_F(DockIniTest, TheDockedStateSurvivesARestartThroughImguiIni)
     // rectangle); the floating window keeps its saved place.
     createContext(iniPath.c_str(), ImVec2(1000, 700));
     frames(2, views);
-    expectRect(window("Terminal"), ImVec2(0, 20), ImVec2(1000, 680));
+    prv_expectRect(window("Terminal"), ImVec2(0, 20), ImVec2(1000, 680));
     EXPECT_FLOAT_EQ(window("Scope")->Pos.x, scopePos.x);
     EXPECT_FLOAT_EQ(window("Scope")->Pos.y, scopePos.y);
 

@@ -10,7 +10,6 @@
 
 namespace
 {
-
 const ImPlotAxisFlags kFit = ImPlotAxisFlags_AutoFit;
 
 struct Series
@@ -22,13 +21,12 @@ struct Series
         ImPlot::PlotLine(label, xs.data(), ys.data(), (int)xs.size(), flags);
     }
 };
+} // namespace
 
-ImU32 Rgb(int r, int g, int b)
+static ImU32 prv_rgb(int r, int g, int b)
 {
     return IM_COL32(r, g, b, 255);
 }
-
-} // namespace
 
 //-----------------------------------------------------------------------------
 // Axes: conversions, fitting
@@ -308,13 +306,13 @@ TEST_F(HeadlessPlot, PushedColourWinsAndNewItemsTakeTheNextColormapColour)
     };
     ImU32 line = 0, first = 0, second = 0;
     frame(&line, &first, &second);
-    EXPECT_EQ(line, Rgb(255, 0, 0));
-    EXPECT_EQ(first, Rgb(76, 114, 176)) << "the pushed colour does not use up a colormap colour";
-    EXPECT_EQ(second, Rgb(221, 132, 82));
+    EXPECT_EQ(line, prv_rgb(255, 0, 0));
+    EXPECT_EQ(first, prv_rgb(76, 114, 176)) << "the pushed colour does not use up a colormap colour";
+    EXPECT_EQ(second, prv_rgb(221, 132, 82));
     // Items keep their colours on later frames.
     frame(&line, &first, &second);
-    EXPECT_EQ(first, Rgb(76, 114, 176));
-    EXPECT_EQ(second, Rgb(221, 132, 82));
+    EXPECT_EQ(first, prv_rgb(76, 114, 176));
+    EXPECT_EQ(second, prv_rgb(221, 132, 82));
 }
 
 TEST_F(HeadlessPlot, LegendClickHidesAnItemFromDrawingAndFitting)
@@ -636,21 +634,22 @@ namespace
 {
 int gCountedAllocations = 0;
 bool gCounting = false;
-void* CountingAlloc(size_t size, void*)
+} // namespace
+
+static void* prv_countingAlloc(size_t size, void*)
 {
     if (gCounting)
         ++gCountedAllocations;
     return malloc(size);
 }
-void CountingFree(void* ptr, void*)
+static void prv_countingFree(void* ptr, void*)
 {
     free(ptr);
 }
-} // namespace
 
 TEST_F(HeadlessPlot, WarmPlotFrameAllocatesNothing)
 {
-    ImGui::SetAllocatorFunctions(CountingAlloc, CountingFree);
+    ImGui::SetAllocatorFunctions(prv_countingAlloc, prv_countingFree);
     const int n = 10000;
     std::vector<float> xs(n), ys(n);
     for (int i = 0; i < n; ++i)

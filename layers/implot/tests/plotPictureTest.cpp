@@ -22,7 +22,6 @@
 
 namespace
 {
-
 using testsupport::Rgba;
 
 const int kWidth = 800;
@@ -44,41 +43,42 @@ template <class F> Series prv_sample(int n, F value)
     }
     return s;
 }
+} // namespace
 
-Series prv_noise(int n)
+static Series prv_noise(int n)
 {
     std::mt19937 generator(7u);
     std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
     return prv_sample(n, [&](int) { return noise(generator); });
 }
 
-Series prv_alternating(int n)
+static Series prv_alternating(int n)
 {
     return prv_sample(n, [](int i) { return i % 2 == 0 ? 1.0f : -1.0f; });
 }
 
-Series prv_sineWithSpike(int n)
+static Series prv_sineWithSpike(int n)
 {
     return prv_sample(n, [n](int i)
                       { return std::sin((float)i * 20.0f / (float)n) + (i == n / 3 ? 4.0f : 0.0f); });
 }
 
 // Five periods of a ramp from 0 to 100, each falling back to 0 in one sample.
-Series prv_rampWithDrops(int n)
+static Series prv_rampWithDrops(int n)
 {
     const int period = n / 5;
     return prv_sample(n, [period](int i) { return 100.0f * (float)(i % period) / (float)period; });
 }
 
 // A square wave of ten periods, each edge one sample long.
-Series prv_square(int n)
+static Series prv_square(int n)
 {
     const int half = n / 20;
     return prv_sample(n, [half](int i) { return (i / half) % 2 == 0 ? 1.0f : -1.0f; });
 }
 
 // The sine without its spike, with a tenth of its samples missing (NaN) half-way.
-Series prv_sineWithGap(int n)
+static Series prv_sineWithGap(int n)
 {
     return prv_sample(
         n, [n](int i)
@@ -86,13 +86,16 @@ Series prv_sineWithGap(int n)
 }
 
 // The noise drawn twice over the same x values: the line runs back from the right edge to the left half-way.
-Series prv_noiseTwice(int n)
+static Series prv_noiseTwice(int n)
 {
     Series s = prv_noise(n);
     for (int i = 0; i < n; ++i)
         s.xs[i] = (float)(i % (n / 2));
     return s;
 }
+
+namespace
+{
 
 struct LineCase
 {
@@ -132,11 +135,12 @@ const LineCase kCases[] = {
     {"noiseTwice10000", prv_noiseTwice, 10000, false},
     {"noiseTwice10000", prv_noiseTwice, 10000, true},
 };
+} // namespace
 
 // The reference: every segment between two finite points as its own quad of the line weight, on the plot's
 // draw list and clipped to its area; with anti-aliasing the draw list's baked line texture gives the soft
 // edge (one more pixel each side), as Dear ImGui's own lines do.
-void prv_drawReference(const Series& s, ImU32 colour, float weight)
+static void prv_drawReference(const Series& s, ImU32 colour, float weight)
 {
     ImDrawList& dl = *ImPlot::GetPlotDrawList();
     const ImRect area = ImPlot::GetCurrentPlot()->PlotRect;
@@ -165,7 +169,7 @@ void prv_drawReference(const Series& s, ImU32 colour, float weight)
 }
 
 // One interface frame drawn into the picture: `body` inside a borderless window filling it.
-void prv_frame(testsupport::InterfacePicture& picture, const std::function<void()>& body)
+static void prv_frame(testsupport::InterfacePicture& picture, const std::function<void()>& body)
 {
     picture.frame(
         [&]
@@ -178,6 +182,9 @@ void prv_frame(testsupport::InterfacePicture& picture, const std::function<void(
             ImGui::End();
         });
 }
+
+namespace
+{
 
 // Per case: the interface drawn into the shared target, and a plotting context.
 class PictureContext
@@ -269,9 +276,10 @@ protected:
 
     ImRect plotArea;
 };
+} // namespace
 
 // Lit pixels of `a` with no lit pixel of `b` within one pixel.
-int prv_unmatched(const std::vector<bool>& a, const std::vector<bool>& b)
+static int prv_unmatched(const std::vector<bool>& a, const std::vector<bool>& b)
 {
     int count = 0;
     for (int y = 1; y < kHeight - 1; ++y)
@@ -287,8 +295,6 @@ int prv_unmatched(const std::vector<bool>& a, const std::vector<bool>& b)
         }
     return count;
 }
-
-} // namespace
 
 // Renders the known lines (anti-aliased or, as the live view draws them, not), saves the picture and checks
 // it.

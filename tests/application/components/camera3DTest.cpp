@@ -13,7 +13,6 @@ using ncomponents::EInputButton;
 
 namespace
 {
-
 struct Sample
 {
     double x, y;

@@ -17,16 +17,19 @@ using namespace instruments_test;
 
 namespace
 {
-
 using Texts = std::vector<std::string>;
+} // namespace
 
 // Glyph runs carry no spaces: the expectations are written with them and compared without.
-Texts withoutSpaces(Texts texts)
+static Texts prv_withoutSpaces(Texts texts)
 {
     for (std::string& t : texts)
         t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
     return texts;
 }
+
+namespace
+{
 
 const char* const kHosts[] = {"Single 1", "Single 2", "Single 3"};
 const ImVec2 kHostPlaces[] = {ImVec2(600, 0), ImVec2(0, 300), ImVec2(600, 300)};
@@ -172,10 +175,10 @@ TEST_F(BarGaugeWindows, ShowLiveValuesDemonstrationValuesOrWhyThereAreNone)
         SCOPED_TRACE(c.name);
         configure(c.count, c.times, c.channels);
         ui.frame();
-        EXPECT_EQ(shown("Bars", true), withoutSpaces(c.bars));
-        EXPECT_EQ(shown("Content"), withoutSpaces(c.content));
+        EXPECT_EQ(shown("Bars", true), prv_withoutSpaces(c.bars));
+        EXPECT_EQ(shown("Content"), prv_withoutSpaces(c.content));
         for (int ch = 0; ch < 3; ++ch)
-            EXPECT_EQ(shown(kHosts[ch]), withoutSpaces(c.single[ch])) << "channel " << ch;
+            EXPECT_EQ(shown(kHosts[ch]), prv_withoutSpaces(c.single[ch])) << "channel " << ch;
         EXPECT_TRUE(shown("Outside").empty());
         for (int i = 0; i < 2; ++i)
             EXPECT_EQ(cursorAfter[i].y, cursorBefore[i].y);
@@ -197,7 +200,7 @@ TEST_F(BarGaugeWindows, LiveBarsCarryTheChannelLabels)
     EXPECT_EQ(shown("Bars", true), (Texts{"Roll", "1.00", "Yaw", "3.00"}));
     EXPECT_EQ(shown("Single 3"), (Texts{"Yaw", "3.00"}));
     // Without values a channel shows its number, as the demonstration does.
-    EXPECT_EQ(shown("Single 2"), withoutSpaces({"Channel 2", "3.00", "No data available for Channel 2"}));
+    EXPECT_EQ(shown("Single 2"), prv_withoutSpaces({"Channel 2", "3.00", "No data available for Channel 2"}));
 }
 
 TEST_F(BarGaugeWindows, RightClickOpensThatChannelsSettingsAndItsStyleChangesOnlyItsBar)

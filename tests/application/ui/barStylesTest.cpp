@@ -14,7 +14,6 @@ using namespace instruments_test;
 
 namespace
 {
-
 using Style = void (*)(int, const std::string&, float, float, float, const ImVec4&, bool);
 
 enum class Kind
@@ -40,16 +39,20 @@ const StyleInfo kStyles[] = {
     {"battery horizontal", renderBatteryHorizontalBar, Kind::BatteryHorizontal},
     {"neon", renderNeonBar, Kind::Neon},
 };
+} // namespace
 
-bool fillsUpward(Kind k)
+static bool prv_fillsUpward(Kind k)
 {
     return k == Kind::Vertical || k == Kind::Battery;
 }
 
-bool segmented(Kind k)
+static bool prv_segmented(Kind k)
 {
     return k == Kind::Battery || k == Kind::BatteryHorizontal;
 }
+
+namespace
+{
 
 const ImVec4 kChannelColour(0.0f, 0.4f, 0.8f, 1.0f);
 
@@ -119,9 +122,9 @@ protected:
     {
         const Box b = bar();
         const Box f = boxOf(onBar(fillColour()));
-        const bool upward = fillsUpward(drawnStyle->kind);
+        const bool upward = prv_fillsUpward(drawnStyle->kind);
         const float length = upward ? b.height() : b.width();
-        if (segmented(drawnStyle->kind))
+        if (prv_segmented(drawnStyle->kind))
         {
             if (f.empty())
                 return 0.0f;
@@ -209,7 +212,7 @@ TEST_F(BarStyles, EachStyleFillsItsShareFromItsStart)
         {
             SCOPED_TRACE(testing::Message() << style.name << " at t = " << t);
             draw(style, -10.0f + 20.0f * t);
-            if (segmented(style.kind))
+            if (prv_segmented(style.kind))
                 EXPECT_EQ(filled(), static_cast<float>(static_cast<int>(t * 20.0f))); // 0, 5, 10, 20 lit
             else
                 EXPECT_NEAR(filled(), t, 0.02f);
@@ -224,7 +227,7 @@ TEST_F(BarStyles, BatterySegmentsFillExactlyTheBarInsideTheReservedItem)
     const ImU32 outline = ImGui::GetColorU32(ImVec4(0.1f, 0.1f, 0.1f, 1.0f));
     for (const StyleInfo& style : kStyles)
     {
-        if (!segmented(style.kind))
+        if (!prv_segmented(style.kind))
             continue;
         SCOPED_TRACE(style.name);
         draw(style, 0.0f);
@@ -262,7 +265,7 @@ TEST_F(BarStyles, EqualMinimumAndMaximumDrawAnEmptyOrFullBar)
             SCOPED_TRACE(testing::Message() << style.name << ", value " << c.value << " in 5..5");
             draw(style, c.value, 5.0f, 5.0f);
             EXPECT_TRUE(allFinite("Bars"));
-            EXPECT_NEAR(filled(), segmented(style.kind) ? 20.0f * c.share : c.share, 0.02f);
+            EXPECT_NEAR(filled(), prv_segmented(style.kind) ? 20.0f * c.share : c.share, 0.02f);
         }
     }
 }

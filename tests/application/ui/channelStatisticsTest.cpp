@@ -13,11 +13,8 @@
 
 using namespace dashboard_test;
 
-namespace
-{
-
 // A table row as on screen: cells are separated by wide gaps, words within a cell by one space.
-std::vector<std::string> Cells(const std::string& line)
+static std::vector<std::string> prv_cells(const std::string& line)
 {
     std::vector<std::string> cells;
     size_t at = 0;
@@ -32,22 +29,24 @@ std::vector<std::string> Cells(const std::string& line)
     return cells;
 }
 
-std::vector<std::vector<std::string>> Rows(const std::vector<TextLine>& lines)
+static std::vector<std::vector<std::string>> prv_rows(const std::vector<TextLine>& lines)
 {
     std::vector<std::vector<std::string>> rows;
     for (const TextLine& l : lines)
-        rows.push_back(Cells(l.text));
+        rows.push_back(prv_cells(l.text));
     return rows;
 }
 
-using Row = std::vector<std::string>;
+namespace
+{
 
-bool HasRow(const std::vector<Row>& rows, const Row& row)
+using Row = std::vector<std::string>;
+} // namespace
+
+static bool prv_hasRow(const std::vector<Row>& rows, const Row& row)
 {
     return std::find(rows.begin(), rows.end(), row) != rows.end();
 }
-
-} // namespace
 
 TEST_F(DashboardTest, StatisticsTableShowsEachChannelsNumbers)
 {
@@ -59,13 +58,13 @@ TEST_F(DashboardTest, StatisticsTableShowsEachChannelsNumbers)
     frames(2);
     testing::internal::GetCapturedStdout();
 
-    const std::vector<Row> rows = Rows(windowText("Channel Statistics"));
-    EXPECT_TRUE(HasRow(rows, Row{"Channel Statistics"}));
-    EXPECT_TRUE(HasRow(rows, Row{"Channel", "Count", "Min", "Max", "Avg", "Range", "Time Span"}));
-    EXPECT_TRUE(HasRow(rows, Row{"Channel 1", "3", "-2.000", "3.000", "0.833", "5.000", "2.500 s"}));
-    EXPECT_TRUE(HasRow(rows, Row{"Channel 2", "1", "7.000", "7.000", "7.000", "0.000", "0.000 s"}));
-    EXPECT_TRUE(HasRow(rows, Row{"Legend: Channel 1", "Channel 2"}) ||
-                HasRow(rows, Row{"Legend:", "Channel 1", "Channel 2"}))
+    const std::vector<Row> rows = prv_rows(windowText("Channel Statistics"));
+    EXPECT_TRUE(prv_hasRow(rows, Row{"Channel Statistics"}));
+    EXPECT_TRUE(prv_hasRow(rows, Row{"Channel", "Count", "Min", "Max", "Avg", "Range", "Time Span"}));
+    EXPECT_TRUE(prv_hasRow(rows, Row{"Channel 1", "3", "-2.000", "3.000", "0.833", "5.000", "2.500 s"}));
+    EXPECT_TRUE(prv_hasRow(rows, Row{"Channel 2", "1", "7.000", "7.000", "7.000", "0.000", "0.000 s"}));
+    EXPECT_TRUE(prv_hasRow(rows, Row{"Legend: Channel 1", "Channel 2"}) ||
+                prv_hasRow(rows, Row{"Legend:", "Channel 1", "Channel 2"}))
         << testing::PrintToString(rows);
     // A colour mark per row and per legend entry.
     for (int k = 0; k < 2; ++k)
@@ -90,7 +89,7 @@ TEST_F(DashboardTest, StatisticsStayTrueForLongAndLargeReadings)
                           times);
     frames(2);
 
-    const std::vector<Row> table = Rows(windowText("Channel Statistics"));
+    const std::vector<Row> table = prv_rows(windowText("Channel Statistics"));
     const Row* steady = nullptr;
     for (const Row& r : table)
         if (r.front() == "Channel 1")
@@ -112,9 +111,9 @@ TEST_F(DashboardTest, StatisticsNameUnlabelledChannelsAndSkipEmptyOnes)
     frames(2);
     testing::internal::GetCapturedStdout();
 
-    const std::vector<Row> rows = Rows(windowText("Channel Statistics"));
-    EXPECT_TRUE(HasRow(rows, Row{"Channel 1", "2", "4.000", "4.000", "4.000", "0.000", "1.000 s"}));
-    EXPECT_TRUE(HasRow(rows, Row{"Channel 3", "2", "2.000", "6.000", "4.000", "4.000", "1.000 s"}));
+    const std::vector<Row> rows = prv_rows(windowText("Channel Statistics"));
+    EXPECT_TRUE(prv_hasRow(rows, Row{"Channel 1", "2", "4.000", "4.000", "4.000", "0.000", "1.000 s"}));
+    EXPECT_TRUE(prv_hasRow(rows, Row{"Channel 3", "2", "2.000", "6.000", "4.000", "4.000", "1.000 s"}));
     for (const Row& r : rows)
         EXPECT_NE(r.front(), "Channel 2");
 }
@@ -183,7 +182,6 @@ TEST(ChannelLook, ColoursFormatsWeightsAndPlotTypes)
 
 namespace
 {
-
 // A store as the reader keeps it, changed the ways the program changes it.
 struct ModelStore
 {
@@ -215,10 +213,11 @@ struct ModelStore
         return all;
     }
 };
+} // namespace
 
 // What the table shows, from the values alone: count, minimum and maximum (numbers only), the mean near the
 // one a long-double sum gives.
-void ExpectPlainlyTrue(const ChannelSummary& s, const std::vector<float>& values)
+static void prv_expectPlainlyTrue(const ChannelSummary& s, const std::vector<float>& values)
 {
     float lo = std::numeric_limits<float>::quiet_NaN(), hi = lo;
     // Huge and ordinary readings summed apart: the huge ones cancel exactly, and then the ordinary ones
@@ -240,12 +239,10 @@ void ExpectPlainlyTrue(const ChannelSummary& s, const std::vector<float>& values
     EXPECT_NEAR(s.mean, mean, 1e-6 * std::max(1.0, std::fabs(mean)));
 }
 
-bool Same(float a, float b)
+static bool prv_same(float a, float b)
 {
     return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof(a)) == 0;
 }
-
-} // namespace
 
 // The window keeps its figures from frame to frame. Whatever happened to the store in between (rows added,
 // the oldest dropped, the history shortened or lengthened, the channel count changed, the store cleared,
@@ -333,12 +330,12 @@ TEST(ChannelStatisticsTracker, EverySnapshotGivesWhatAFreshSummaryGives)
             const ChannelSummary kept = tracker.summary(k);
             const ChannelSummary fresh = summariseChannel(store.channels[k], store.times);
             ASSERT_EQ(kept.count, fresh.count) << k;
-            ASSERT_TRUE(Same(kept.minimum, fresh.minimum)) << k;
-            ASSERT_TRUE(Same(kept.maximum, fresh.maximum)) << k;
-            ASSERT_TRUE(Same(kept.mean, fresh.mean)) << k << ": " << kept.mean << " " << fresh.mean;
-            ASSERT_TRUE(Same(static_cast<float>(kept.range), static_cast<float>(fresh.range))) << k;
-            ASSERT_TRUE(Same(kept.timeSpan, fresh.timeSpan)) << k;
-            ExpectPlainlyTrue(kept, store.channels[k]);
+            ASSERT_TRUE(prv_same(kept.minimum, fresh.minimum)) << k;
+            ASSERT_TRUE(prv_same(kept.maximum, fresh.maximum)) << k;
+            ASSERT_TRUE(prv_same(kept.mean, fresh.mean)) << k << ": " << kept.mean << " " << fresh.mean;
+            ASSERT_TRUE(prv_same(static_cast<float>(kept.range), static_cast<float>(fresh.range))) << k;
+            ASSERT_TRUE(prv_same(kept.timeSpan, fresh.timeSpan)) << k;
+            prv_expectPlainlyTrue(kept, store.channels[k]);
             if (::testing::Test::HasFailure())
                 return;
         }

@@ -26,15 +26,15 @@
 
 namespace
 {
-
 const int kWidth = 800;
 const int kHeight = 600;
 const char* const kLiveView = "\xef\x88\x81 Live View";
 
 using testsupport::Rgba;
+} // namespace
 
 // The three channels: well apart, so that each probe finds one line only.
-float Value(int channel, double t)
+static float prv_value(int channel, double t)
 {
     switch (channel)
     {
@@ -46,6 +46,9 @@ float Value(int channel, double t)
         return (float)(-2.0 + 0.1 * t);
     }
 }
+
+namespace
+{
 
 class DashboardPicture : public ::testing::Test
 {
@@ -134,7 +137,7 @@ TEST_F(DashboardPicture, EachChannelsColourRunsAlongItsLine)
     {
         times[i] = 10.0f * (float)i / (float)(n - 1);
         for (int c = 0; c < 3; ++c)
-            channels[c][i] = Value(c, times[i]);
+            channels[c][i] = prv_value(c, times[i]);
     }
     setNumberOfChannels(3);
     testsupport::setStore(channels, times);
@@ -151,7 +154,7 @@ TEST_F(DashboardPicture, EachChannelsColourRunsAlongItsLine)
         for (double t : {2.5, 3.5, 5.5, 6.5, 9.5})
         {
             const int x = (int)p->Axes[ImAxis_X1].PlotToPixels(t);
-            const int y = (int)p->Axes[ImAxis_Y1].PlotToPixels(Value(c, t));
+            const int y = (int)p->Axes[ImAxis_Y1].PlotToPixels(prv_value(c, t));
             bool found = false;
             for (int dy = -3; dy <= 3 && !found; ++dy)
                 for (int dx = -1; dx <= 1 && !found; ++dx)

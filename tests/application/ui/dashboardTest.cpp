@@ -12,12 +12,12 @@ using namespace dashboard_test;
 
 namespace
 {
-
 const std::vector<float> kTimes = {0, 1, 2, 3, 4};
 const std::vector<std::vector<float>> kThreeChannels = {
     {10, 20, 30, 40, 50}, {-1, -2, -3, -4, -5}, {0.5f, 0.25f, 0.5f, 0.25f, 0.5f}};
+} // namespace
 
-int Count(const std::string& haystack, const std::string& needle)
+static int prv_count(const std::string& haystack, const std::string& needle)
 {
     int n = 0;
     for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1))
@@ -25,12 +25,10 @@ int Count(const std::string& haystack, const std::string& needle)
     return n;
 }
 
-ImVec2 PlotPixel(const ImPlotPlot* p, double x, double y)
+static ImVec2 prv_plotPixel(const ImPlotPlot* p, double x, double y)
 {
     return ImVec2(p->Axes[ImAxis_X1].PlotToPixels(x), p->Axes[ImAxis_Y1].PlotToPixels(y));
 }
-
-} // namespace
 
 TEST_F(DashboardTest, CombinedPlotDrawsEveryLabelledChannelThroughItsSamplesInItsPaletteColour)
 {
@@ -49,7 +47,7 @@ TEST_F(DashboardTest, CombinedPlotDrawsEveryLabelledChannelThroughItsSamplesInIt
         const std::vector<ImVec2> line =
             verticesOf(kLiveView, ImGui::ColorConvertFloat4ToU32(linePalette[i]));
         for (size_t k = 0; k < kTimes.size(); ++k)
-            EXPECT_TRUE(Near(line, PlotPixel(p, kTimes[k], kThreeChannels[i][k]))) << "sample " << k;
+            EXPECT_TRUE(Near(line, prv_plotPixel(p, kTimes[k], kThreeChannels[i][k]))) << "sample " << k;
     }
     // The axes fit the data exactly.
     EXPECT_DOUBLE_EQ(p->Axes[ImAxis_X1].Range.Min, 0.0);
@@ -147,8 +145,8 @@ TEST_F(DashboardTest, ChannelsThatCannotBeDrawnWriteTheirRenderErrorLineEveryFra
         testing::internal::CaptureStdout();
         frames(2);
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(Count(out, c.line), 2 * c.perFrame) << out;
-        EXPECT_EQ(Count(out, "[RENDER ERROR]"), 2 * c.perFrame) << out;
+        EXPECT_EQ(prv_count(out, c.line), 2 * c.perFrame) << out;
+        EXPECT_EQ(prv_count(out, "[RENDER ERROR]"), 2 * c.perFrame) << out;
         EXPECT_TRUE(
             verticesOf(kLiveView, ImGui::ColorConvertFloat4ToU32(linePalette[c.channel % 3])).empty());
         setVisibility(c.channel, false);
@@ -172,7 +170,7 @@ TEST_F(DashboardTest, SingleCursorShowsTheNearestSampleOfEveryLabelledChannel)
     const std::vector<ImVec2> black = verticesOf(kLiveView, IM_COL32(0, 0, 0, 255));
     for (int i = 0; i < 3; ++i)
     {
-        const ImVec2 dot = PlotPixel(p, 2, kThreeChannels[i][2]);
+        const ImVec2 dot = prv_plotPixel(p, 2, kThreeChannels[i][2]);
         EXPECT_TRUE(Near(white, dot, 4.5f)) << i;
         EXPECT_TRUE(Near(black, dot, 5.5f)) << i;
     }
@@ -182,7 +180,7 @@ TEST_F(DashboardTest, SingleCursorShowsTheNearestSampleOfEveryLabelledChannel)
     frames(2);
     EXPECT_EQ(tooltip(),
               "Time: 2.000000s\nChannel 1: 30.000000\nChannel 2: -3.000000\nChannel 3: 0.500000\n");
-    EXPECT_FALSE(Near(verticesOf(kLiveView, IM_COL32(255, 255, 255, 255)), PlotPixel(p, 2, 30), 4.5f));
+    EXPECT_FALSE(Near(verticesOf(kLiveView, IM_COL32(255, 255, 255, 255)), prv_plotPixel(p, 2, 30), 4.5f));
 
     // Away from the plot there is no cursor.
     mouse = ImVec2(1900, 1050);
@@ -261,7 +259,7 @@ TEST_F(DashboardTest, IndividualWindowsFollowTheirSwitchesAndLabels)
     ASSERT_EQ(p->Items.GetLegendCount(), 1);
     EXPECT_TRUE(
         Near(verticesOf("Channel 1 - Individual View", ImGui::ColorConvertFloat4ToU32(linePalette[0])),
-             PlotPixel(p, 3, 40)));
+             prv_plotPixel(p, 3, 40)));
 
     // Its single cursor: time and value with three decimals, no dots whatever the switch says.
     setCursors(true, false, true);
@@ -269,7 +267,7 @@ TEST_F(DashboardTest, IndividualWindowsFollowTheirSwitchesAndLabels)
     frames(2);
     EXPECT_EQ(tooltip(), "Time: 1.000s\nChannel 1: 20.000\n");
     EXPECT_FALSE(Near(verticesOf("Channel 1 - Individual View", IM_COL32(255, 255, 255, 255)),
-                      PlotPixel(p, 1, 20), 4.5f));
+                      prv_plotPixel(p, 1, 20), 4.5f));
 
     // The plot views number the combined view and the channels.
     EXPECT_EQ(getNumberOfPlotViews(), 3);

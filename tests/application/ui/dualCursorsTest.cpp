@@ -14,11 +14,11 @@ using namespace dashboard_test;
 
 namespace
 {
-
 const std::vector<float> kTimes = {0, 1, 2, 3, 4};
 const std::vector<std::vector<float>> kTwoChannels = {{10, 20, 30, 40, 50}, {5, 4, 3, 2, 1}};
+} // namespace
 
-std::string Fixed(double v)
+static std::string prv_fixed(double v)
 {
     char buffer[64];
     std::snprintf(buffer, sizeof(buffer), "%f", v);
@@ -27,10 +27,13 @@ std::string Fixed(double v)
 
 // One pixel of a plot, in seconds: the interface puts the mouse on whole pixels, so a click lands within it
 // of the time aimed at.
-double PixelTolerance(const ImPlotPlot* p)
+static double prv_pixelTolerance(const ImPlotPlot* p)
 {
     return 1.0 / p->Axes[ImAxis_X1].ScaleToPixel + 1e-9;
 }
+
+namespace
+{
 
 class DualCursorsTest : public DashboardTest
 {
@@ -60,7 +63,7 @@ TEST_F(DualCursorsTest, ClicksPlaceCursorOneThenTwoThenMoveTheNearerAndARightCli
 {
     start(1, {0, 2, 4, 6, 8, 10}, {{0, 1, 2, 3, 4, 5}});
     ImPlotPlot* p = combined();
-    const double tol = PixelTolerance(p);
+    const double tol = prv_pixelTolerance(p);
 
     click(at(p, 2));
     DualCursorState s = getDualCursorState();
@@ -108,7 +111,7 @@ TEST_F(DualCursorsTest, ADragMovesTheCursorInThePlotWhereItBeganOnly)
     ImPlotPlot* c = combined();
     ImPlotPlot* i = individual(0);
     ASSERT_NE(i, nullptr);
-    const double tol = PixelTolerance(c);
+    const double tol = prv_pixelTolerance(c);
 
     mouse = at(c, 2);
     leftDown = true;
@@ -151,7 +154,7 @@ TEST_F(DualCursorsTest, ADragMovesTheCursorInThePlotWhereItBeganOnly)
     frame();
     s = getDualCursorState();
     EXPECT_TRUE(s.cursor2Active);
-    EXPECT_NEAR(s.cursor2X, 5, PixelTolerance(i));
+    EXPECT_NEAR(s.cursor2X, 5, prv_pixelTolerance(i));
     EXPECT_EQ(s.cursor1X, released);
 }
 
@@ -194,22 +197,22 @@ TEST_F(DualCursorsTest, CombinedTooltipShowsTimesValuesAndDifferences)
     mouse = at(p, c1);
     frames(2);
     EXPECT_EQ(tooltip(),
-              "Cursor 1 - Time: " + Fixed(c1) + "s\n---\nChannel 1: 20.000000\nChannel 2: 4.000000\n");
+              "Cursor 1 - Time: " + prv_fixed(c1) + "s\n---\nChannel 1: 20.000000\nChannel 2: 4.000000\n");
 
     click(at(p, 3));
     const double c2 = getDualCursorState().cursor2X;
-    const std::string dt = "\xce\x94T: " + Fixed(std::fabs(c2 - c1)) + "s\n";
+    const std::string dt = "\xce\x94T: " + prv_fixed(std::fabs(c2 - c1)) + "s\n";
     mouse = at(p, c1 + 0.05);
     frames(2);
     EXPECT_EQ(
         tooltip(),
-        "Cursor 1 - Time: " + Fixed(c1) + "s\n" + dt +
+        "Cursor 1 - Time: " + prv_fixed(c1) + "s\n" + dt +
             "---\nChannel 1: 20.000000 (\xce\x94: 20.000000)\nChannel 2: 4.000000 (\xce\x94: -2.000000)\n");
     mouse = at(p, c2 - 0.05);
     frames(2);
     EXPECT_EQ(
         tooltip(),
-        "Cursor 2 - Time: " + Fixed(c2) + "s\n" + dt +
+        "Cursor 2 - Time: " + prv_fixed(c2) + "s\n" + dt +
             "---\nChannel 1: 40.000000 (\xce\x94: 20.000000)\nChannel 2: 2.000000 (\xce\x94: -2.000000)\n");
     mouse = at(p, c1 + 0.3); // out of reach of both
     frames(2);
@@ -236,11 +239,11 @@ TEST_F(DualCursorsTest, IndividualTooltipShowsCursorOneWithTheValueDifference)
     const double c1 = getDualCursorState().cursor1X;
     mouse = at(p, 3); // anywhere over the plot
     frames(2);
-    EXPECT_EQ(tooltip(), "Time: " + Fixed(c1) + "s\nChannel 2: 5.000000\n");
+    EXPECT_EQ(tooltip(), "Time: " + prv_fixed(c1) + "s\nChannel 2: 5.000000\n");
     click(at(p, 3.9)); // nearest sample: the last
     mouse = at(p, 2);
     frames(2);
-    EXPECT_EQ(tooltip(), "Time: " + Fixed(c1) + "s\nChannel 2: 5.000000 (\xce\x94: -4.000000)\n");
+    EXPECT_EQ(tooltip(), "Time: " + prv_fixed(c1) + "s\nChannel 2: 5.000000 (\xce\x94: -4.000000)\n");
 }
 
 TEST_F(DualCursorsTest, EveryPlotShowsBothCursorsWithTabsAndDots)
@@ -339,16 +342,13 @@ TEST_F(DualCursorsTest, ACursorTheHistoryHasLeftBehindMeetsNoSample)
         }
         mouse = at(individual(1), (k.times.front() + k.times.back()) * 0.5);
         frames(2);
-        EXPECT_EQ(tooltip(), "Time: " + Fixed(c1) + "s\n" + k.tooltip);
+        EXPECT_EQ(tooltip(), "Time: " + prv_fixed(c1) + "s\n" + k.tooltip);
     }
 }
 
-namespace
-{
-
 // The rule every cursor follows, as plainly as it can be written: the distance in double rounded to a
 // float, the first strictly smaller one wins.
-int LinearNearest(const std::vector<float>& times, double x)
+static int prv_linearNearest(const std::vector<float>& times, double x)
 {
     int best = -1;
     float bestDistance = FLT_MAX;
@@ -363,8 +363,6 @@ int LinearNearest(const std::vector<float>& times, double x)
     }
     return best;
 }
-
-} // namespace
 
 // The search halves the time vector; it must pick the very sample a scan of every time would, also where
 // distances tie: duplicate stamps, stamps so large that neighbours round to one float distance, a cursor
@@ -421,7 +419,7 @@ TEST(NearestSample, HalvingFindsTheSampleAScanFinds)
             xs.push_back(times.front() + (static_cast<double>(times.back()) - times.front() + 0.2) * next() -
                          0.1);
         for (const double x : xs)
-            EXPECT_EQ(findNearestSampleIndex(times, x), LinearNearest(times, x)) << "x = " << x;
+            EXPECT_EQ(findNearestSampleIndex(times, x), prv_linearNearest(times, x)) << "x = " << x;
     }
     EXPECT_EQ(findNearestSampleIndex({}, 1.0), -1);
 }

@@ -32,12 +32,16 @@ struct Store
     std::vector<float> times;
     std::vector<float> values;
 };
+} // namespace
 
-Store storedNow()
+static Store prv_storedNow()
 {
     std::lock_guard<std::mutex> lock(bufferMutex);
     return {xValues, channelsData.empty() ? std::vector<float>() : channelsData[0]};
 }
+
+namespace
+{
 
 class TerminalWithReader : public testing::Test
 {
@@ -99,7 +103,7 @@ TEST_F(TerminalWithReader, StopHoldsTheStoreAndPlayResumesWithoutAGapInTheTimeAx
 {
     draw = [] { serialTerminal(); };
     startFeeding();
-    ASSERT_TRUE(PtyDevice::waitFor([] { return storedNow().times.size() >= 20; }));
+    ASSERT_TRUE(PtyDevice::waitFor([] { return prv_storedNow().times.size() >= 20; }));
 
     ui.frame();
     ui.click("Stop");
@@ -109,14 +113,14 @@ TEST_F(TerminalWithReader, StopHoldsTheStoreAndPlayResumesWithoutAGapInTheTimeAx
     // stored what it read.
     const int flushesAtStop = flushes.load();
     ASSERT_TRUE(PtyDevice::waitFor([&] { return flushes.load() > flushesAtStop; }));
-    const Store paused = storedNow();
+    const Store paused = prv_storedNow();
     // The device goes on sending for a while (a pause of some length on purpose: the time axis must not
     // show it), and all of it is thrown away by the paused turns.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     stopFeeding();
     const int flushesAfterFeeding = flushes.load();
     ASSERT_TRUE(PtyDevice::waitFor([&] { return flushes.load() > flushesAfterFeeding; }));
-    const Store later = storedNow();
+    const Store later = prv_storedNow();
     EXPECT_EQ(later.times, paused.times);
     EXPECT_EQ(later.values, paused.values);
 
@@ -131,8 +135,8 @@ TEST_F(TerminalWithReader, StopHoldsTheStoreAndPlayResumesWithoutAGapInTheTimeAx
     const double pausedSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - stoppedAt).count();
     startFeeding();
-    ASSERT_TRUE(PtyDevice::waitFor([&] { return storedNow().times.size() > paused.times.size(); }));
-    const Store resumed = storedNow();
+    ASSERT_TRUE(PtyDevice::waitFor([&] { return prv_storedNow().times.size() > paused.times.size(); }));
+    const Store resumed = prv_storedNow();
     const float before = paused.times.back();
     const float after = resumed.times[paused.times.size()];
     // The pause is not on the time axis: the next row's stamp is later, but by less than the pause.

@@ -19,26 +19,23 @@ using nrender::kIconFontBake;
 using nrender::kTextFontBake;
 using nrender::readFontFile;
 
-namespace
-{
-
-std::vector<unsigned char> bytesOf(const std::filesystem::path& path)
+static std::vector<unsigned char> prv_bytesOf(const std::filesystem::path& path)
 {
     const std::string text = apptest::readFile(path);
     return std::vector<unsigned char>(text.begin(), text.end());
 }
 
-std::uint32_t u16At(const std::vector<unsigned char>& data, std::size_t at)
+static std::uint32_t prv_u16At(const std::vector<unsigned char>& data, std::size_t at)
 {
     return (std::uint32_t{data[at]} << 8) | data[at + 1];
 }
 
-std::uint32_t u32At(const std::vector<unsigned char>& data, std::size_t at)
+static std::uint32_t prv_u32At(const std::vector<unsigned char>& data, std::size_t at)
 {
-    return (u16At(data, at) << 16) | u16At(data, at + 2);
+    return (prv_u16At(data, at) << 16) | prv_u16At(data, at + 2);
 }
 
-void putU32(std::vector<unsigned char>& data, std::size_t at, std::uint32_t value)
+static void prv_putU32(std::vector<unsigned char>& data, std::size_t at, std::uint32_t value)
 {
     data[at] = static_cast<unsigned char>(value >> 24);
     data[at + 1] = static_cast<unsigned char>(value >> 16);
@@ -47,7 +44,7 @@ void putU32(std::vector<unsigned char>& data, std::size_t at, std::uint32_t valu
 }
 
 // The offset of the directory entry whose tag is `tag`.
-std::size_t entryOf(const std::vector<unsigned char>& font, const char* tag)
+static std::size_t prv_entryOf(const std::vector<unsigned char>& font, const char* tag)
 {
     const std::size_t numTables = (font[4] << 8) | font[5];
     for (std::size_t i = 0; i < numTables; ++i)
@@ -57,14 +54,14 @@ std::size_t entryOf(const std::vector<unsigned char>& font, const char* tag)
     return 0;
 }
 
-std::size_t tableOf(const std::vector<unsigned char>& font, const char* tag)
+static std::size_t prv_tableOf(const std::vector<unsigned char>& font, const char* tag)
 {
-    return u32At(font, entryOf(font, tag) + 8);
+    return prv_u32At(font, prv_entryOf(font, tag) + 8);
 }
 
 // Where a character's glyph lies in Open Sans (short glyph locations), found with the font library on the
 // intact file.
-std::size_t glyphOf(const std::vector<unsigned char>& font, int codepoint, int* index = nullptr)
+static std::size_t prv_glyphOf(const std::vector<unsigned char>& font, int codepoint, int* index = nullptr)
 {
     stbtt_fontinfo info;
     EXPECT_TRUE(stbtt_InitFont(&info, font.data(), 0));
@@ -72,37 +69,37 @@ std::size_t glyphOf(const std::vector<unsigned char>& font, int codepoint, int* 
     EXPECT_NE(glyph, 0) << codepoint;
     if (index != nullptr)
         *index = glyph;
-    return tableOf(font, "glyf") + 2 * u16At(font, tableOf(font, "loca") + 2 * glyph);
+    return prv_tableOf(font, "glyf") + 2 * prv_u16At(font, prv_tableOf(font, "loca") + 2 * glyph);
 }
 
 // The Unicode subtable of Open Sans's character map (it has one).
-std::size_t characterMapOf(const std::vector<unsigned char>& font)
+static std::size_t prv_characterMapOf(const std::vector<unsigned char>& font)
 {
-    const std::size_t cmap = tableOf(font, "cmap");
-    EXPECT_EQ(u16At(font, cmap + 2), 1u);
-    return cmap + u32At(font, cmap + 8);
+    const std::size_t cmap = prv_tableOf(font, "cmap");
+    EXPECT_EQ(prv_u16At(font, cmap + 2), 1u);
+    return cmap + prv_u32At(font, cmap + 8);
 }
 
-void appendU16(std::vector<unsigned char>& data, std::uint32_t value)
+static void prv_appendU16(std::vector<unsigned char>& data, std::uint32_t value)
 {
     data.push_back(static_cast<unsigned char>(value >> 8));
     data.push_back(static_cast<unsigned char>(value));
 }
 
-void appendU32(std::vector<unsigned char>& data, std::uint32_t value)
+static void prv_appendU32(std::vector<unsigned char>& data, std::uint32_t value)
 {
-    appendU16(data, value >> 16);
-    appendU16(data, value & 0xFFFFu);
+    prv_appendU16(data, value >> 16);
+    prv_appendU16(data, value & 0xFFFFu);
 }
 
 // A font built byte by byte: glyph 0 is empty, glyph k is `glyphs[k - 1]` as it stands in the glyph table,
 // and 'A' maps to glyph 1. Its line is one unit high, so the atlas draws it 17 pixels to the unit.
-std::vector<unsigned char> builtFont(const std::vector<std::vector<unsigned char>>& glyphs)
+static std::vector<unsigned char> prv_builtFont(const std::vector<std::vector<unsigned char>>& glyphs)
 {
     const std::uint32_t numGlyphs = static_cast<std::uint32_t>(glyphs.size() + 1);
     std::vector<unsigned char> cmap;
     for (std::uint32_t v : {0u, 1u, 3u, 1u, 0u, 12u, 6u, 12u, 0u, std::uint32_t{'A'}, 1u, 1u})
-        appendU16(cmap, v); // one Unicode subtable, format 6: 'A' and nothing else
+        prv_appendU16(cmap, v); // one Unicode subtable, format 6: 'A' and nothing else
     std::vector<unsigned char> head(54, 0);
     head[51] = 1; // long glyph locations
     std::vector<unsigned char> hhea(36, 0);
@@ -110,15 +107,15 @@ std::vector<unsigned char> builtFont(const std::vector<std::vector<unsigned char
     hhea[34] = static_cast<unsigned char>(numGlyphs >> 8);
     hhea[35] = static_cast<unsigned char>(numGlyphs);
     std::vector<unsigned char> glyf, loca;
-    appendU32(loca, 0);
+    prv_appendU32(loca, 0);
     for (const std::vector<unsigned char>& glyph : glyphs)
     {
-        appendU32(loca, static_cast<std::uint32_t>(glyf.size()));
+        prv_appendU32(loca, static_cast<std::uint32_t>(glyf.size()));
         glyf.insert(glyf.end(), glyph.begin(), glyph.end());
     }
-    appendU32(loca, static_cast<std::uint32_t>(glyf.size()));
+    prv_appendU32(loca, static_cast<std::uint32_t>(glyf.size()));
     std::vector<unsigned char> maxp = {0, 0, 0x50, 0};
-    appendU16(maxp, numGlyphs);
+    prv_appendU16(maxp, numGlyphs);
     const std::vector<std::pair<const char*, std::vector<unsigned char>>> tables = {
         {"cmap", cmap},
         {"glyf", glyf},
@@ -129,14 +126,14 @@ std::vector<unsigned char> builtFont(const std::vector<std::vector<unsigned char
         {"maxp", maxp}};
 
     std::vector<unsigned char> font = {0, 1, 0, 0};
-    appendU16(font, static_cast<std::uint32_t>(tables.size()));
+    prv_appendU16(font, static_cast<std::uint32_t>(tables.size()));
     font.resize(12 + 16 * tables.size(), 0);
     for (std::size_t i = 0; i < tables.size(); ++i)
     {
         const std::size_t entry = 12 + 16 * i;
         std::memcpy(&font[entry], tables[i].first, 4);
-        putU32(font, entry + 8, static_cast<std::uint32_t>(font.size()));
-        putU32(font, entry + 12, static_cast<std::uint32_t>(tables[i].second.size()));
+        prv_putU32(font, entry + 8, static_cast<std::uint32_t>(font.size()));
+        prv_putU32(font, entry + 12, static_cast<std::uint32_t>(tables[i].second.size()));
         font.insert(font.end(), tables[i].second.begin(), tables[i].second.end());
         font.resize((font.size() + 3) & ~std::size_t{3}, 0);
     }
@@ -144,11 +141,11 @@ std::vector<unsigned char> builtFont(const std::vector<std::vector<unsigned char
 }
 
 // A simple glyph of one contour through `points`, every one off the curve, with the box (0, 0)-(1, 1).
-std::vector<unsigned char> curvedGlyph(const std::vector<std::pair<int, int>>& points)
+static std::vector<unsigned char> prv_curvedGlyph(const std::vector<std::pair<int, int>>& points)
 {
     std::vector<unsigned char> glyph;
     for (std::uint32_t v : {1u, 0u, 0u, 1u, 1u, static_cast<std::uint32_t>(points.size() - 1), 0u})
-        appendU16(glyph, v);
+        prv_appendU16(glyph, v);
     glyph.insert(glyph.end(), points.size(), 0); // off the curve, both coordinates as 16-bit deltas
     for (int axis = 0; axis < 2; ++axis)
     {
@@ -156,12 +153,15 @@ std::vector<unsigned char> curvedGlyph(const std::vector<std::pair<int, int>>& p
         for (const auto& [x, y] : points)
         {
             const int value = axis == 0 ? x : y;
-            appendU16(glyph, static_cast<std::uint16_t>(value - previous));
+            prv_appendU16(glyph, static_cast<std::uint16_t>(value - previous));
             previous = value;
         }
     }
     return glyph;
 }
+
+namespace
+{
 
 TEST(FontFile, ReadsTheProgramsFontsWhole)
 {
@@ -202,7 +202,7 @@ TEST(FontFile, RefusesFilesItCannotReadWhole)
 // so a read of the check itself past their end is an error in the sanitizer build.
 TEST(FontFile, RefusesDamagedFontsWithoutReadingPastThem)
 {
-    const std::vector<unsigned char> font = bytesOf(kTextFont);
+    const std::vector<unsigned char> font = prv_bytesOf(kTextFont);
     ASSERT_GT(font.size(), 4096u);
 
     struct Case
@@ -227,12 +227,12 @@ TEST(FontFile, RefusesDamagedFontsWithoutReadingPastThem)
     cases.push_back({"no tables", noTables});
 
     std::vector<unsigned char> farTable = font;
-    putU32(farTable, entryOf(farTable, "glyf") + 8, 0xFFFFFFF0u);
-    putU32(farTable, entryOf(farTable, "glyf") + 12, 0x20u);
+    prv_putU32(farTable, prv_entryOf(farTable, "glyf") + 8, 0xFFFFFFF0u);
+    prv_putU32(farTable, prv_entryOf(farTable, "glyf") + 12, 0x20u);
     cases.push_back({"a table whose end wraps around 32 bits", farTable});
 
     std::vector<unsigned char> noCmap = font;
-    std::memcpy(&noCmap[entryOf(noCmap, "cmap")], "xmap", 4);
+    std::memcpy(&noCmap[prv_entryOf(noCmap, "cmap")], "xmap", 4);
     cases.push_back({"no character map", noCmap});
 
     std::vector<unsigned char> collection = {'t', 't', 'c', 'f', 0,    1,    0,    0,
@@ -265,16 +265,16 @@ TEST(FontFile, RefusesDamagedFontsWithoutReadingPastThem)
 // of its assertions or ask for a texture of gigabytes.
 TEST(FontFile, RefusesFontsTheAtlasCannotBake)
 {
-    const std::vector<unsigned char> font = bytesOf(kTextFont);
-    const std::vector<unsigned char> icons = bytesOf(kIconFont);
+    const std::vector<unsigned char> font = prv_bytesOf(kTextFont);
+    const std::vector<unsigned char> icons = prv_bytesOf(kIconFont);
     ASSERT_TRUE(isUsableFontData(font.data(), font.size(), kTextFontBake));
     ASSERT_TRUE(isUsableFontData(icons.data(), icons.size(), kIconFontBake));
     int composite = 0;
-    const std::size_t letterA = glyphOf(font, 'A');
-    const std::size_t aAcute = glyphOf(font, 0x00C1, &composite);
-    ASSERT_EQ(u16At(font, aAcute), 0xFFFFu) << "U+00C1 is a composite glyph";
-    const std::size_t map = characterMapOf(font);
-    ASSERT_EQ(u16At(font, map), 4u);
+    const std::size_t letterA = prv_glyphOf(font, 'A');
+    const std::size_t aAcute = prv_glyphOf(font, 0x00C1, &composite);
+    ASSERT_EQ(prv_u16At(font, aAcute), 0xFFFFu) << "U+00C1 is a composite glyph";
+    const std::size_t map = prv_characterMapOf(font);
+    ASSERT_EQ(prv_u16At(font, map), 4u);
 
     struct Case
     {
@@ -287,12 +287,12 @@ TEST(FontFile, RefusesFontsTheAtlasCannotBake)
     const std::uint16_t self = static_cast<std::uint16_t>(composite);
     const Case cases[] = {
         {"a character map subtable format the baker asserts on", map, {0, 2}},
-        {"glyph locations read in the long format", tableOf(font, "head") + 50, {0, 1}},
+        {"glyph locations read in the long format", prv_tableOf(font, "head") + 50, {0, 1}},
         {"a composite glyph that contains itself",
          aAcute + 12,
          {static_cast<unsigned char>(self >> 8), static_cast<unsigned char>(self)}},
         {"a component placed by matching points", aAcute + 10, {0, 0}},
-        {"no line height", tableOf(font, "hhea") + 4, {0, 0, 0, 0}},
+        {"no line height", prv_tableOf(font, "hhea") + 4, {0, 0, 0, 0}},
         {"an outline above its box that ends at the baseline", letterA + 8, {0, 0}},
         {"a glyph box too large to bake", letterA + 2, {0x80, 0x00, 0x80, 0x00, 0x7F, 0xFF, 0x7F, 0xFF}},
         // Found by fuzzing: one coordinate of an icon moved, and the rasteriser's arithmetic fails it.
@@ -313,18 +313,18 @@ TEST(FontFile, RefusesFontsTheAtlasCannotBake)
 // baker cuts into pieces of a third of a pixel before it clips anything.
 TEST(FontFile, RefusesGlyphsWhoseDrawingNeedsMemoryWithoutBound)
 {
-    const std::vector<unsigned char> triangle = curvedGlyph({{0, 0}, {1, 1}, {1, 0}});
-    const std::vector<unsigned char> sound = builtFont({triangle});
+    const std::vector<unsigned char> triangle = prv_curvedGlyph({{0, 0}, {1, 1}, {1, 0}});
+    const std::vector<unsigned char> sound = prv_builtFont({triangle});
     ASSERT_TRUE(isUsableFontData(sound.data(), sound.size(), kTextFontBake)) << "the built font is sound";
 
     std::vector<unsigned char> components;
     for (std::uint32_t v : {0xFFFFu, 0u, 0u, 1u, 1u})
-        appendU16(components, v);
+        prv_appendU16(components, v);
     const int kComponents = 3800;
     for (int i = 0; i < kComponents; ++i)
     {
-        appendU16(components, i + 1 < kComponents ? 0x0022u : 0x0002u); // byte offsets; more follow
-        appendU16(components, 2);                                       // the triangle
+        prv_appendU16(components, i + 1 < kComponents ? 0x0022u : 0x0002u); // byte offsets; more follow
+        prv_appendU16(components, 2);                                       // the triangle
         components.insert(components.end(), {0, 0});
     }
 
@@ -333,8 +333,8 @@ TEST(FontFile, RefusesGlyphsWhoseDrawingNeedsMemoryWithoutBound)
         zigzag.push_back(i % 2 == 0 ? std::pair(0, 0) : std::pair(30000, 30000));
 
     const std::pair<const char*, std::vector<unsigned char>> cases[] = {
-        {"3,800 components", builtFont({components, triangle})},
-        {"16,000 curves of 30,000 units in a box of one", builtFont({curvedGlyph(zigzag)})},
+        {"3,800 components", prv_builtFont({components, triangle})},
+        {"16,000 curves of 30,000 units in a box of one", prv_builtFont({prv_curvedGlyph(zigzag)})},
     };
     for (const auto& [what, font] : cases)
         EXPECT_FALSE(isUsableFontData(font.data(), font.size(), kTextFontBake)) << what;
@@ -346,7 +346,7 @@ TEST(FontFile, RefusesTheFontWithACharacterMapOutsideIt)
 {
     const std::filesystem::path fixture =
         std::filesystem::path(VELKOR_TEST_FONTS_DIR) / "openSansCorruptCmap.ttf";
-    const std::vector<unsigned char> font = bytesOf(fixture);
+    const std::vector<unsigned char> font = prv_bytesOf(fixture);
     ASSERT_EQ(font.size(), std::filesystem::file_size(kTextFont));
     EXPECT_FALSE(isUsableFontData(font.data(), font.size(), kTextFontBake));
     std::vector<unsigned char> data{1};

@@ -24,7 +24,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-
 // As the program saved it after its first start.
 const std::string kRealLayout = "[Window][InvisibleWindow]\n"
                                 "Pos=0,25\n"
@@ -90,61 +89,94 @@ TEST_P(LayoutVettingTest, KeepsWhatTheLibraryTakesSafely)
     EXPECT_EQ(vetted.text, c.kept);
     EXPECT_EQ(vetted.dropped, c.dropped);
 }
+} // namespace
 
-std::string table(const std::string& name, const std::string& lines = "")
+static std::string prv_table(const std::string& name, const std::string& lines = "")
 {
     return "[Table][" + name + "]\n" + lines + "\n";
 }
 
-void writeFile(const std::string& path, const std::string& content)
+static void prv_writeFile(const std::string& path, const std::string& content)
 {
     std::ofstream(path, std::ios::binary) << content;
 }
+
+namespace
+{
 
 const std::string kWindow = "[Window][Serial Terminal]\nPos=60,60\nSize=400,300\nCollapsed=0\n\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, LayoutVettingTest,
     ::testing::Values(
-        VetCase{"RealLayoutKeptWhole", kRealLayout, kRealLayout, {}},
-        VetCase{"Empty", "", "", {}},
-        VetCase{"TableColumnsBeyondTheLimit", "[Table][0x00000001,2147483647]\n", "",
+        VetCase{"RealLayoutKeptWhole", kRealLayout, kRealLayout, {}}, VetCase{"Empty", "", "", {}},
+        VetCase{"TableColumnsBeyondTheLimit",
+                "[Table][0x00000001,2147483647]\n",
+                "",
                 {"[Table][0x00000001,2147483647]"}},
-        VetCase{"TableColumnsHuge", kWindow + "[Table][0x00000001,170000000]\n", kWindow,
+        VetCase{"TableColumnsHuge",
+                kWindow + "[Table][0x00000001,170000000]\n",
+                kWindow,
                 {"[Table][0x00000001,170000000]"}},
-        VetCase{"TableColumnsNegative", table("0x00000001,-1"), "", {"[Table][0x00000001,-1]"}},
-        VetCase{"TableNameUnreadable", table("ChannelStats,7"), "", {"[Table][ChannelStats,7]"}},
-        VetCase{"TableOfTheColumnLimitKept", table("0x00000001,64"), table("0x00000001,64"), {}},
-        VetCase{"TableWithoutColumnsKept", table("0x00000001,0"), table("0x00000001,0"), {}},
-        VetCase{"OrderBeyondTheColumns", table("0x00000002,4", "Column 0  Order=4\n"), "",
+        VetCase{"TableColumnsNegative", prv_table("0x00000001,-1"), "", {"[Table][0x00000001,-1]"}},
+        VetCase{"TableNameUnreadable", prv_table("ChannelStats,7"), "", {"[Table][ChannelStats,7]"}},
+        VetCase{"TableOfTheColumnLimitKept", prv_table("0x00000001,64"), prv_table("0x00000001,64"), {}},
+        VetCase{"TableWithoutColumnsKept", prv_table("0x00000001,0"), prv_table("0x00000001,0"), {}},
+        VetCase{"OrderBeyondTheColumns",
+                prv_table("0x00000002,4", "Column 0  Order=4\n"),
+                "",
                 {"[Table][0x00000002,4]"}},
-        VetCase{"OrderWrappingIntoTheColumnsAsAByte", table("0x00000002,4", "Column 0  Order=257\n"), "",
+        VetCase{"OrderWrappingIntoTheColumnsAsAByte",
+                prv_table("0x00000002,4", "Column 0  Order=257\n"),
+                "",
                 {"[Table][0x00000002,4]"}},
-        VetCase{"OrderUnsetOnTheFullColumnLimit", table("0x00000002,64", "Column 0  Order=-1\n"), "",
+        VetCase{"OrderUnsetOnTheFullColumnLimit",
+                prv_table("0x00000002,64", "Column 0  Order=-1\n"),
+                "",
                 {"[Table][0x00000002,64]"}},
-        VetCase{"OrderBelowUnset", table("0x00000002,4", "Column 1  Width=80 Order=-2\n"), "",
+        VetCase{"OrderBelowUnset",
+                prv_table("0x00000002,4", "Column 1  Width=80 Order=-2\n"),
+                "",
                 {"[Table][0x00000002,4]"}},
-        VetCase{"SortBelowUnset", table("0x00000002,4", "Column 0  Sort=-7v\n"), "", {"[Table][0x00000002,4]"}},
-        VetCase{"SortBeyondTheColumns", table("0x00000002,4", "Column 0  Sort=4^\n"), "",
+        VetCase{"SortBelowUnset",
+                prv_table("0x00000002,4", "Column 0  Sort=-7v\n"),
+                "",
                 {"[Table][0x00000002,4]"}},
-        VetCase{"ScaleNotANumber", table("0x00000002,4", "RefScale=nan\n"), "", {"[Table][0x00000002,4]"}},
-        VetCase{"ScaleTiny", table("0x00000002,4", "RefScale=1e-30\n"), "", {"[Table][0x00000002,4]"}},
-        VetCase{"WeightInfinite", table("0x00000002,4", "Column 2  Weight=inf\n"), "", {"[Table][0x00000002,4]"}},
-        VetCase{"WidthHuge", table("0x00000002,4", "Column 1  Width=2000000000\n"), "",
+        VetCase{"SortBeyondTheColumns",
+                prv_table("0x00000002,4", "Column 0  Sort=4^\n"),
+                "",
+                {"[Table][0x00000002,4]"}},
+        VetCase{
+            "ScaleNotANumber", prv_table("0x00000002,4", "RefScale=nan\n"), "", {"[Table][0x00000002,4]"}},
+        VetCase{"ScaleTiny", prv_table("0x00000002,4", "RefScale=1e-30\n"), "", {"[Table][0x00000002,4]"}},
+        VetCase{"WeightInfinite",
+                prv_table("0x00000002,4", "Column 2  Weight=inf\n"),
+                "",
+                {"[Table][0x00000002,4]"}},
+        VetCase{"WidthHuge",
+                prv_table("0x00000002,4", "Column 1  Width=2000000000\n"),
+                "",
                 {"[Table][0x00000002,4]"}},
         // Lines of columns the table does not have, and lines that are no setting, the library skips.
-        VetCase{"LinesTheLibrarySkipsKept", table("0x00000002,4", "Column 9  Order=77\nHello\n"),
-                table("0x00000002,4", "Column 9  Order=77\nHello\n"), {}},
+        VetCase{"LinesTheLibrarySkipsKept",
+                prv_table("0x00000002,4", "Column 9  Order=77\nHello\n"),
+                prv_table("0x00000002,4", "Column 9  Order=77\nHello\n"),
+                {}},
         VetCase{"UnknownKind", "[Docking][Data]\nNode ID=0x1\n\n" + kWindow, kWindow, {"[Docking][Data]"}},
-        VetCase{"NulInAName", std::string("[Window][Seri\0al]\nPos=1,1\n", 25), "",
+        VetCase{"NulInAName",
+                std::string("[Window][Seri\0al]\nPos=1,1\n", 25),
+                "",
                 {std::string("[Window][Seri\0al]", 17)}},
-        VetCase{"NulInALine", kWindow + std::string("[DockedWindow][A]\nDock\0Space=0x1\n", 32), kWindow,
+        VetCase{"NulInALine",
+                kWindow + std::string("[DockedWindow][A]\nDock\0Space=0x1\n", 32),
+                kWindow,
                 {"[DockedWindow][A]"}},
         // The library's own splitting: CR line ends, comments and lines before any entry go nowhere, a line
         // that looks like a header but cannot be split leaves the lines after it to the entry before.
         VetCase{"SplitAsTheLibrarySplits",
                 "Pos=5,5\r\n; note\r\n[Window][A]\r\nPos=1,2\r\n[Window]\r\n[Window\r\nSize=3,4\r\n",
-                "[Window][A]\nPos=1,2\n[Window\nSize=3,4\n\n", {}},
+                "[Window][A]\nPos=1,2\n[Window\nSize=3,4\n\n",
+                {}},
         VetCase{"NameWithBrackets", "[Window][A][B]]\nPos=1,2\n", "[Window][A][B]]\nPos=1,2\n\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -249,7 +281,7 @@ TEST_P(LayoutFileLoadTest, StartsWithWhatIsSafeAndSavesTheLayout)
 {
     const FileCase& c = GetParam();
     if (c.presence == Presence::File)
-        writeFile(iniPath, c.content);
+        prv_writeFile(iniPath, c.content);
     else if (c.presence == Presence::Directory)
         fs::create_directory(iniPath);
 
@@ -314,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
 // saves it back.
 TEST_F(LayoutFileLoadTest, ARealLayoutIsKeptAndSavedBack)
 {
-    writeFile(iniPath, kRealLayout);
+    prv_writeFile(iniPath, kRealLayout);
     std::ostringstream warnings;
     nrender::loadLayoutFile(iniPath.c_str(), warnings);
     EXPECT_EQ(warnings.str(), "");

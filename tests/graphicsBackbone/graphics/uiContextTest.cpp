@@ -22,7 +22,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-
 constexpr ImWchar kGreekDelta = 0x0394;
 constexpr ImWchar kPlayIcon = 0xF04B;
 

@@ -8,7 +8,6 @@
 
 namespace
 {
-
 // Two series over x = 0, 1, 2, ... read through the items' getter interface.
 struct Pair
 {
@@ -36,16 +35,20 @@ struct Pair
 };
 
 using Item = void (*)(const char*, ImPlotGetter, void*, ImPlotGetter, void*, int, int);
+} // namespace
 
-void Submit(Item item, Pair& p, int flags = 0)
+static void prv_submit(Item item, Pair& p, int flags = 0)
 {
     item("area", Pair::Get1, &p, Pair::Get2, &p, p.Count(), flags);
 }
 
-unsigned Alpha(ImU32 col)
+static unsigned prv_alpha(ImU32 col)
 {
     return (col >> IM_COL32_A_SHIFT) & 0xFF;
 }
+
+namespace
+{
 
 const ImPlotAxisFlags kFit = ImPlotAxisFlags_AutoFit;
 
@@ -62,7 +65,7 @@ protected:
         auto body = [&]
         {
             ImPlot::PushStyleColor(ImPlotCol_Fill, fill);
-            m = Capture([&] { Submit(item, p, flags); });
+            m = Capture([&] { prv_submit(item, p, flags); });
             ImPlot::PopStyleColor();
         };
         Frame(body, axes, axes);
@@ -99,10 +102,10 @@ TEST_F(ShadedGradient, GlobalOpacityFollowsTheValueWithinTheRangeOfBothSeries)
         ASSERT_GE(m.vtx.size(), (size_t)(5 * segments));
         for (int s = 0; s < segments; ++s)
         {
-            EXPECT_EQ(Alpha(m.vtx[5 * s + 0].col), c.alpha1[s]) << "segment " << s;
-            EXPECT_EQ(Alpha(m.vtx[5 * s + 1].col), c.alpha1[s + 1]) << "segment " << s;
-            EXPECT_EQ(Alpha(m.vtx[5 * s + 3].col), c.alpha2[s]) << "segment " << s;
-            EXPECT_EQ(Alpha(m.vtx[5 * s + 4].col), c.alpha2[s + 1]) << "segment " << s;
+            EXPECT_EQ(prv_alpha(m.vtx[5 * s + 0].col), c.alpha1[s]) << "segment " << s;
+            EXPECT_EQ(prv_alpha(m.vtx[5 * s + 1].col), c.alpha1[s + 1]) << "segment " << s;
+            EXPECT_EQ(prv_alpha(m.vtx[5 * s + 3].col), c.alpha2[s]) << "segment " << s;
+            EXPECT_EQ(prv_alpha(m.vtx[5 * s + 4].col), c.alpha2[s + 1]) << "segment " << s;
             EXPECT_EQ(m.vtx[5 * s].col & ~IM_COL32_A_MASK, IM_COL32(51, 102, 153, 0)) << "colour kept";
         }
     }
@@ -116,7 +119,7 @@ TEST_F(ShadedGradient, GeometryMatchesTheUniformShadedItem)
     auto body = [&]
     {
         ImPlot::PushStyleColor(ImPlotCol_Fill, ImVec4(1, 0.5f, 0, 1));
-        gradient = Capture([&] { Submit(ImPlot::PlotShadedGradientLocalPure, p); });
+        gradient = Capture([&] { prv_submit(ImPlot::PlotShadedGradientLocalPure, p); });
         uniform = Capture([&] { ImPlot::PlotShadedG("uniform", Pair::Get1, &p, Pair::Get2, &p, p.Count()); });
         ImPlot::PopStyleColor();
     };
@@ -142,7 +145,7 @@ TEST_F(ShadedGradient, CrossingSegmentIsTwoWedgesMeetingAtTheCrossing)
         ImVec2 crossing;
         auto body = [&]
         {
-            m = Capture([&] { Submit(item, p); });
+            m = Capture([&] { prv_submit(item, p); });
             crossing = ImPlot::PlotToPixels(0.5, 0.5);
         };
         Frame(body, kFit, kFit);
@@ -187,7 +190,7 @@ TEST_F(ShadedGradient, LocalSegmentFadesFromItsUpperEdgeUnlessSeriesOneIsNegativ
     const unsigned expected[2][5] = {{77, 77, 77, 0, 0}, {0, 0, 0, 77, 77}};
     for (int s = 0; s < 2; ++s)
         for (int k = 0; k < 5; ++k)
-            EXPECT_EQ(Alpha(m.vtx[5 * s + k].col), expected[s][k]) << "segment " << s << " vertex " << k;
+            EXPECT_EQ(prv_alpha(m.vtx[5 * s + k].col), expected[s][k]) << "segment " << s << " vertex " << k;
     // Upper vertices lie on the upper series whichever series that is.
     EXPECT_LT(m.vtx[0].pos.y, m.vtx[3].pos.y);
     EXPECT_LT(m.vtx[6].pos.y, m.vtx[9].pos.y);
@@ -204,7 +207,7 @@ TEST_F(ShadedGradient, OutlineIsSeriesOneBrightenedAndOpaqueExceptForThePureItem
         {
             ImPlot::PushStyleColor(ImPlotCol_Line, ImVec4(0.5f, 0.8f, 0.9f, 0.4f));
             ImPlot::PushStyleColor(ImPlotCol_Fill, ImVec4(0.5f, 0.8f, 0.9f, 1.0f));
-            m = Capture([&] { Submit(item, p); });
+            m = Capture([&] { prv_submit(item, p); });
             ImPlot::PopStyleColor(2);
         };
         Frame(body, kFit, kFit);
@@ -213,7 +216,7 @@ TEST_F(ShadedGradient, OutlineIsSeriesOneBrightenedAndOpaqueExceptForThePureItem
         if (item == (Item)ImPlot::PlotShadedGradientLocalPure)
         {
             ASSERT_EQ(m.vtx.size(), fill) << "no outline, though the item renders lines";
-            EXPECT_EQ(Alpha(m.vtx[0].col), 255u) << "full fill colour";
+            EXPECT_EQ(prv_alpha(m.vtx[0].col), 255u) << "full fill colour";
             continue;
         }
         ASSERT_EQ(m.vtx.size(), fill + 4 * 2) << "one line strip along series 1";
@@ -232,7 +235,7 @@ TEST_F(ShadedGradient, SegmentOutsideThePlotWritesNothingAndTheNextStartsFromIts
         ImVec2 start1, start2;
         auto body = [&]
         {
-            m = Capture([&] { Submit(item, p, ImPlotItemFlags_NoFit); });
+            m = Capture([&] { prv_submit(item, p, ImPlotItemFlags_NoFit); });
             start1 = ImPlot::PlotToPixels(3, 0.9);
             start2 = ImPlot::PlotToPixels(3, 0.1);
         };
@@ -261,8 +264,8 @@ TEST_F(ShadedGradient, NonFiniteValuesDrawNothingAndLeaveOpacitiesDefined)
     auto body = [&]
     {
         ImPlot::PushStyleColor(ImPlotCol_Fill, ImVec4(1, 1, 1, 1));
-        m = Capture([&] { Submit(ImPlot::PlotShadedGradientLocalPure, p); });
-        g = Capture([&] { Submit(ImPlot::PlotShadedGradient, p, ImPlotItemFlags_NoLegend); });
+        m = Capture([&] { prv_submit(ImPlot::PlotShadedGradientLocalPure, p); });
+        g = Capture([&] { prv_submit(ImPlot::PlotShadedGradient, p, ImPlotItemFlags_NoLegend); });
         ImPlot::PopStyleColor();
         limits = ImPlot::GetPlotLimits();
     };
@@ -272,8 +275,8 @@ TEST_F(ShadedGradient, NonFiniteValuesDrawNothingAndLeaveOpacitiesDefined)
     EXPECT_DOUBLE_EQ(limits.Y.Min, 0.0);
     EXPECT_DOUBLE_EQ(limits.Y.Max, 10.0);
     ASSERT_GE(g.vtx.size(), 10u);
-    EXPECT_EQ(Alpha(g.vtx[1].col), 38u) << "5 in 0..10";
-    EXPECT_EQ(Alpha(g.vtx[5 + 1].col), 77u) << "10 in 0..10";
+    EXPECT_EQ(prv_alpha(g.vtx[1].col), 38u) << "5 in 0..10";
+    EXPECT_EQ(prv_alpha(g.vtx[5 + 1].col), 77u) << "10 in 0..10";
 
     // Finite values whose difference overflows a double: t is NaN for the top one and counts as 0.
     Pair huge({-1.5e308, 1.5e308}, {0, 0});
@@ -281,14 +284,14 @@ TEST_F(ShadedGradient, NonFiniteValuesDrawNothingAndLeaveOpacitiesDefined)
     auto hugeBody = [&]
     {
         ImPlot::PushStyleColor(ImPlotCol_Fill, ImVec4(1, 1, 1, 1));
-        h = Capture([&] { Submit(ImPlot::PlotShadedGradient, huge); });
+        h = Capture([&] { prv_submit(ImPlot::PlotShadedGradient, huge); });
         ImPlot::PopStyleColor();
     };
     Frame(hugeBody, kFit, kFit);
     Frame(hugeBody, kFit, kFit);
     ASSERT_GE(h.vtx.size(), 5u);
-    EXPECT_EQ(Alpha(h.vtx[0].col), 77u);
-    EXPECT_EQ(Alpha(h.vtx[1].col), 0u);
+    EXPECT_EQ(prv_alpha(h.vtx[0].col), 77u);
+    EXPECT_EQ(prv_alpha(h.vtx[1].col), 0u);
     for (int k = 0; k < 5; ++k)
         EXPECT_TRUE(std::isfinite(h.vtx[k].pos.x) && std::isfinite(h.vtx[k].pos.y));
 }

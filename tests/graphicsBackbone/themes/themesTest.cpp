@@ -17,39 +17,43 @@
 namespace
 {
 using Values = std::vector<float>;
+} // namespace
 
-Values vals(float v)
+static Values prv_vals(float v)
 {
     return {v};
 }
-Values vals(const ImVec2& v)
+static Values prv_vals(const ImVec2& v)
 {
     return {v.x, v.y};
 }
-Values vals(int v)
+static Values prv_vals(int v)
 {
     return {static_cast<float>(v)};
 }
-Values vals(bool v)
+static Values prv_vals(bool v)
 {
     return {v ? 1.0f : 0.0f};
 }
-void poison(float& v)
+static void prv_poison(float& v)
 {
     v = 777.0f;
 }
-void poison(ImVec2& v)
+static void prv_poison(ImVec2& v)
 {
     v = ImVec2(777.0f, 778.0f);
 }
-void poison(int& v)
+static void prv_poison(int& v)
 {
     v = ImGuiDir_Down;
 }
-void poison(bool& v)
+static void prv_poison(bool& v)
 {
     v = !v;
 }
+
+namespace
+{
 
 struct Expect
 {
@@ -57,22 +61,27 @@ struct Expect
     Values values;
 };
 const Expect U{false, {}}; // unchanged
-Expect V(float a)
+} // namespace
+
+static Expect prv_V(float a)
 {
     return {true, {a}};
 }
-Expect V(float a, float b)
+static Expect prv_V(float a, float b)
 {
     return {true, {a, b}};
 }
-Expect V(int dir)
+static Expect prv_V(int dir)
 {
     return {true, {static_cast<float>(dir)}};
 }
-Expect C(float r, float g, float b, float a)
+static Expect prv_C(float r, float g, float b, float a)
 {
     return {true, {r, g, b, a}};
 }
+
+namespace
+{
 
 enum Theme
 {
@@ -90,41 +99,42 @@ struct FieldRow
     Expect theme[4];
 };
 #define FIELD(member)                                                                                        \
-#member, [](const ImGuiStyle& s) { return vals(s.member); }, [](ImGuiStyle & s) { poison(s.member); }
+#member,                                                                                                 \
+        [](const ImGuiStyle& s) { return prv_vals(s.member); }, [](ImGuiStyle & s) { prv_poison(s.member); }
 
 // Columns: dark, light, Moonshine, EmbraceTheDarkness.
 const FieldRow fieldRows[] = {
-    {FIELD(Alpha), V(1.0f), V(1.0f), V(1.0f), U},
-    {FIELD(DisabledAlpha), V(0.6f), V(0.6f), V(1.0f), U},
-    {FIELD(WindowPadding), V(16.0f, 16.0f), V(16.0f, 16.0f), V(12.0f, 12.0f), V(8.0f, 8.0f)},
-    {FIELD(WindowRounding), V(4.5f), V(8.0f), V(11.5f), V(7.0f)},
-    {FIELD(WindowBorderSize), V(0.0f), V(0.0f), V(0.0f), V(1.0f)},
-    {FIELD(WindowMinSize), V(32.0f, 32.0f), V(32.0f, 32.0f), V(20.0f, 20.0f), U},
-    {FIELD(WindowTitleAlign), V(0.0f, 0.5f), V(0.0f, 0.5f), V(0.5f, 0.5f), U},
-    {FIELD(WindowMenuButtonPosition), V(ImGuiDir_Right), V(ImGuiDir_Right), V(ImGuiDir_Right), U},
-    {FIELD(ChildRounding), V(8.0f), V(8.0f), V(0.0f), V(4.0f)},
-    {FIELD(ChildBorderSize), V(0.0f), V(0.0f), V(1.0f), V(1.0f)},
-    {FIELD(PopupRounding), V(8.0f), V(8.0f), V(0.0f), V(4.0f)},
-    {FIELD(PopupBorderSize), V(0.0f), V(0.0f), V(1.0f), V(1.0f)},
-    {FIELD(FramePadding), V(12.0f, 4.0f), V(12.0f, 4.0f), V(20.0f, 3.4f), V(5.0f, 2.0f)},
-    {FIELD(FrameRounding), V(6.0f), V(6.0f), V(11.9f), V(3.0f)},
-    {FIELD(FrameBorderSize), V(0.0f), V(0.0f), V(0.0f), V(1.0f)},
-    {FIELD(ItemSpacing), V(8.0f, 8.0f), V(8.0f, 8.0f), V(4.3f, 5.5f), V(6.0f, 6.0f)},
-    {FIELD(ItemInnerSpacing), V(8.0f, 6.0f), V(8.0f, 6.0f), V(7.1f, 1.8f), V(6.0f, 6.0f)},
-    {FIELD(CellPadding), V(8.0f, 6.0f), V(8.0f, 6.0f), V(12.1f, 9.2f), V(6.0f, 6.0f)},
-    {FIELD(TouchExtraPadding), U, U, U, V(0.0f, 0.0f)},
-    {FIELD(IndentSpacing), V(20.0f), V(20.0f), V(0.0f), V(25.0f)},
-    {FIELD(ColumnsMinSpacing), V(8.0f), V(8.0f), V(4.9f), U},
-    {FIELD(ScrollbarSize), V(14.0f), V(14.0f), V(11.6f), V(15.0f)},
-    {FIELD(ScrollbarRounding), V(8.0f), V(8.0f), V(15.9f), V(9.0f)},
-    {FIELD(GrabMinSize), V(12.0f), V(12.0f), V(3.7f), V(10.0f)},
-    {FIELD(GrabRounding), V(6.0f), V(6.0f), V(20.0f), V(3.0f)},
-    {FIELD(LogSliderDeadzone), U, U, U, V(4.0f)},
-    {FIELD(TabRounding), V(2.0f), V(2.0f), V(0.0f), V(4.0f)},
-    {FIELD(TabBorderSize), V(0.0f), V(0.0f), V(0.0f), V(1.0f)},
-    {FIELD(ColorButtonPosition), V(ImGuiDir_Right), V(ImGuiDir_Right), V(ImGuiDir_Right), U},
-    {FIELD(ButtonTextAlign), V(0.5f, 0.5f), V(0.5f, 0.5f), V(0.5f, 0.5f), U},
-    {FIELD(SelectableTextAlign), V(0.0f, 0.0f), V(0.0f, 0.0f), V(0.0f, 0.0f), U},
+    {FIELD(Alpha), prv_V(1.0f), prv_V(1.0f), prv_V(1.0f), U},
+    {FIELD(DisabledAlpha), prv_V(0.6f), prv_V(0.6f), prv_V(1.0f), U},
+    {FIELD(WindowPadding), prv_V(16.0f, 16.0f), prv_V(16.0f, 16.0f), prv_V(12.0f, 12.0f), prv_V(8.0f, 8.0f)},
+    {FIELD(WindowRounding), prv_V(4.5f), prv_V(8.0f), prv_V(11.5f), prv_V(7.0f)},
+    {FIELD(WindowBorderSize), prv_V(0.0f), prv_V(0.0f), prv_V(0.0f), prv_V(1.0f)},
+    {FIELD(WindowMinSize), prv_V(32.0f, 32.0f), prv_V(32.0f, 32.0f), prv_V(20.0f, 20.0f), U},
+    {FIELD(WindowTitleAlign), prv_V(0.0f, 0.5f), prv_V(0.0f, 0.5f), prv_V(0.5f, 0.5f), U},
+    {FIELD(WindowMenuButtonPosition), prv_V(ImGuiDir_Right), prv_V(ImGuiDir_Right), prv_V(ImGuiDir_Right), U},
+    {FIELD(ChildRounding), prv_V(8.0f), prv_V(8.0f), prv_V(0.0f), prv_V(4.0f)},
+    {FIELD(ChildBorderSize), prv_V(0.0f), prv_V(0.0f), prv_V(1.0f), prv_V(1.0f)},
+    {FIELD(PopupRounding), prv_V(8.0f), prv_V(8.0f), prv_V(0.0f), prv_V(4.0f)},
+    {FIELD(PopupBorderSize), prv_V(0.0f), prv_V(0.0f), prv_V(1.0f), prv_V(1.0f)},
+    {FIELD(FramePadding), prv_V(12.0f, 4.0f), prv_V(12.0f, 4.0f), prv_V(20.0f, 3.4f), prv_V(5.0f, 2.0f)},
+    {FIELD(FrameRounding), prv_V(6.0f), prv_V(6.0f), prv_V(11.9f), prv_V(3.0f)},
+    {FIELD(FrameBorderSize), prv_V(0.0f), prv_V(0.0f), prv_V(0.0f), prv_V(1.0f)},
+    {FIELD(ItemSpacing), prv_V(8.0f, 8.0f), prv_V(8.0f, 8.0f), prv_V(4.3f, 5.5f), prv_V(6.0f, 6.0f)},
+    {FIELD(ItemInnerSpacing), prv_V(8.0f, 6.0f), prv_V(8.0f, 6.0f), prv_V(7.1f, 1.8f), prv_V(6.0f, 6.0f)},
+    {FIELD(CellPadding), prv_V(8.0f, 6.0f), prv_V(8.0f, 6.0f), prv_V(12.1f, 9.2f), prv_V(6.0f, 6.0f)},
+    {FIELD(TouchExtraPadding), U, U, U, prv_V(0.0f, 0.0f)},
+    {FIELD(IndentSpacing), prv_V(20.0f), prv_V(20.0f), prv_V(0.0f), prv_V(25.0f)},
+    {FIELD(ColumnsMinSpacing), prv_V(8.0f), prv_V(8.0f), prv_V(4.9f), U},
+    {FIELD(ScrollbarSize), prv_V(14.0f), prv_V(14.0f), prv_V(11.6f), prv_V(15.0f)},
+    {FIELD(ScrollbarRounding), prv_V(8.0f), prv_V(8.0f), prv_V(15.9f), prv_V(9.0f)},
+    {FIELD(GrabMinSize), prv_V(12.0f), prv_V(12.0f), prv_V(3.7f), prv_V(10.0f)},
+    {FIELD(GrabRounding), prv_V(6.0f), prv_V(6.0f), prv_V(20.0f), prv_V(3.0f)},
+    {FIELD(LogSliderDeadzone), U, U, U, prv_V(4.0f)},
+    {FIELD(TabRounding), prv_V(2.0f), prv_V(2.0f), prv_V(0.0f), prv_V(4.0f)},
+    {FIELD(TabBorderSize), prv_V(0.0f), prv_V(0.0f), prv_V(0.0f), prv_V(1.0f)},
+    {FIELD(ColorButtonPosition), prv_V(ImGuiDir_Right), prv_V(ImGuiDir_Right), prv_V(ImGuiDir_Right), U},
+    {FIELD(ButtonTextAlign), prv_V(0.5f, 0.5f), prv_V(0.5f, 0.5f), prv_V(0.5f, 0.5f), U},
+    {FIELD(SelectableTextAlign), prv_V(0.0f, 0.0f), prv_V(0.0f, 0.0f), prv_V(0.0f, 0.0f), U},
     // Fields no theme sets.
     {FIELD(TabMinWidthForCloseButton), U, U, U, U},
     {FIELD(DisplayWindowPadding), U, U, U, U},
@@ -146,126 +156,130 @@ struct ColourRow
 #define COL(name) #name, ImGuiCol_##name
 
 const ColourRow colourRows[] = {
-    {COL(Text), C(0.95f, 0.96f, 0.98f, 1.0f), C(0.1f, 0.1f, 0.1f, 1.0f), C(1.0f, 1.0f, 1.0f, 1.0f),
-     C(1.0f, 1.0f, 1.0f, 1.0f)},
-    {COL(TextDisabled), C(0.5f, 0.5f, 0.5f, 1.0f), C(0.5f, 0.5f, 0.5f, 1.0f),
-     C(0.27450982f, 0.31764707f, 0.4509804f, 1.0f), C(0.5f, 0.5f, 0.5f, 1.0f)},
-    {COL(WindowBg), C(0.06f, 0.06f, 0.06f, 1.0f), C(0.98f, 0.98f, 0.98f, 1.0f),
-     C(0.078431375f, 0.08627451f, 0.101960786f, 1.0f), C(0.1f, 0.1f, 0.1f, 1.0f)},
-    {COL(ChildBg), C(0.08f, 0.08f, 0.08f, 1.0f), C(0.96f, 0.96f, 0.96f, 1.0f),
-     C(0.09250493f, 0.10029725f, 0.11587983f, 1.0f), C(0.0f, 0.0f, 0.0f, 0.0f)},
-    {COL(PopupBg), C(0.08f, 0.08f, 0.08f, 0.94f), C(0.98f, 0.98f, 0.98f, 0.94f),
-     C(0.078431375f, 0.08627451f, 0.101960786f, 1.0f), C(0.19f, 0.19f, 0.19f, 0.92f)},
-    {COL(Border), C(0.2f, 0.2f, 0.2f, 0.5f), C(0.8f, 0.8f, 0.8f, 0.5f),
-     C(0.15686275f, 0.16862746f, 0.19215687f, 1.0f), C(0.19f, 0.19f, 0.19f, 0.29f)},
-    {COL(BorderShadow), C(0.0f, 0.0f, 0.0f, 0.0f), C(0.0f, 0.0f, 0.0f, 0.0f),
-     C(0.078431375f, 0.08627451f, 0.101960786f, 1.0f), C(0.0f, 0.0f, 0.0f, 0.24f)},
-    {COL(FrameBg), C(0.12f, 0.12f, 0.12f, 1.0f), C(0.88f, 0.88f, 0.88f, 1.0f),
-     C(0.11206691f, 0.12621565f, 0.15450644f, 1.0f), C(0.05f, 0.05f, 0.05f, 0.54f)},
-    {COL(FrameBgHovered), C(0.18f, 0.18f, 0.18f, 1.0f), C(0.82f, 0.82f, 0.82f, 1.0f),
-     C(0.15686275f, 0.16862746f, 0.19215687f, 1.0f), C(0.19f, 0.19f, 0.19f, 0.54f)},
-    {COL(FrameBgActive), C(0.15f, 0.15f, 0.15f, 1.0f), C(0.85f, 0.85f, 0.85f, 1.0f),
-     C(0.15686275f, 0.16862746f, 0.19215687f, 1.0f), C(0.2f, 0.22f, 0.23f, 1.0f)},
-    {COL(TitleBg), C(0.04f, 0.04f, 0.04f, 1.0f), C(0.96f, 0.96f, 0.96f, 1.0f),
-     C(0.047058824f, 0.05490196f, 0.07058824f, 1.0f), C(0.0f, 0.0f, 0.0f, 1.0f)},
-    {COL(TitleBgActive), C(0.06f, 0.06f, 0.06f, 1.0f), C(0.94f, 0.94f, 0.94f, 1.0f),
-     C(0.047058824f, 0.05490196f, 0.07058824f, 1.0f), C(0.06f, 0.06f, 0.06f, 1.0f)},
-    {COL(TitleBgCollapsed), C(0.0f, 0.0f, 0.0f, 0.51f), C(1.0f, 1.0f, 1.0f, 0.51f),
-     C(0.078431375f, 0.08627451f, 0.101960786f, 1.0f), C(0.0f, 0.0f, 0.0f, 1.0f)},
-    {COL(MenuBarBg), C(0.08f, 0.08f, 0.08f, 1.0f), C(0.92f, 0.92f, 0.92f, 1.0f),
-     C(0.09803922f, 0.105882354f, 0.12156863f, 1.0f), C(0.14f, 0.14f, 0.14f, 1.0f)},
-    {COL(ScrollbarBg), C(0.02f, 0.02f, 0.02f, 0.39f), C(0.98f, 0.98f, 0.98f, 0.39f),
-     C(0.047058824f, 0.05490196f, 0.07058824f, 1.0f), C(0.05f, 0.05f, 0.05f, 0.54f)},
-    {COL(ScrollbarGrab), C(0.2f, 0.2f, 0.2f, 1.0f), C(0.8f, 0.8f, 0.8f, 1.0f),
-     C(0.11764706f, 0.13333334f, 0.14901961f, 1.0f), C(0.34f, 0.34f, 0.34f, 0.54f)},
-    {COL(ScrollbarGrabHovered), C(0.3f, 0.3f, 0.3f, 1.0f), C(0.7f, 0.7f, 0.7f, 1.0f),
-     C(0.15686275f, 0.16862746f, 0.19215687f, 1.0f), C(0.4f, 0.4f, 0.4f, 0.54f)},
-    {COL(ScrollbarGrabActive), C(0.4f, 0.4f, 0.4f, 1.0f), C(0.6f, 0.6f, 0.6f, 1.0f),
-     C(0.11764706f, 0.13333334f, 0.14901961f, 1.0f), C(0.56f, 0.56f, 0.56f, 0.54f)},
-    {COL(CheckMark), C(0.26f, 0.59f, 0.98f, 1.0f), C(0.26f, 0.59f, 0.98f, 1.0f),
-     C(0.972549f, 1.0f, 0.49803922f, 1.0f), C(0.33f, 0.67f, 0.86f, 1.0f)},
-    {COL(SliderGrab), C(0.24f, 0.52f, 0.88f, 1.0f), C(0.24f, 0.52f, 0.88f, 1.0f),
-     C(0.9719936f, 1.0f, 0.49803925f, 1.0f), C(0.34f, 0.34f, 0.34f, 0.54f)},
-    {COL(SliderGrabActive), C(0.26f, 0.59f, 0.98f, 1.0f), C(0.26f, 0.59f, 0.98f, 1.0f),
-     C(1.0f, 0.7953379f, 0.49803925f, 1.0f), C(0.56f, 0.56f, 0.56f, 0.54f)},
-    {COL(Button), C(0.2f, 0.2f, 0.2f, 1.0f), C(0.8f, 0.8f, 0.8f, 1.0f),
-     C(0.11764706f, 0.13333334f, 0.14901961f, 1.0f), C(0.05f, 0.05f, 0.05f, 0.54f)},
-    {COL(ButtonHovered), C(0.28f, 0.28f, 0.28f, 1.0f), C(0.72f, 0.72f, 0.72f, 1.0f),
-     C(0.18217318f, 0.1897992f, 0.19742489f, 1.0f), C(0.19f, 0.19f, 0.19f, 0.54f)},
-    {COL(ButtonActive), C(0.06f, 0.53f, 0.98f, 1.0f), C(0.06f, 0.53f, 0.98f, 1.0f),
-     C(0.15450503f, 0.1545049f, 0.15450644f, 1.0f), C(0.2f, 0.22f, 0.23f, 1.0f)},
-    {COL(Header), C(0.2f, 0.2f, 0.2f, 1.0f), C(0.8f, 0.8f, 0.8f, 1.0f),
-     C(0.14146514f, 0.16298182f, 0.20600861f, 1.0f), C(0.0f, 0.0f, 0.0f, 0.52f)},
-    {COL(HeaderHovered), C(0.28f, 0.28f, 0.28f, 1.0f), C(0.72f, 0.72f, 0.72f, 1.0f),
-     C(0.10729519f, 0.10729504f, 0.10729611f, 1.0f), C(0.0f, 0.0f, 0.0f, 0.36f)},
-    {COL(HeaderActive), C(0.06f, 0.53f, 0.98f, 1.0f), C(0.06f, 0.53f, 0.98f, 1.0f),
-     C(0.078431375f, 0.08627451f, 0.101960786f, 1.0f), C(0.2f, 0.22f, 0.23f, 0.33f)},
-    {COL(Separator), C(0.2f, 0.2f, 0.2f, 0.5f), C(0.8f, 0.8f, 0.8f, 0.5f),
-     C(0.12930797f, 0.14792433f, 0.19313306f, 1.0f), C(0.28f, 0.28f, 0.28f, 0.29f)},
-    {COL(SeparatorHovered), C(0.4f, 0.4f, 0.4f, 0.78f), C(0.6f, 0.6f, 0.6f, 0.78f),
-     C(0.15686275f, 0.18431373f, 0.2509804f, 1.0f), C(0.44f, 0.44f, 0.44f, 0.29f)},
-    {COL(SeparatorActive), C(0.4f, 0.4f, 0.4f, 1.0f), C(0.6f, 0.6f, 0.6f, 1.0f),
-     C(0.15686275f, 0.18431373f, 0.2509804f, 1.0f), C(0.4f, 0.44f, 0.47f, 1.0f)},
-    {COL(ResizeGrip), C(0.0f, 0.0f, 0.0f, 0.0f), C(1.0f, 1.0f, 1.0f, 0.0f),
-     C(0.14592126f, 0.145922f, 0.14592272f, 1.0f), C(0.28f, 0.28f, 0.28f, 0.29f)},
-    {COL(ResizeGripHovered), C(0.26f, 0.59f, 0.98f, 0.67f), C(0.26f, 0.59f, 0.98f, 0.67f),
-     C(0.972549f, 1.0f, 0.49803922f, 1.0f), C(0.44f, 0.44f, 0.44f, 0.29f)},
-    {COL(ResizeGripActive), C(0.26f, 0.59f, 0.98f, 0.95f), C(0.26f, 0.59f, 0.98f, 0.95f),
-     C(0.99999946f, 1.0f, 0.99999f, 1.0f), C(0.4f, 0.44f, 0.47f, 1.0f)},
-    {COL(TabHovered), C(0.28f, 0.28f, 0.28f, 0.8f), C(0.28f, 0.28f, 0.28f, 0.8f),
-     C(0.11764706f, 0.13333334f, 0.14901961f, 1.0f), C(0.14f, 0.14f, 0.14f, 1.0f)},
-    {COL(Tab), C(0.18f, 0.18f, 0.18f, 1.0f), C(0.82f, 0.82f, 0.82f, 1.0f),
-     C(0.078431375f, 0.08627451f, 0.101960786f, 1.0f), C(0.0f, 0.0f, 0.0f, 0.52f)},
-    {COL(TabActive), C(0.2f, 0.2f, 0.2f, 1.0f), C(0.8f, 0.8f, 0.8f, 1.0f),
-     C(0.11764706f, 0.13333334f, 0.14901961f, 1.0f), C(0.2f, 0.2f, 0.2f, 0.36f)},
-    {COL(TabUnfocused), C(0.12f, 0.12f, 0.12f, 0.97f), C(0.9f, 0.9f, 0.9f, 0.97f),
-     C(0.078431375f, 0.08627451f, 0.101960786f, 1.0f), C(0.0f, 0.0f, 0.0f, 0.52f)},
-    {COL(TabUnfocusedActive), C(0.22f, 0.22f, 0.22f, 1.0f), C(0.85f, 0.85f, 0.85f, 1.0f),
-     C(0.12494243f, 0.27356917f, 0.57081544f, 1.0f), C(0.14f, 0.14f, 0.14f, 1.0f)},
-    {COL(PlotLines), C(0.61f, 0.61f, 0.61f, 1.0f), C(0.39f, 0.39f, 0.39f, 1.0f),
-     C(0.52156866f, 0.6f, 0.7019608f, 1.0f), C(1.0f, 0.0f, 0.0f, 1.0f)},
-    {COL(PlotLinesHovered), C(1.0f, 0.43f, 0.35f, 1.0f), C(1.0f, 0.43f, 0.35f, 1.0f),
-     C(0.039215688f, 0.98039216f, 0.98039216f, 1.0f), C(1.0f, 0.0f, 0.0f, 1.0f)},
-    {COL(PlotHistogram), C(0.9f, 0.7f, 0.0f, 1.0f), C(0.9f, 0.7f, 0.0f, 1.0f),
-     C(0.88412017f, 0.7941429f, 0.56158704f, 1.0f), C(1.0f, 0.0f, 0.0f, 1.0f)},
-    {COL(PlotHistogramHovered), C(1.0f, 0.6f, 0.0f, 1.0f), C(1.0f, 0.6f, 0.0f, 1.0f),
-     C(0.95708156f, 0.95707196f, 0.95707613f, 1.0f), C(1.0f, 0.0f, 0.0f, 1.0f)},
-    {COL(TableHeaderBg), C(0.19f, 0.19f, 0.2f, 1.0f), C(0.81f, 0.81f, 0.8f, 1.0f),
-     C(0.047058824f, 0.05490196f, 0.07058824f, 1.0f), C(0.0f, 0.0f, 0.0f, 0.52f)},
-    {COL(TableBorderStrong), C(0.31f, 0.31f, 0.35f, 1.0f), C(0.69f, 0.69f, 0.65f, 1.0f),
-     C(0.047058824f, 0.05490196f, 0.07058824f, 1.0f), C(0.0f, 0.0f, 0.0f, 0.52f)},
-    {COL(TableBorderLight), C(0.23f, 0.23f, 0.25f, 1.0f), C(0.77f, 0.77f, 0.75f, 1.0f),
-     C(0.0f, 0.0f, 0.0f, 1.0f), C(0.28f, 0.28f, 0.28f, 0.29f)},
-    {COL(TableRowBg), C(0.0f, 0.0f, 0.0f, 0.0f), C(0.0f, 0.0f, 0.0f, 0.0f),
-     C(0.11764706f, 0.13333334f, 0.14901961f, 1.0f), C(0.0f, 0.0f, 0.0f, 0.0f)},
-    {COL(TableRowBgAlt), C(1.0f, 1.0f, 1.0f, 0.06f), C(0.0f, 0.0f, 0.0f, 0.06f),
-     C(0.09803922f, 0.105882354f, 0.12156863f, 1.0f), C(1.0f, 1.0f, 1.0f, 0.06f)},
-    {COL(TextSelectedBg), C(0.26f, 0.59f, 0.98f, 0.35f), C(0.26f, 0.59f, 0.98f, 0.35f),
-     C(0.93561345f, 0.935613f, 0.93562233f, 1.0f), C(0.2f, 0.22f, 0.23f, 1.0f)},
-    {COL(DragDropTarget), C(1.0f, 1.0f, 0.0f, 0.9f), C(1.0f, 1.0f, 0.0f, 0.9f),
-     C(0.49803922f, 0.5137255f, 1.0f, 1.0f), C(0.33f, 0.67f, 0.86f, 1.0f)},
-    {COL(NavHighlight), C(0.26f, 0.59f, 0.98f, 1.0f), C(0.26f, 0.59f, 0.98f, 1.0f),
-     C(0.26609445f, 0.2890367f, 1.0f, 1.0f), C(1.0f, 0.0f, 0.0f, 1.0f)},
-    {COL(NavWindowingHighlight), C(1.0f, 1.0f, 1.0f, 0.7f), C(0.0f, 0.0f, 0.0f, 0.7f),
-     C(0.49803922f, 0.5137255f, 1.0f, 1.0f), C(1.0f, 0.0f, 0.0f, 0.7f)},
-    {COL(NavWindowingDimBg), C(0.8f, 0.8f, 0.8f, 0.2f), C(0.2f, 0.2f, 0.2f, 0.2f),
-     C(0.19607843f, 0.1764706f, 0.54509807f, 0.5019608f), C(1.0f, 0.0f, 0.0f, 0.2f)},
-    {COL(ModalWindowDimBg), C(0.8f, 0.8f, 0.8f, 0.35f), C(0.2f, 0.2f, 0.2f, 0.35f),
-     C(0.19607843f, 0.1764706f, 0.54509807f, 0.5019608f), C(1.0f, 0.0f, 0.0f, 0.35f)},
+    {COL(Text), prv_C(0.95f, 0.96f, 0.98f, 1.0f), prv_C(0.1f, 0.1f, 0.1f, 1.0f),
+     prv_C(1.0f, 1.0f, 1.0f, 1.0f), prv_C(1.0f, 1.0f, 1.0f, 1.0f)},
+    {COL(TextDisabled), prv_C(0.5f, 0.5f, 0.5f, 1.0f), prv_C(0.5f, 0.5f, 0.5f, 1.0f),
+     prv_C(0.27450982f, 0.31764707f, 0.4509804f, 1.0f), prv_C(0.5f, 0.5f, 0.5f, 1.0f)},
+    {COL(WindowBg), prv_C(0.06f, 0.06f, 0.06f, 1.0f), prv_C(0.98f, 0.98f, 0.98f, 1.0f),
+     prv_C(0.078431375f, 0.08627451f, 0.101960786f, 1.0f), prv_C(0.1f, 0.1f, 0.1f, 1.0f)},
+    {COL(ChildBg), prv_C(0.08f, 0.08f, 0.08f, 1.0f), prv_C(0.96f, 0.96f, 0.96f, 1.0f),
+     prv_C(0.09250493f, 0.10029725f, 0.11587983f, 1.0f), prv_C(0.0f, 0.0f, 0.0f, 0.0f)},
+    {COL(PopupBg), prv_C(0.08f, 0.08f, 0.08f, 0.94f), prv_C(0.98f, 0.98f, 0.98f, 0.94f),
+     prv_C(0.078431375f, 0.08627451f, 0.101960786f, 1.0f), prv_C(0.19f, 0.19f, 0.19f, 0.92f)},
+    {COL(Border), prv_C(0.2f, 0.2f, 0.2f, 0.5f), prv_C(0.8f, 0.8f, 0.8f, 0.5f),
+     prv_C(0.15686275f, 0.16862746f, 0.19215687f, 1.0f), prv_C(0.19f, 0.19f, 0.19f, 0.29f)},
+    {COL(BorderShadow), prv_C(0.0f, 0.0f, 0.0f, 0.0f), prv_C(0.0f, 0.0f, 0.0f, 0.0f),
+     prv_C(0.078431375f, 0.08627451f, 0.101960786f, 1.0f), prv_C(0.0f, 0.0f, 0.0f, 0.24f)},
+    {COL(FrameBg), prv_C(0.12f, 0.12f, 0.12f, 1.0f), prv_C(0.88f, 0.88f, 0.88f, 1.0f),
+     prv_C(0.11206691f, 0.12621565f, 0.15450644f, 1.0f), prv_C(0.05f, 0.05f, 0.05f, 0.54f)},
+    {COL(FrameBgHovered), prv_C(0.18f, 0.18f, 0.18f, 1.0f), prv_C(0.82f, 0.82f, 0.82f, 1.0f),
+     prv_C(0.15686275f, 0.16862746f, 0.19215687f, 1.0f), prv_C(0.19f, 0.19f, 0.19f, 0.54f)},
+    {COL(FrameBgActive), prv_C(0.15f, 0.15f, 0.15f, 1.0f), prv_C(0.85f, 0.85f, 0.85f, 1.0f),
+     prv_C(0.15686275f, 0.16862746f, 0.19215687f, 1.0f), prv_C(0.2f, 0.22f, 0.23f, 1.0f)},
+    {COL(TitleBg), prv_C(0.04f, 0.04f, 0.04f, 1.0f), prv_C(0.96f, 0.96f, 0.96f, 1.0f),
+     prv_C(0.047058824f, 0.05490196f, 0.07058824f, 1.0f), prv_C(0.0f, 0.0f, 0.0f, 1.0f)},
+    {COL(TitleBgActive), prv_C(0.06f, 0.06f, 0.06f, 1.0f), prv_C(0.94f, 0.94f, 0.94f, 1.0f),
+     prv_C(0.047058824f, 0.05490196f, 0.07058824f, 1.0f), prv_C(0.06f, 0.06f, 0.06f, 1.0f)},
+    {COL(TitleBgCollapsed), prv_C(0.0f, 0.0f, 0.0f, 0.51f), prv_C(1.0f, 1.0f, 1.0f, 0.51f),
+     prv_C(0.078431375f, 0.08627451f, 0.101960786f, 1.0f), prv_C(0.0f, 0.0f, 0.0f, 1.0f)},
+    {COL(MenuBarBg), prv_C(0.08f, 0.08f, 0.08f, 1.0f), prv_C(0.92f, 0.92f, 0.92f, 1.0f),
+     prv_C(0.09803922f, 0.105882354f, 0.12156863f, 1.0f), prv_C(0.14f, 0.14f, 0.14f, 1.0f)},
+    {COL(ScrollbarBg), prv_C(0.02f, 0.02f, 0.02f, 0.39f), prv_C(0.98f, 0.98f, 0.98f, 0.39f),
+     prv_C(0.047058824f, 0.05490196f, 0.07058824f, 1.0f), prv_C(0.05f, 0.05f, 0.05f, 0.54f)},
+    {COL(ScrollbarGrab), prv_C(0.2f, 0.2f, 0.2f, 1.0f), prv_C(0.8f, 0.8f, 0.8f, 1.0f),
+     prv_C(0.11764706f, 0.13333334f, 0.14901961f, 1.0f), prv_C(0.34f, 0.34f, 0.34f, 0.54f)},
+    {COL(ScrollbarGrabHovered), prv_C(0.3f, 0.3f, 0.3f, 1.0f), prv_C(0.7f, 0.7f, 0.7f, 1.0f),
+     prv_C(0.15686275f, 0.16862746f, 0.19215687f, 1.0f), prv_C(0.4f, 0.4f, 0.4f, 0.54f)},
+    {COL(ScrollbarGrabActive), prv_C(0.4f, 0.4f, 0.4f, 1.0f), prv_C(0.6f, 0.6f, 0.6f, 1.0f),
+     prv_C(0.11764706f, 0.13333334f, 0.14901961f, 1.0f), prv_C(0.56f, 0.56f, 0.56f, 0.54f)},
+    {COL(CheckMark), prv_C(0.26f, 0.59f, 0.98f, 1.0f), prv_C(0.26f, 0.59f, 0.98f, 1.0f),
+     prv_C(0.972549f, 1.0f, 0.49803922f, 1.0f), prv_C(0.33f, 0.67f, 0.86f, 1.0f)},
+    {COL(SliderGrab), prv_C(0.24f, 0.52f, 0.88f, 1.0f), prv_C(0.24f, 0.52f, 0.88f, 1.0f),
+     prv_C(0.9719936f, 1.0f, 0.49803925f, 1.0f), prv_C(0.34f, 0.34f, 0.34f, 0.54f)},
+    {COL(SliderGrabActive), prv_C(0.26f, 0.59f, 0.98f, 1.0f), prv_C(0.26f, 0.59f, 0.98f, 1.0f),
+     prv_C(1.0f, 0.7953379f, 0.49803925f, 1.0f), prv_C(0.56f, 0.56f, 0.56f, 0.54f)},
+    {COL(Button), prv_C(0.2f, 0.2f, 0.2f, 1.0f), prv_C(0.8f, 0.8f, 0.8f, 1.0f),
+     prv_C(0.11764706f, 0.13333334f, 0.14901961f, 1.0f), prv_C(0.05f, 0.05f, 0.05f, 0.54f)},
+    {COL(ButtonHovered), prv_C(0.28f, 0.28f, 0.28f, 1.0f), prv_C(0.72f, 0.72f, 0.72f, 1.0f),
+     prv_C(0.18217318f, 0.1897992f, 0.19742489f, 1.0f), prv_C(0.19f, 0.19f, 0.19f, 0.54f)},
+    {COL(ButtonActive), prv_C(0.06f, 0.53f, 0.98f, 1.0f), prv_C(0.06f, 0.53f, 0.98f, 1.0f),
+     prv_C(0.15450503f, 0.1545049f, 0.15450644f, 1.0f), prv_C(0.2f, 0.22f, 0.23f, 1.0f)},
+    {COL(Header), prv_C(0.2f, 0.2f, 0.2f, 1.0f), prv_C(0.8f, 0.8f, 0.8f, 1.0f),
+     prv_C(0.14146514f, 0.16298182f, 0.20600861f, 1.0f), prv_C(0.0f, 0.0f, 0.0f, 0.52f)},
+    {COL(HeaderHovered), prv_C(0.28f, 0.28f, 0.28f, 1.0f), prv_C(0.72f, 0.72f, 0.72f, 1.0f),
+     prv_C(0.10729519f, 0.10729504f, 0.10729611f, 1.0f), prv_C(0.0f, 0.0f, 0.0f, 0.36f)},
+    {COL(HeaderActive), prv_C(0.06f, 0.53f, 0.98f, 1.0f), prv_C(0.06f, 0.53f, 0.98f, 1.0f),
+     prv_C(0.078431375f, 0.08627451f, 0.101960786f, 1.0f), prv_C(0.2f, 0.22f, 0.23f, 0.33f)},
+    {COL(Separator), prv_C(0.2f, 0.2f, 0.2f, 0.5f), prv_C(0.8f, 0.8f, 0.8f, 0.5f),
+     prv_C(0.12930797f, 0.14792433f, 0.19313306f, 1.0f), prv_C(0.28f, 0.28f, 0.28f, 0.29f)},
+    {COL(SeparatorHovered), prv_C(0.4f, 0.4f, 0.4f, 0.78f), prv_C(0.6f, 0.6f, 0.6f, 0.78f),
+     prv_C(0.15686275f, 0.18431373f, 0.2509804f, 1.0f), prv_C(0.44f, 0.44f, 0.44f, 0.29f)},
+    {COL(SeparatorActive), prv_C(0.4f, 0.4f, 0.4f, 1.0f), prv_C(0.6f, 0.6f, 0.6f, 1.0f),
+     prv_C(0.15686275f, 0.18431373f, 0.2509804f, 1.0f), prv_C(0.4f, 0.44f, 0.47f, 1.0f)},
+    {COL(ResizeGrip), prv_C(0.0f, 0.0f, 0.0f, 0.0f), prv_C(1.0f, 1.0f, 1.0f, 0.0f),
+     prv_C(0.14592126f, 0.145922f, 0.14592272f, 1.0f), prv_C(0.28f, 0.28f, 0.28f, 0.29f)},
+    {COL(ResizeGripHovered), prv_C(0.26f, 0.59f, 0.98f, 0.67f), prv_C(0.26f, 0.59f, 0.98f, 0.67f),
+     prv_C(0.972549f, 1.0f, 0.49803922f, 1.0f), prv_C(0.44f, 0.44f, 0.44f, 0.29f)},
+    {COL(ResizeGripActive), prv_C(0.26f, 0.59f, 0.98f, 0.95f), prv_C(0.26f, 0.59f, 0.98f, 0.95f),
+     prv_C(0.99999946f, 1.0f, 0.99999f, 1.0f), prv_C(0.4f, 0.44f, 0.47f, 1.0f)},
+    {COL(TabHovered), prv_C(0.28f, 0.28f, 0.28f, 0.8f), prv_C(0.28f, 0.28f, 0.28f, 0.8f),
+     prv_C(0.11764706f, 0.13333334f, 0.14901961f, 1.0f), prv_C(0.14f, 0.14f, 0.14f, 1.0f)},
+    {COL(Tab), prv_C(0.18f, 0.18f, 0.18f, 1.0f), prv_C(0.82f, 0.82f, 0.82f, 1.0f),
+     prv_C(0.078431375f, 0.08627451f, 0.101960786f, 1.0f), prv_C(0.0f, 0.0f, 0.0f, 0.52f)},
+    {COL(TabActive), prv_C(0.2f, 0.2f, 0.2f, 1.0f), prv_C(0.8f, 0.8f, 0.8f, 1.0f),
+     prv_C(0.11764706f, 0.13333334f, 0.14901961f, 1.0f), prv_C(0.2f, 0.2f, 0.2f, 0.36f)},
+    {COL(TabUnfocused), prv_C(0.12f, 0.12f, 0.12f, 0.97f), prv_C(0.9f, 0.9f, 0.9f, 0.97f),
+     prv_C(0.078431375f, 0.08627451f, 0.101960786f, 1.0f), prv_C(0.0f, 0.0f, 0.0f, 0.52f)},
+    {COL(TabUnfocusedActive), prv_C(0.22f, 0.22f, 0.22f, 1.0f), prv_C(0.85f, 0.85f, 0.85f, 1.0f),
+     prv_C(0.12494243f, 0.27356917f, 0.57081544f, 1.0f), prv_C(0.14f, 0.14f, 0.14f, 1.0f)},
+    {COL(PlotLines), prv_C(0.61f, 0.61f, 0.61f, 1.0f), prv_C(0.39f, 0.39f, 0.39f, 1.0f),
+     prv_C(0.52156866f, 0.6f, 0.7019608f, 1.0f), prv_C(1.0f, 0.0f, 0.0f, 1.0f)},
+    {COL(PlotLinesHovered), prv_C(1.0f, 0.43f, 0.35f, 1.0f), prv_C(1.0f, 0.43f, 0.35f, 1.0f),
+     prv_C(0.039215688f, 0.98039216f, 0.98039216f, 1.0f), prv_C(1.0f, 0.0f, 0.0f, 1.0f)},
+    {COL(PlotHistogram), prv_C(0.9f, 0.7f, 0.0f, 1.0f), prv_C(0.9f, 0.7f, 0.0f, 1.0f),
+     prv_C(0.88412017f, 0.7941429f, 0.56158704f, 1.0f), prv_C(1.0f, 0.0f, 0.0f, 1.0f)},
+    {COL(PlotHistogramHovered), prv_C(1.0f, 0.6f, 0.0f, 1.0f), prv_C(1.0f, 0.6f, 0.0f, 1.0f),
+     prv_C(0.95708156f, 0.95707196f, 0.95707613f, 1.0f), prv_C(1.0f, 0.0f, 0.0f, 1.0f)},
+    {COL(TableHeaderBg), prv_C(0.19f, 0.19f, 0.2f, 1.0f), prv_C(0.81f, 0.81f, 0.8f, 1.0f),
+     prv_C(0.047058824f, 0.05490196f, 0.07058824f, 1.0f), prv_C(0.0f, 0.0f, 0.0f, 0.52f)},
+    {COL(TableBorderStrong), prv_C(0.31f, 0.31f, 0.35f, 1.0f), prv_C(0.69f, 0.69f, 0.65f, 1.0f),
+     prv_C(0.047058824f, 0.05490196f, 0.07058824f, 1.0f), prv_C(0.0f, 0.0f, 0.0f, 0.52f)},
+    {COL(TableBorderLight), prv_C(0.23f, 0.23f, 0.25f, 1.0f), prv_C(0.77f, 0.77f, 0.75f, 1.0f),
+     prv_C(0.0f, 0.0f, 0.0f, 1.0f), prv_C(0.28f, 0.28f, 0.28f, 0.29f)},
+    {COL(TableRowBg), prv_C(0.0f, 0.0f, 0.0f, 0.0f), prv_C(0.0f, 0.0f, 0.0f, 0.0f),
+     prv_C(0.11764706f, 0.13333334f, 0.14901961f, 1.0f), prv_C(0.0f, 0.0f, 0.0f, 0.0f)},
+    {COL(TableRowBgAlt), prv_C(1.0f, 1.0f, 1.0f, 0.06f), prv_C(0.0f, 0.0f, 0.0f, 0.06f),
+     prv_C(0.09803922f, 0.105882354f, 0.12156863f, 1.0f), prv_C(1.0f, 1.0f, 1.0f, 0.06f)},
+    {COL(TextSelectedBg), prv_C(0.26f, 0.59f, 0.98f, 0.35f), prv_C(0.26f, 0.59f, 0.98f, 0.35f),
+     prv_C(0.93561345f, 0.935613f, 0.93562233f, 1.0f), prv_C(0.2f, 0.22f, 0.23f, 1.0f)},
+    {COL(DragDropTarget), prv_C(1.0f, 1.0f, 0.0f, 0.9f), prv_C(1.0f, 1.0f, 0.0f, 0.9f),
+     prv_C(0.49803922f, 0.5137255f, 1.0f, 1.0f), prv_C(0.33f, 0.67f, 0.86f, 1.0f)},
+    {COL(NavHighlight), prv_C(0.26f, 0.59f, 0.98f, 1.0f), prv_C(0.26f, 0.59f, 0.98f, 1.0f),
+     prv_C(0.26609445f, 0.2890367f, 1.0f, 1.0f), prv_C(1.0f, 0.0f, 0.0f, 1.0f)},
+    {COL(NavWindowingHighlight), prv_C(1.0f, 1.0f, 1.0f, 0.7f), prv_C(0.0f, 0.0f, 0.0f, 0.7f),
+     prv_C(0.49803922f, 0.5137255f, 1.0f, 1.0f), prv_C(1.0f, 0.0f, 0.0f, 0.7f)},
+    {COL(NavWindowingDimBg), prv_C(0.8f, 0.8f, 0.8f, 0.2f), prv_C(0.2f, 0.2f, 0.2f, 0.2f),
+     prv_C(0.19607843f, 0.1764706f, 0.54509807f, 0.5019608f), prv_C(1.0f, 0.0f, 0.0f, 0.2f)},
+    {COL(ModalWindowDimBg), prv_C(0.8f, 0.8f, 0.8f, 0.35f), prv_C(0.2f, 0.2f, 0.2f, 0.35f),
+     prv_C(0.19607843f, 0.1764706f, 0.54509807f, 0.5019608f), prv_C(1.0f, 0.0f, 0.0f, 0.35f)},
 };
 
-const Expect dockingEmptyBg[4] = {C(0.2f, 0.2f, 0.2f, 1.0f), C(0.8f, 0.8f, 0.8f, 1.0f), U,
-                                  C(1.0f, 0.0f, 0.0f, 1.0f)};
+const Expect dockingEmptyBg[4] = {prv_C(0.2f, 0.2f, 0.2f, 1.0f), prv_C(0.8f, 0.8f, 0.8f, 1.0f), U,
+                                  prv_C(1.0f, 0.0f, 0.0f, 1.0f)};
 
 void (*const apply[4])(ImGuiStyle&) = {SetImGuiStyleVelkorDark, SetImGuiStyleVelkorLight,
                                        SetImGuiStyleMoonshine, SetImGuiStyleEmbraceTheDarkness};
 
 const Values sentinelColour = {0.5f, 0.25f, 0.125f, 0.0625f};
+} // namespace
 
-Values colour(const ImVec4& c)
+static Values prv_colour(const ImVec4& c)
 {
     return {c.x, c.y, c.z, c.w};
 }
+
+namespace
+{
 
 // The docking colour lives in the interface context's docking state: each case has a context of its own.
 struct InterfaceContext
@@ -300,10 +314,11 @@ TEST_P(ThemeTest, WritesItsTableAndNothingElse)
     for (const ColourRow& row : colourRows)
     {
         const Expect& e = row.theme[theme];
-        EXPECT_EQ(colour(style.Colors[row.index]), e.set ? e.values : sentinelColour) << row.name;
+        EXPECT_EQ(prv_colour(style.Colors[row.index]), e.set ? e.values : sentinelColour) << row.name;
     }
     const Expect& e = dockingEmptyBg[theme];
-    EXPECT_EQ(colour(ImGui::GetDockingColors()[ImGuiCol_DockingEmptyBg]), e.set ? e.values : sentinelColour)
+    EXPECT_EQ(prv_colour(ImGui::GetDockingColors()[ImGuiCol_DockingEmptyBg]),
+              e.set ? e.values : sentinelColour)
         << "DockingEmptyBg";
 }
 
@@ -317,15 +332,19 @@ TEST_P(ThemeTest, MarksAThemeChangeThatIsReadOnce)
     EXPECT_TRUE(takeThemeChange());
     EXPECT_FALSE(takeThemeChange());
 }
+} // namespace
 
-std::string themeName(const ::testing::TestParamInfo<Theme>& info)
+static std::string prv_themeName(const ::testing::TestParamInfo<Theme>& info)
 {
     const char* const names[] = {"Dark", "Light", "Moonshine", "EmbraceTheDarkness"};
     return names[info.param];
 }
 
+namespace
+{
+
 INSTANTIATE_TEST_SUITE_P(Themes, ThemeTest, ::testing::Values(Dark, Light, Moonshine, EmbraceTheDarkness),
-                         themeName);
+                         prv_themeName);
 
 TEST(ThemeTableTest, CoversEveryColourOfTheLibraryOnce)
 {
@@ -351,6 +370,6 @@ TEST_F(ThemeSwitchTest, DarkAfterLightIsExactlyDarkAgain)
     for (const FieldRow& row : fieldRows)
         EXPECT_EQ(row.read(twice), row.read(once)) << row.name;
     for (int i = 0; i < ImGuiCol_COUNT; i++)
-        EXPECT_EQ(colour(twice.Colors[i]), colour(once.Colors[i])) << ImGui::GetStyleColorName(i);
+        EXPECT_EQ(prv_colour(twice.Colors[i]), prv_colour(once.Colors[i])) << ImGui::GetStyleColorName(i);
 }
 } // namespace

@@ -10,10 +10,7 @@
 #include <chrono>
 #include <thread>
 
-namespace
-{
-
-Display* openWithRetries()
+static Display* prv_openWithRetries()
 {
     for (int attempt = 0; attempt < 50; ++attempt)
     {
@@ -24,6 +21,9 @@ Display* openWithRetries()
     return nullptr;
 }
 
-[[maybe_unused]] Display* const keepAlive = openWithRetries();
+namespace
+{
+
+[[maybe_unused]] Display* const keepAlive = prv_openWithRetries();
 
 } // namespace

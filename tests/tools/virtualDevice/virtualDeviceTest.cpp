@@ -36,16 +36,16 @@ using namespace std::chrono_literals;
 
 namespace
 {
-
 constexpr const char* kDeviceName = "ttyVelkorTest";
 // Far above anything the tool or the port takes anywhere, even emulated on a loaded machine: a wait fails
 // only when nothing at all happens for this long.
 constexpr int kPatienceMs = 60000;
+} // namespace
 
 // This process and the tool it starts see a /dev of their own: an empty tmpfs holding only the
 // pseudo-terminals (and their multiplexer, which the tool opens) and what the tool links there. Once per
 // process; empty on success, else why the tests must skip.
-std::string enterPrivateDev()
+static std::string prv_enterPrivateDev()
 {
     static const std::string refusal = []() -> std::string
     {
@@ -71,6 +71,9 @@ std::string enterPrivateDev()
     }();
     return refusal;
 }
+
+namespace
+{
 
 // The tool as a child process; its error stream comes back through a pipe, line by line.
 class DeviceProcess
@@ -267,9 +270,10 @@ private:
     bool inRow = false;
     std::vector<long long> rows;
 };
+} // namespace
 
 // The count in "<count> <what>" within `line`, -1 when it has none.
-long long countBefore(const std::string& line, const std::string& what)
+static long long prv_countBefore(const std::string& line, const std::string& what)
 {
     const std::size_t at = line.find(" " + what);
     if (at == std::string::npos)
@@ -280,12 +284,15 @@ long long countBefore(const std::string& line, const std::string& what)
     return first == at ? -1 : std::stoll(line.substr(first, at - first));
 }
 
+namespace
+{
+
 class VirtualDevice : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        const std::string refusal = enterPrivateDev();
+        const std::string refusal = prv_enterPrivateDev();
         if (!refusal.empty())
             GTEST_SKIP() << refusal;
     }
@@ -316,8 +323,8 @@ TEST_F(VirtualDevice, LosesNoRowWhenItIsStoppedFor100Milliseconds)
     ASSERT_EQ(device.terminate(), 0);
     const std::string summary = device.waitForLine("stopped after");
     ASSERT_FALSE(summary.empty()) << device.transcript;
-    EXPECT_EQ(countBefore(summary, "dropped"), 0) << summary;
-    EXPECT_GE(countBefore(summary, "sent"), static_cast<long long>(port.rowCount())) << summary;
+    EXPECT_EQ(prv_countBefore(summary, "dropped"), 0) << summary;
+    EXPECT_GE(prv_countBefore(summary, "sent"), static_cast<long long>(port.rowCount())) << summary;
 }
 
 TEST_F(VirtualDevice, SaysThatItDroppedRowsItselfWhenNobodyReadsForLongerThanItsBacklogHolds)
@@ -338,7 +345,7 @@ TEST_F(VirtualDevice, SaysThatItDroppedRowsItselfWhenNobodyReadsForLongerThanIts
     ASSERT_EQ(device.terminate(), 0);
     const std::string summary = device.waitForLine("stopped after");
     ASSERT_FALSE(summary.empty()) << device.transcript;
-    EXPECT_GT(countBefore(summary, "dropped by the device itself"), 0) << summary;
+    EXPECT_GT(prv_countBefore(summary, "dropped by the device itself"), 0) << summary;
 }
 
 } // namespace

@@ -11,7 +11,6 @@ using testsupport::TempWorkingDirectory;
 
 namespace
 {
-
 const std::string kVertexSource = "#version 300 es\n"
                                   "layout(location = 0) in vec3 aPosition;\n"
                                   "layout(location = 1) in vec3 aNormal;\n"
@@ -40,15 +39,19 @@ const std::string kFragmentSource =
     "{\n"
     "    fragColor = useTexture ? texture(diffuse, vTexCoord) : vec4(vColor, 1.0);\n"
     "}\n";
+} // namespace
 
 // `source` followed by a comment that pads the file to exactly `size` bytes.
-std::string paddedTo(const std::string& source, std::size_t size)
+static std::string prv_paddedTo(const std::string& source, std::size_t size)
 {
     std::string text = source + "//";
     text.append(size - text.size() - 1, 'x');
     text += '\n';
     return text;
 }
+
+namespace
+{
 
 class ShaderTest : public testsupport::GlTest
 {
@@ -273,8 +276,8 @@ TEST_F(ShaderTest, UnreadableFilesKeepTheProgramHeldSoFar)
 
 TEST_F(ShaderTest, AcceptsSourcesOfExactlyOneMebibyte)
 {
-    TempWorkingDirectory::write("vs.shader", paddedTo(kVertexSource, 1048576));
-    TempWorkingDirectory::write("fs.shader", paddedTo(kFragmentSource, 1048576));
+    TempWorkingDirectory::write("vs.shader", prv_paddedTo(kVertexSource, 1048576));
+    TempWorkingDirectory::write("fs.shader", prv_paddedTo(kFragmentSource, 1048576));
     Shader shader;
     CapturedStreams streams;
     EXPECT_TRUE(shader.load("vs.shader", "fs.shader"));
