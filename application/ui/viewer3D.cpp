@@ -153,7 +153,7 @@ Viewer3D::Viewer3D()
     if (!hasSavedState)
     {
         pendingModelPath = kDefaultModelPath;
-        pendingMtlPath = kDefaultMTLPath;
+        pendingMTLPath = kDefaultMTLPath;
     }
 }
 
@@ -268,9 +268,9 @@ void Viewer3D::render()
 
     if (!modelLoaded && !pendingModelPath.empty())
     {
-        loadModel(pendingModelPath, pendingMtlPath);
+        loadModel(pendingModelPath, pendingMTLPath);
         pendingModelPath.clear();
-        pendingMtlPath.clear();
+        pendingMTLPath.clear();
     }
 
     renderUI();

@@ -97,7 +97,7 @@ private:
     int axisMapping = 0;
     bool hasSavedState = false;
     std::string pendingModelPath;
-    std::string pendingMtlPath;
+    std::string pendingMTLPath;
     ImGui::FileBrowser fileBrowser;
     std::string loadedModelPath;
 };

@@ -117,7 +117,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (!glfwInit())
         return 1;
-    GLFWwindow* window = testsupport::openHiddenGlesWindow(64, 64, 2, "viewer benchmark");
+    GLFWwindow* window = testsupport::openHiddenGLESWindow(64, 64, 2, "viewer benchmark");
     if (window == nullptr)
     {
         writeLine(std::cerr, "viewer3DBench: needs an X display with OpenGL ES (run under Xvfb)");

@@ -18,14 +18,14 @@
 namespace testsupport
 {
 
-class ModelGLTest : public GlTest
+class ModelGLTest : public GLTest
 {
 protected:
     static constexpr int kSize = 32;
 
     void SetUp() override
     {
-        GlTest::SetUp();
+        GLTest::SetUp();
         if (HasFatalFailure())
             return;
         target = std::make_unique<OffscreenTarget>(kSize, kSize);
@@ -45,7 +45,7 @@ protected:
             glUseProgram(0);
             target.reset();
         }
-        GlTest::TearDown();
+        GLTest::TearDown();
     }
 
     // The model viewer's kind of program: the matrices, then the texture, the material colour, or the

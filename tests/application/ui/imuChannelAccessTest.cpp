@@ -13,7 +13,7 @@ using namespace instruments_test;
 namespace
 {
 
-class ImuChannelAccess : public ::testing::Test
+class IMUChannelAccess : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -35,7 +35,7 @@ struct Case
     float roll, pitch, yaw; // expected when read
 };
 
-TEST_F(ImuChannelAccess, ComponentsReaderTakesChannels012AtTheNewestTimeStamp)
+TEST_F(IMUChannelAccess, ComponentsReaderTakesChannels012AtTheNewestTimeStamp)
 {
     const std::vector<Case> cases = {
         {"empty store", {}, {}, false, 0, 0, 0},
@@ -85,7 +85,7 @@ TEST_F(ImuChannelAccess, ComponentsReaderTakesChannels012AtTheNewestTimeStamp)
     }
 }
 
-TEST_F(ImuChannelAccess, MappedReaderFollowsTheMappingAndNeverTheComponentsReader)
+TEST_F(IMUChannelAccess, MappedReaderFollowsTheMappingAndNeverTheComponentsReader)
 {
     testsupport::setStore({{1, 11}, {2, 22}, {3, 33}}, {0.1f, 0.2f});
     struct Mapping

@@ -10,7 +10,7 @@ using testsupport::TempWorkingDirectory;
 namespace
 {
 
-class SceneViewTest : public testsupport::GlTest
+class SceneViewTest : public testsupport::GLTest
 {
 protected:
     static void copyShaderFiles()

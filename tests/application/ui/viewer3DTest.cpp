@@ -65,12 +65,12 @@ static std::string prv_readFile(const fs::path& path)
 namespace
 {
 
-class Viewer3DTest : public testsupport::GlTest
+class Viewer3DTest : public testsupport::GLTest
 {
 protected:
     void SetUp() override
     {
-        GlTest::SetUp();
+        GLTest::SetUp();
         if (HasFatalFailure())
             return;
         testsupport::resetAcquisitionState();
@@ -88,7 +88,7 @@ protected:
     {
         viewer.reset();
         testsupport::resetAcquisitionState();
-        GlTest::TearDown();
+        GLTest::TearDown();
     }
 
     // A viewer as the program would make it, with the interface frame around it.
@@ -328,7 +328,7 @@ TEST_F(Viewer3DTest, TheAxesAreUploadedOnlyWhenTheirLengthChanges)
 // IMU rotation
 //-----------------------------------------------------------------------------
 
-TEST_F(Viewer3DTest, TheImuAnglesTurnTheModelAboutItsBoxCentre)
+TEST_F(Viewer3DTest, TheIMUAnglesTurnTheModelAboutItsBoxCentre)
 {
     prv_write("box.obj", prv_boxObj(glm::vec3(0), glm::vec3(2, 4, 6)));
     start();
@@ -382,7 +382,7 @@ TEST_F(Viewer3DTest, CycleMappingFromARestoredNegativeMappingGoesToIdentityAndRe
 
 // The dialog's choice goes with the MTL file of the same name when one exists: the last '.' of the
 // whole path is replaced, and the new extension is always lower case.
-TEST_F(Viewer3DTest, TheSelectedModelTakesTheMtlFileBesideItWhenThereIsOne)
+TEST_F(Viewer3DTest, TheSelectedModelTakesTheMTLFileBesideItWhenThereIsOne)
 {
     const std::string red = "newmtl red\nKd 1 0 0\n";
     prv_write("models/part.OBJ", prv_boxObj(glm::vec3(0), glm::vec3(1)));
@@ -419,7 +419,7 @@ TEST_F(Viewer3DTest, TheSelectedModelTakesTheMtlFileBesideItWhenThereIsOne)
 }
 
 // "Load IMU Model" reads the model one folder above the working directory, where the run script puts a copy.
-TEST_F(Viewer3DTest, LoadImuModelTakesTheCopyAboveTheWorkingDirectory)
+TEST_F(Viewer3DTest, LoadIMUModelTakesTheCopyAboveTheWorkingDirectory)
 {
     fs::create_directories("run");
     fs::copy("shader", "run/shader");

@@ -29,7 +29,7 @@ protected:
     TempWorkingDirectory workDir;
 };
 
-TEST_F(GLWindowTest, InitBuildsBothContextsAndTheSceneViewAndFramesLeaveNoGlError)
+TEST_F(GLWindowTest, InitBuildsBothContextsAndTheSceneViewAndFramesLeaveNoGLError)
 {
     auto window = std::make_unique<GLWindow>();
     EXPECT_TRUE(window->isRunning());

@@ -19,7 +19,7 @@ using ncomponents::Input;
 namespace
 {
 
-class InputTest : public testsupport::GlTest
+class InputTest : public testsupport::GLTest
 {
 protected:
     // Presses or releases X button 1 (left), 2 (middle) or 3 (right) in the test window and waits

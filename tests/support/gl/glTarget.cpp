@@ -6,7 +6,7 @@
 namespace testsupport
 {
 
-GLFWwindow* openHiddenGlesWindow(int width, int height, int majorVersion, const char* title)
+GLFWwindow* openHiddenGLESWindow(int width, int height, int majorVersion, const char* title)
 {
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, majorVersion);
@@ -75,7 +75,7 @@ const OffscreenTarget* sharedOffscreenTarget(int width, int height)
     static const int madeWidth = width, madeHeight = height;
     static const OffscreenTarget* target = [&]() -> const OffscreenTarget*
     {
-        if (!glfwInit() || !openHiddenGlesWindow(width, height, 3, "display test"))
+        if (!glfwInit() || !openHiddenGLESWindow(width, height, 3, "display test"))
             return nullptr;
         auto* made = new OffscreenTarget(width, height); // kept with its window until the program ends
         return made->status() == GL_FRAMEBUFFER_COMPLETE ? made : nullptr;

@@ -14,7 +14,7 @@ namespace testsupport
 
 // A hidden window with an OpenGL ES `majorVersion`.0 context, made current. glfwInit() must have
 // succeeded; nullptr when the window system refuses (no display, no ES driver).
-GLFWwindow* openHiddenGlesWindow(int width, int height, int majorVersion, const char* title);
+GLFWwindow* openHiddenGLESWindow(int width, int height, int majorVersion, const char* title);
 
 struct Rgba
 {

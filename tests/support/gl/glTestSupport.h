@@ -22,12 +22,12 @@ namespace testsupport
 // ends (the window system does not take kindly to being started and stopped for every suite); each test
 // starts with its context current and must leave no GL error behind (an error nobody reported is a failure
 // that went unnoticed).
-class GlTest : public ::testing::Test
+class GLTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        static GLFWwindow* const shared = glfwInit() ? openHiddenGlesWindow(320, 240, 2, "gl test") : nullptr;
+        static GLFWwindow* const shared = glfwInit() ? openHiddenGLESWindow(320, 240, 2, "gl test") : nullptr;
         window = shared;
         if (window != nullptr)
             glfwMakeContextCurrent(window);
@@ -55,7 +55,7 @@ protected:
     }
 
     // Queues GL_INVALID_ENUM (0x500), to see how the next drain reports it.
-    static void raiseGlError() { glEnable(0xFFFF); }
+    static void raiseGLError() { glEnable(0xFFFF); }
 
     static inline GLFWwindow* window = nullptr;
 };

@@ -8,7 +8,7 @@ using testsupport::CapturedStreams;
 namespace
 {
 
-class FrameBufferTest : public testsupport::GlTest
+class FrameBufferTest : public testsupport::GLTest
 {
 };
 
@@ -174,14 +174,14 @@ TEST_F(FrameBufferTest, DeleteReleasesTheObjectsAndIsHarmlessWhenRepeated)
     EXPECT_FALSE(glIsTexture(texture));
 }
 
-TEST_F(FrameBufferTest, PendingGlErrorsAreReportedInHexadecimal)
+TEST_F(FrameBufferTest, PendingGLErrorsAreReportedInHexadecimal)
 {
     OpenGLFrameBuffer target;
     target.createBuffers(8, 8);
     CapturedStreams streams;
-    raiseGlError();
+    raiseGLError();
     target.bind();
-    raiseGlError();
+    raiseGLError();
     target.unbind();
     EXPECT_EQ(streams.stderrText(), "OpenGL error after framebuffer bind: 0x500\n"
                                     "OpenGL error after framebuffer unbind: 0x500\n");

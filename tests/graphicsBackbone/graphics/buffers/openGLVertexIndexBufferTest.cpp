@@ -13,7 +13,7 @@ using testsupport::CapturedStreams;
 namespace
 {
 
-class VertexIndexBufferTest : public testsupport::GlTest
+class VertexIndexBufferTest : public testsupport::GLTest
 {
 protected:
     // A triangle covering the whole clip space, in one colour.
@@ -250,7 +250,7 @@ TEST_F(VertexIndexBufferTest, CountsStayDecimalAfterAHexadecimalErrorCode)
 
     CapturedStreams streams;
     target.bind();
-    raiseGlError();
+    raiseGLError();
     pair.draw(3);
     pair.draw(-10);
     target.unbind();

@@ -53,12 +53,12 @@ static std::string prv_paddedTo(const std::string& source, std::size_t size)
 namespace
 {
 
-class ShaderTest : public testsupport::GlTest
+class ShaderTest : public testsupport::GLTest
 {
 protected:
     void SetUp() override
     {
-        GlTest::SetUp();
+        GLTest::SetUp();
         TempWorkingDirectory::write("vs.shader", kVertexSource);
         TempWorkingDirectory::write("fs.shader", kFragmentSource);
     }
