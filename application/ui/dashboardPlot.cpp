@@ -1,4 +1,5 @@
-// Dashboard plot.
+// The plot set-up the live view and the channel windows share: the plot filling its window, the theme's
+// plot colours, the time axis and auto-fit while there is data. Main thread only, inside a frame.
 #include "dashboardPlot.h"
 
 #include "generalSettings.h"
