@@ -21,6 +21,14 @@
 // board or under emulation with software GL, in a third of a second. Every step waits for the frames that
 // show what it expects (counted as the window system reports them), and fails only when the program draws
 // no frame for a minute, or draws frames for a minute without showing what the step expects.
+//
+// Index of this file:
+// [SECTION] Positions and limits
+// [SECTION] Helpers
+// [SECTION] Child process
+// [SECTION] Fixture
+// [SECTION] A user's session
+
 // Before the shared helpers, which take back Xlib's type macros that the extension's header still needs.
 #include <X11/extensions/Xdamage.h>
 
@@ -47,6 +55,10 @@
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+//-----------------------------------------------------------------------------
+// [SECTION] Positions and limits
+//-----------------------------------------------------------------------------
 
 namespace
 {
@@ -85,6 +97,10 @@ constexpr int kRecordedRows = 200;
 // The ramp channel rises by 20 per second, so by this much from one row to the next.
 constexpr double kRampStep = 20.0 / kRowsPerSecond;
 } // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Helpers
+//-----------------------------------------------------------------------------
 
 // True when `text` is a decimal number in fixed notation with exactly `decimals` digits after the point.
 static bool prv_isFixed(const std::string& text, std::size_t decimals)
@@ -174,6 +190,10 @@ static bool prv_usePrivateDev(const fs::path& scratch)
     return true;
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Child process
+//-----------------------------------------------------------------------------
+
 namespace
 {
 
@@ -244,6 +264,10 @@ private:
     bool exited = false;
     int exitStatus = 0;
 };
+
+//-----------------------------------------------------------------------------
+// [SECTION] Fixture
+//-----------------------------------------------------------------------------
 
 class ProgramEndToEndTest : public ::testing::Test
 {
@@ -469,6 +493,10 @@ protected:
     Damage damage = 0;
     long frames = 0;
 };
+
+//-----------------------------------------------------------------------------
+// [SECTION] A user's session
+//-----------------------------------------------------------------------------
 
 TEST_F(ProgramEndToEndTest, RecordsWatchesSendsAndClosesLikeAUser)
 {

@@ -26,6 +26,14 @@
 // that it does not wake for every byte.
 //
 // Usage: readerEndToEndBench [seconds=6] [bytes-per-second ...] (a negative rate: one byte a write)
+//
+// Index of this file:
+// [SECTION] Rows and clocks
+// [SECTION] Figures of a run
+// [SECTION] The dashboard's stand-in
+// [SECTION] One run
+// [SECTION] Report
+// [SECTION] Main
 #include "channelStore.h"
 #include "csvRecorder.h"
 #include "dataReceptionSettings.h"
@@ -55,6 +63,10 @@
 #include <vector>
 
 using Clock = std::chrono::steady_clock;
+
+//-----------------------------------------------------------------------------
+// [SECTION] Rows and clocks
+//-----------------------------------------------------------------------------
 
 namespace
 {
@@ -100,6 +112,10 @@ static double prv_percentile(std::vector<double> values, double p)
     return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Figures of a run
+//-----------------------------------------------------------------------------
+
 namespace
 {
 
@@ -136,6 +152,10 @@ struct Run
         return stored && csv;
     }
 };
+
+//-----------------------------------------------------------------------------
+// [SECTION] The dashboard's stand-in
+//-----------------------------------------------------------------------------
 
 // The stand-in for a dashboard frame: waits for the store, copies it, and checks every row newer than the
 // newest it has seen.
@@ -197,6 +217,10 @@ private:
     std::vector<std::vector<float>> channels;
 };
 } // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] One run
+//-----------------------------------------------------------------------------
 
 static void prv_checkRecording(const std::string& path, Run& run)
 {
@@ -354,6 +378,10 @@ static bool prv_runOnce(double durationSeconds, Run& run, const std::string& dir
     return true;
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Report
+//-----------------------------------------------------------------------------
+
 namespace
 {
 
@@ -420,6 +448,10 @@ static void prv_report(const Run& run)
                                      : "every row stored in order, none joined, none lost")
                     : "ROWS LOST OR DAMAGED");
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Main
+//-----------------------------------------------------------------------------
 
 int main(int argc, char** argv)
 {

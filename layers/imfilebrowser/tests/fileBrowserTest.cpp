@@ -1,5 +1,13 @@
 // The file dialog, driven headless as a user drives it: the screen read back as text, clicks on what it
 // shows, typed names. Each case works in a fresh temporary working directory (the harness's).
+//
+// Index of this file:
+// [SECTION] Fixture
+// [SECTION] Listing and moving between folders
+// [SECTION] Choosing a file
+// [SECTION] Awkward names and paths
+// [SECTION] New folders
+// [SECTION] Unlistable and large folders
 #include "imfilebrowser.h"
 
 #include "uiHarness.h"
@@ -13,6 +21,10 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+//-----------------------------------------------------------------------------
+// [SECTION] Fixture
+//-----------------------------------------------------------------------------
 
 namespace fs = std::filesystem;
 
@@ -66,6 +78,10 @@ protected:
 
 } // namespace
 
+//-----------------------------------------------------------------------------
+// [SECTION] Listing and moving between folders
+//-----------------------------------------------------------------------------
+
 TEST_F(FileBrowserTest, ListsFoldersFirstThenTheFilesThatPassTheFilterIgnoringCase)
 {
     const fs::path dir = root / "models";
@@ -110,6 +126,10 @@ TEST_F(FileBrowserTest, DoubleClicksEnterFoldersAndThePathBarGoesBackUp)
     EXPECT_TRUE(browser.IsOpened());
     EXPECT_FALSE(browser.HasSelected());
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Choosing a file
+//-----------------------------------------------------------------------------
 
 TEST_F(FileBrowserTest, ConfirmingAFileSelectsItAndClosesCancellingSelectsNothing)
 {
@@ -216,6 +236,10 @@ TEST_F(FileBrowserTest, OkEntersTheSelectedFolderBeforeTakingATypedName)
     }
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Awkward names and paths
+//-----------------------------------------------------------------------------
+
 // Dear ImGui cuts a label at "##" and takes "###" as an identifier: names are shown whole all the same.
 TEST_F(FileBrowserTest, NamesWithHashesAreShownWholeAndPickedApart)
 {
@@ -265,6 +289,10 @@ TEST_F(FileBrowserTest, ADeepPathKeepsItsLastFolderAndItsButtonsInReach)
     EXPECT_EQ(browser.GetPwd(), root / "models");
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] New folders
+//-----------------------------------------------------------------------------
+
 TEST_F(FileBrowserTest, ThePlusButtonMakesAFolderAndReportsOneThatCannotBeMade)
 {
     open(root / "models");
@@ -307,6 +335,10 @@ TEST_F(FileBrowserTest, ANewFolderNameWithASeparatorIsRefused)
     EXPECT_FALSE(fs::exists(root / "models" / "imu" / "inner"));
     EXPECT_FALSE(fs::exists(root / "elsewhere"));
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Unlistable and large folders
+//-----------------------------------------------------------------------------
 
 TEST_F(FileBrowserTest, AFolderThatCannotBeListedShowsWhyAndOddEntriesAreListed)
 {

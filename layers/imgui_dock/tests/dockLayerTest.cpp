@@ -1,5 +1,13 @@
 // Docking stand-in, driven headless: a host window of the test's own holds the dock space, as the UI
 // context's host window does, and the views ask to dock into it on first use.
+//
+// Index of this file:
+// [SECTION] Fixture
+// [SECTION] Placement
+// [SECTION] Undocking gestures
+// [SECTION] Tabs, title bars and the strip
+// [SECTION] Mouse passthrough
+// [SECTION] Saved layout
 #include "headlessImGui.h"
 #include "imgui_dock.h"
 #include "tempDirectory.h"
@@ -14,6 +22,10 @@
 #include <functional>
 #include <sstream>
 #include <string>
+
+//-----------------------------------------------------------------------------
+// [SECTION] Fixture
+//-----------------------------------------------------------------------------
 
 namespace
 {
@@ -134,6 +146,10 @@ static void prv_expectRect(ImGuiWindow* w, ImVec2 pos, ImVec2 size)
 namespace
 {
 
+//-----------------------------------------------------------------------------
+// [SECTION] Placement
+//-----------------------------------------------------------------------------
+
 TEST_F(DockTest, FirstUseFillsTheDockRectangleFromTheFirstFrame)
 {
     auto views = view("Terminal");
@@ -215,6 +231,10 @@ TEST_F(DockTest, DockIdZeroFloatsAtItsFirstUseSize)
     prv_expectRect(w, pos, ImVec2(400, 300));
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Undocking gestures
+//-----------------------------------------------------------------------------
+
 // What the user does with the mouse on a docked window, and whether it is still docked afterwards.
 struct Gesture
 {
@@ -262,6 +282,10 @@ INSTANTIATE_TEST_SUITE_P(Gestures, DockGestureTest,
                                            Gesture{"ClickOnTheTitleBar", {60, 5}, {0, 0}, true},
                                            Gesture{"ClickInTheContent", {60, 80}, {0, 0}, true}),
                          [](const ::testing::TestParamInfo<Gesture>& info) { return info.param.what; });
+
+//-----------------------------------------------------------------------------
+// [SECTION] Tabs, title bars and the strip
+//-----------------------------------------------------------------------------
 
 TEST_F(DockTest, TwoDockedWindowsBecomeTabsAndTheChosenTabComesToTheFront)
 {
@@ -409,6 +433,10 @@ TEST_F(DockTest, TheDockingColoursBelongToTheirContext)
     EXPECT_FLOAT_EQ(ImGui::GetDockingColors()[ImGuiCol_DockingEmptyBg].x, 1.0f);
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Mouse passthrough
+//-----------------------------------------------------------------------------
+
 struct PassthroughCase
 {
     const char* what;
@@ -447,6 +475,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PassthroughCase{"Passthrough", ImGuiDockNodeFlags_PassthruCentralNode, false, false},
                       PassthroughCase{"Opaque", ImGuiDockNodeFlags_None, true, true}),
     [](const ::testing::TestParamInfo<PassthroughCase>& info) { return info.param.what; });
+
+//-----------------------------------------------------------------------------
+// [SECTION] Saved layout
+//-----------------------------------------------------------------------------
 
 class DockIniTest : public DockTest
 {

@@ -1,4 +1,13 @@
 // The plotting layer's behaviour as the program's views rely on it, checked on a headless Dear ImGui frame.
+//
+// Index of this file:
+// [SECTION] Helpers
+// [SECTION] Axes: conversions, fitting
+// [SECTION] Input: pan and zoom
+// [SECTION] Legend, hover, popups
+// [SECTION] Setup and plot lifetime
+// [SECTION] Lines: decimation, vertex budget, allocations
+// [SECTION] What a plot shows by default
 #include "headlessPlot.h"
 
 #include <algorithm>
@@ -7,6 +16,10 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+//-----------------------------------------------------------------------------
+// [SECTION] Helpers
+//-----------------------------------------------------------------------------
 
 namespace
 {
@@ -29,7 +42,7 @@ static ImU32 prv_rgb(int r, int g, int b)
 }
 
 //-----------------------------------------------------------------------------
-// Axes: conversions, fitting
+// [SECTION] Axes: conversions, fitting
 //-----------------------------------------------------------------------------
 
 TEST_F(HeadlessPlot, PixelAndPlotCoordinatesRoundTripOverTheDefaultRange)
@@ -160,7 +173,7 @@ TEST_F(HeadlessPlot, NonFinitePointsNeitherDrawNorExtendTheFit)
 }
 
 //-----------------------------------------------------------------------------
-// Input: pan and zoom
+// [SECTION] Input: pan and zoom
 //-----------------------------------------------------------------------------
 
 TEST_F(HeadlessPlot, LeftDragPansAndWheelZoomsOnlyWithoutAutoFit)
@@ -259,7 +272,7 @@ TEST_F(HeadlessPlot, MousePositionExtrapolatesOutsideThePlot)
 }
 
 //-----------------------------------------------------------------------------
-// Legend, hover, popups
+// [SECTION] Legend, hover, popups
 //-----------------------------------------------------------------------------
 
 TEST_F(HeadlessPlot, LegendListsThisFramesItemsInOrderWithoutHashHashNames)
@@ -439,7 +452,7 @@ TEST_F(HeadlessPlot, PlotIsHoveredOverItsAreaOnlyNotOverAxesOrLegend)
 }
 
 //-----------------------------------------------------------------------------
-// Setup and plot lifetime
+// [SECTION] Setup and plot lifetime
 //-----------------------------------------------------------------------------
 
 TEST_F(HeadlessPlot, ThemeAndDrawListCallsBeforeSetupDoNotLockIt)
@@ -495,7 +508,7 @@ TEST_F(HeadlessPlot, CollapsedWindowBeginsNoPlot)
 }
 
 //-----------------------------------------------------------------------------
-// Lines: decimation, vertex budget, allocations
+// [SECTION] Lines: decimation, vertex budget, allocations
 //-----------------------------------------------------------------------------
 
 TEST_F(HeadlessPlot, LongLineCostsVerticesByWidthAndKeepsEveryColumnsExtremes)
@@ -682,7 +695,7 @@ TEST_F(HeadlessPlot, WarmPlotFrameAllocatesNothing)
 }
 
 //-----------------------------------------------------------------------------
-// What a plot shows by default: mouse position, tick labels, presets
+// [SECTION] What a plot shows by default
 //-----------------------------------------------------------------------------
 
 TEST_F(HeadlessPlot, MousePositionShowsAtTheSouthEastCornerWhileHoveredUnlessTurnedOff)

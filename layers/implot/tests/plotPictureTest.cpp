@@ -8,6 +8,13 @@
 // one pixel), draws nothing the reference does not (the same rule the other way round), and lights about as
 // many pixels (0.90 to 1.15 times the reference: reducing dense noise per pixel column lights a few percent
 // fewer, a gap lights far fewer).
+//
+// Index of this file:
+// [SECTION] Signals
+// [SECTION] Cases
+// [SECTION] Reference drawing
+// [SECTION] Fixtures
+// [SECTION] Pictures
 #include "drawNudge.h"
 #include "gl/interfacePicture.h"
 #include "implot_internal.h"
@@ -19,6 +26,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+//-----------------------------------------------------------------------------
+// [SECTION] Signals
+//-----------------------------------------------------------------------------
 
 namespace
 {
@@ -94,6 +105,10 @@ static Series prv_noiseTwice(int n)
     return s;
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Cases
+//-----------------------------------------------------------------------------
+
 namespace
 {
 
@@ -136,6 +151,10 @@ const LineCase kCases[] = {
     {"noiseTwice10000", prv_noiseTwice, 10000, true},
 };
 } // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Reference drawing
+//-----------------------------------------------------------------------------
 
 // The reference: every segment between two finite points as its own quad of the line weight, on the plot's
 // draw list and clipped to its area; with anti-aliasing the draw list's baked line texture gives the soft
@@ -182,6 +201,10 @@ static void prv_frame(testsupport::InterfacePicture& picture, const std::functio
             ImGui::End();
         });
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Fixtures
+//-----------------------------------------------------------------------------
 
 namespace
 {
@@ -277,6 +300,10 @@ protected:
     ImRect plotArea;
 };
 } // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Pictures
+//-----------------------------------------------------------------------------
 
 // Lit pixels of `a` with no lit pixel of `b` within one pixel.
 static int prv_unmatched(const std::vector<bool>& a, const std::vector<bool>& b)

@@ -1,6 +1,13 @@
 // The serial link against a pseudo-terminal: line settings, failed opens, the writes it refuses, the
 // descriptor 0 that a program started without standard input gets for its port, and exclusive opens
 // against other processes.
+//
+// Index of this file:
+// [SECTION] Line settings
+// [SECTION] Opening
+// [SECTION] Writes
+// [SECTION] Descriptor zero
+// [SECTION] Exclusive opens
 #include "serialLink.h"
 
 #include "carrierWaitDevice.h"
@@ -19,6 +26,10 @@
 #include <thread>
 
 using testsupport::OutputCapture;
+
+//-----------------------------------------------------------------------------
+// [SECTION] Line settings
+//-----------------------------------------------------------------------------
 
 struct ParityCase
 {
@@ -81,6 +92,10 @@ TEST(LineSettings, AcceptsOnlyTheFiveBaudRates)
         EXPECT_FALSE(buildLineSettings(tty, rate, 0, 0)) << rate;
     }
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Opening
+//-----------------------------------------------------------------------------
 
 TEST(SerialLink, OpenConfiguresTheDevice)
 {
@@ -192,6 +207,10 @@ TEST(SerialLink, UnsupportedBaudRateClosesTheDeviceAgain)
     EXPECT_EQ(writeSerialString("AT"), CODE_WRITE_REFUSED);
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Writes
+//-----------------------------------------------------------------------------
+
 TEST(SerialLink, RefusesWritesItCannotMake)
 {
     const unsigned char bytes[] = {'A', 'T'};
@@ -281,6 +300,10 @@ TEST(SerialLink, ADeviceThatTakesNothingFailsTheWriteInsteadOfBlocking)
     closeCOMPort();
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Descriptor zero
+//-----------------------------------------------------------------------------
+
 // Without standard input the first free descriptor is 0; it is a port like any other.
 TEST(SerialLink, DescriptorZeroIsAnOpenPort)
 {
@@ -300,6 +323,10 @@ TEST(SerialLink, DescriptorZeroIsAnOpenPort)
     EXPECT_EQ(closeCOMPort(), 0);
     EXPECT_EQ(writeSerialString("ok"), CODE_WRITE_REFUSED);
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Exclusive opens
+//-----------------------------------------------------------------------------
 
 // The device is this program's alone: a device another program holds is refused before anything of it
 // is changed or read, and while this program holds it nobody else gets it; after a close it is free.

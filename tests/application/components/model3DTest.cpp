@@ -1,5 +1,11 @@
 // The loaded model against a real OpenGL ES context: what it keeps, what it draws with which uniforms,
 // how it turns its axes, and that a failed load leaves the model on screen alone.
+//
+// Index of this file:
+// [SECTION] Fixture
+// [SECTION] Drawing
+// [SECTION] Missing parts and failed loads
+// [SECTION] Remapping, placement and release
 #include "model3D.h"
 #include "modelGLTest.h"
 
@@ -14,6 +20,10 @@ using ncomponents::Model3D;
 using ncomponents::VertexHolder;
 using testsupport::Rgba;
 using testsupport::TempWorkingDirectory;
+
+//-----------------------------------------------------------------------------
+// [SECTION] Fixture
+//-----------------------------------------------------------------------------
 
 namespace
 {
@@ -85,6 +95,10 @@ protected:
 
     Model3D model;
 };
+
+//-----------------------------------------------------------------------------
+// [SECTION] Drawing
+//-----------------------------------------------------------------------------
 
 TEST_F(Model3DTest, ColouredCubeDrawsAllItsTrianglesInItsColour)
 {
@@ -212,6 +226,10 @@ TEST_F(Model3DTest, FacesWithoutMaterialDrawInGrey)
     EXPECT_GT(pixelsOf(102, 102, 102), kSize * kSize / 3);
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Missing parts and failed loads
+//-----------------------------------------------------------------------------
+
 TEST_F(Model3DTest, NothingIsDrawnOrSetWithoutAModelOrAShader)
 {
     prepareShader();
@@ -270,6 +288,10 @@ TEST_F(Model3DTest, FailedLoadKeepsTheModelOnScreen)
     EXPECT_EQ(model.getVertices().size(), 3u);
     EXPECT_FALSE(glIsTexture(texture));
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Remapping, placement and release
+//-----------------------------------------------------------------------------
 
 TEST_F(Model3DTest, RemappingPermutesPositionsNormalsAndTheBox)
 {

@@ -1,6 +1,14 @@
 // Reading OBJ and MTL files into faces, materials and triangle lists, from small files in a temporary
 // working directory, and every way a file can fail. Nothing here uploads a texture: the loader is given
 // no GL context, so a decodable image ends at the texture name GL does not hand out.
+//
+// Index of this file:
+// [SECTION] Fixture
+// [SECTION] Faces and indices
+// [SECTION] Records and line ends
+// [SECTION] Materials
+// [SECTION] Material libraries
+// [SECTION] Failures
 #include "capturedStreams.h"
 #include "objLoader.h"
 #include "tempWorkingDirectory.h"
@@ -21,6 +29,10 @@ using ncomponents::OBJLoader;
 using ncomponents::VertexHolder;
 using testsupport::CapturedStreams;
 using testsupport::TempWorkingDirectory;
+
+//-----------------------------------------------------------------------------
+// [SECTION] Fixture
+//-----------------------------------------------------------------------------
 
 namespace
 {
@@ -57,6 +69,10 @@ protected:
     std::vector<unsigned int> indices;
     std::vector<OBJLoader::MaterialGroup> groups;
 };
+
+//-----------------------------------------------------------------------------
+// [SECTION] Faces and indices
+//-----------------------------------------------------------------------------
 
 const std::string kFourPositions = "v 1 0 0\nv 2 0 0\nv 3 0 0\nv 4 0 0\n";
 const glm::vec3 p1(1, 0, 0), p2(2, 0, 0), p3(3, 0, 0), p4(4, 0, 0), zero(0.0f);
@@ -197,6 +213,10 @@ TEST_F(OBJLoaderTest, FacesOfFewerThanThreeCornersAreKeptButDrawNothing)
     EXPECT_TRUE(groups.empty());
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Records and line ends
+//-----------------------------------------------------------------------------
+
 TEST_F(OBJLoaderTest, RecordsTakeWhatTheirNumbersGive)
 {
     ASSERT_TRUE(load("v 1 2 3 4\nv 5\nv 6 x 7\nvt 0.5 0.25 1\nvt\nvn 0 0 2\nvn 1e1 2\n"));
@@ -231,6 +251,10 @@ TEST_F(OBJLoaderTest, CarriageReturnLineEndsReadTheSame)
     EXPECT_EQ(groups[0].material->diffuse, glm::vec3(1, 0, 0));
     EXPECT_EQ(streams.stderrText(), "");
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Materials
+//-----------------------------------------------------------------------------
 
 TEST_F(OBJLoaderTest, GroupsComeInByteOrderWithTheFirstMaterialOfEachName)
 {
@@ -309,6 +333,10 @@ TEST_F(OBJLoaderTest, MaterialValuesAreReadComponentByComponent)
     EXPECT_EQ(materials[1].diffuse, glm::vec3(1));
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Material libraries
+//-----------------------------------------------------------------------------
+
 TEST(OBJLoaderDirectory, IsEverythingBeforeTheLastSeparator)
 {
     const OBJLoader loader;
@@ -348,6 +376,10 @@ TEST_F(OBJLoaderTest, MaterialFilesAreFoundBesideTheModel)
     EXPECT_EQ(loader.getMaterials()[0].name, "hull");
     EXPECT_EQ(streams.stderrText(), "");
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Failures
+//-----------------------------------------------------------------------------
 
 TEST_F(OBJLoaderTest, FailuresAreReportedAndTheLoadGoesOnWhereItCan)
 {

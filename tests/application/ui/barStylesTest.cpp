@@ -1,5 +1,12 @@
 // The five bar styles, drawn headless in a window of their own; what they paint is read back from the
 // window's draw list (the bar's place from the item each style reserves) and the text from the screen.
+//
+// Index of this file:
+// [SECTION] The styles
+// [SECTION] Fixture
+// [SECTION] Colours
+// [SECTION] Filling
+// [SECTION] Value text and fading
 #include "barStyles.h"
 #include "drawNudge.h"
 #include "instrumentTestSupport.h"
@@ -11,6 +18,10 @@
 #include <string>
 
 using namespace instruments_test;
+
+//-----------------------------------------------------------------------------
+// [SECTION] The styles
+//-----------------------------------------------------------------------------
 
 namespace
 {
@@ -50,6 +61,10 @@ static bool prv_segmented(Kind k)
 {
     return k == Kind::Battery || k == Kind::BatteryHorizontal;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Fixture
+//-----------------------------------------------------------------------------
 
 namespace
 {
@@ -160,6 +175,10 @@ protected:
                  }};
 };
 
+//-----------------------------------------------------------------------------
+// [SECTION] Colours
+//-----------------------------------------------------------------------------
+
 TEST(BarColours, GradientAndChannelColourFollowTheFillFraction)
 {
     struct Case
@@ -203,6 +222,10 @@ TEST(BarColours, GradientAndChannelColourFollowTheFillFraction)
                    ImVec4(faded.x, faded.y, faded.z, c.channelAlpha));
     }
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Filling
+//-----------------------------------------------------------------------------
 
 TEST_F(BarStyles, EachStyleFillsItsShareFromItsStart)
 {
@@ -269,6 +292,10 @@ TEST_F(BarStyles, EqualMinimumAndMaximumDrawAnEmptyOrFullBar)
         }
     }
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Value text and fading
+//-----------------------------------------------------------------------------
 
 TEST_F(BarStyles, ValueTextShowsTheValueItselfBeyondTheRange)
 {

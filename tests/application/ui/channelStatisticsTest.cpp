@@ -1,5 +1,12 @@
 // The statistics window's table and legend as they appear on screen, and the small rules the views share:
 // channel colours, the number format, line weights and plot types.
+//
+// Index of this file:
+// [SECTION] Reading the table
+// [SECTION] Statistics table
+// [SECTION] Channel look
+// [SECTION] A model of the store
+// [SECTION] Running figures
 #include "dashboardFixture.h"
 
 #include "channelLinePlot.h"
@@ -12,6 +19,10 @@
 #include <random>
 
 using namespace dashboard_test;
+
+//-----------------------------------------------------------------------------
+// [SECTION] Reading the table
+//-----------------------------------------------------------------------------
 
 // A table row as on screen: cells are separated by wide gaps, words within a cell by one space.
 static std::vector<std::string> prv_cells(const std::string& line)
@@ -47,6 +58,10 @@ static bool prv_hasRow(const std::vector<Row>& rows, const Row& row)
 {
     return std::find(rows.begin(), rows.end(), row) != rows.end();
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Statistics table
+//-----------------------------------------------------------------------------
 
 TEST_F(DashboardTest, StatisticsTableShowsEachChannelsNumbers)
 {
@@ -139,6 +154,10 @@ TEST_F(DashboardTest, StatisticsWithoutChannelsSayThereIsNoData)
     }
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Channel look
+//-----------------------------------------------------------------------------
+
 TEST(ChannelLook, ColoursFormatsWeightsAndPlotTypes)
 {
     const ImVec4 grey(0.5f, 0.5f, 0.5f, 1.0f);
@@ -179,6 +198,10 @@ TEST(ChannelLook, ColoursFormatsWeightsAndPlotTypes)
     EXPECT_EQ(getChannelPlotType(1), PlotType::Line);
     EXPECT_STREQ(getPlotTypeName(PlotType::Line), "Line Plot");
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] A model of the store
+//-----------------------------------------------------------------------------
 
 namespace
 {
@@ -243,6 +266,10 @@ static bool prv_same(float a, float b)
 {
     return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof(a)) == 0;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Running figures
+//-----------------------------------------------------------------------------
 
 // The window keeps its figures from frame to frame. Whatever happened to the store in between (rows added,
 // the oldest dropped, the history shortened or lengthened, the channel count changed, the store cleared,

@@ -1,5 +1,13 @@
 // The dashboard frame: the combined plot, its single cursor, the render error lines, the individual plot
 // windows and the theme, driven headless through the interface as a user would drive them.
+//
+// Index of this file:
+// [SECTION] Data and helpers
+// [SECTION] Combined plot
+// [SECTION] Render errors
+// [SECTION] Single cursor
+// [SECTION] Individual windows
+// [SECTION] Theme and legend popup
 #include "dashboardFixture.h"
 
 #include "channelLinePlot.h"
@@ -9,6 +17,10 @@
 #include <set>
 
 using namespace dashboard_test;
+
+//-----------------------------------------------------------------------------
+// [SECTION] Data and helpers
+//-----------------------------------------------------------------------------
 
 namespace
 {
@@ -29,6 +41,10 @@ static ImVec2 prv_plotPixel(const ImPlotPlot* p, double x, double y)
 {
     return ImVec2(p->Axes[ImAxis_X1].PlotToPixels(x), p->Axes[ImAxis_Y1].PlotToPixels(y));
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Combined plot
+//-----------------------------------------------------------------------------
 
 TEST_F(DashboardTest, CombinedPlotDrawsEveryLabelledChannelThroughItsSamplesInItsPaletteColour)
 {
@@ -112,6 +128,10 @@ TEST_F(DashboardTest, EmptyPlotBeforeAnyDataCanBeZoomed)
     EXPECT_TRUE(hasText(windowText(kLiveView, true), "No data available"));
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Render errors
+//-----------------------------------------------------------------------------
+
 // A channel the plots cannot draw is reported once per plot that shows it, in every frame, and draws nothing.
 TEST_F(DashboardTest, ChannelsThatCannotBeDrawnWriteTheirRenderErrorLineEveryFrame)
 {
@@ -152,6 +172,10 @@ TEST_F(DashboardTest, ChannelsThatCannotBeDrawnWriteTheirRenderErrorLineEveryFra
         setVisibility(c.channel, false);
     }
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Single cursor
+//-----------------------------------------------------------------------------
 
 TEST_F(DashboardTest, SingleCursorShowsTheNearestSampleOfEveryLabelledChannel)
 {
@@ -238,6 +262,10 @@ TEST_F(DashboardTest, NearestSampleGoesToTheOlderSampleOnATie)
     for (const Case& c : cases)
         EXPECT_EQ(findNearestSampleIndex(c.times, c.x), c.expected) << c.x;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Individual windows
+//-----------------------------------------------------------------------------
 
 TEST_F(DashboardTest, IndividualWindowsFollowTheirSwitchesAndLabels)
 {
@@ -332,6 +360,10 @@ TEST_F(DashboardTest, IndividualWindowBeforeAnyDataIsAnEmptyPlot)
     EXPECT_EQ(p->Items.GetLegendCount(), 0);
     EXPECT_EQ(tooltip(), "");
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Theme and legend popup
+//-----------------------------------------------------------------------------
 
 TEST_F(DashboardTest, ThemeChangeRecoloursThePlots)
 {

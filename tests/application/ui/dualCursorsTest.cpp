@@ -1,5 +1,12 @@
 // The dual cursors, shared by the combined plot and the individual plot windows: clicks, drags across
 // plots, tooltips, dots, and the time axis they must leave alone.
+//
+// Index of this file:
+// [SECTION] Fixture
+// [SECTION] Clicks, drags and fitting
+// [SECTION] Tooltips and marks
+// [SECTION] History left behind
+// [SECTION] Nearest sample
 #include "dashboardFixture.h"
 
 #include "dualCursors.h"
@@ -11,6 +18,10 @@
 #include <tuple>
 
 using namespace dashboard_test;
+
+//-----------------------------------------------------------------------------
+// [SECTION] Fixture
+//-----------------------------------------------------------------------------
 
 namespace
 {
@@ -58,6 +69,10 @@ protected:
 };
 
 } // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Clicks, drags and fitting
+//-----------------------------------------------------------------------------
 
 TEST_F(DualCursorsTest, ClicksPlaceCursorOneThenTwoThenMoveTheNearerAndARightClickHidesBoth)
 {
@@ -187,6 +202,10 @@ TEST_F(DualCursorsTest, CursorsTakeNoPartInFittingTheTimeAxis)
     EXPECT_DOUBLE_EQ(p->Axes[ImAxis_X1].Range.Max, 14.0);
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Tooltips and marks
+//-----------------------------------------------------------------------------
+
 TEST_F(DualCursorsTest, CombinedTooltipShowsTimesValuesAndDifferences)
 {
     start(2, kTimes, kTwoChannels);
@@ -289,6 +308,10 @@ TEST_F(DualCursorsTest, EveryPlotShowsBothCursorsWithTabsAndDots)
     }
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] History left behind
+//-----------------------------------------------------------------------------
+
 // Streaming data scrolls under cursors that stay at their time: once the history no longer reaches a
 // cursor, no sample stands in for it. The oldest sample would otherwise wear that cursor's dot and lend
 // it a value measured at another time.
@@ -345,6 +368,10 @@ TEST_F(DualCursorsTest, ACursorTheHistoryHasLeftBehindMeetsNoSample)
         EXPECT_EQ(tooltip(), "Time: " + prv_fixed(c1) + "s\n" + k.tooltip);
     }
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Nearest sample
+//-----------------------------------------------------------------------------
 
 // The rule every cursor follows, as plainly as it can be written: the distance in double rounded to a
 // float, the first strictly smaller one wins.

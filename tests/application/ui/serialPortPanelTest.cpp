@@ -2,6 +2,13 @@
 // it, the line settings it opens a pseudo-terminal with (read back from the terminal itself), failed and
 // refused opens, closing, and the read-error flag. The chosen device outlives a test (a static of the
 // panel): a test that opens picks its device first.
+//
+// Index of this file:
+// [SECTION] Fixture
+// [SECTION] Device list
+// [SECTION] Opening
+// [SECTION] Chosen and held devices
+// [SECTION] Read errors
 #include "channelStore.h"
 #include "otherProcess.h"
 #include "portControl.h"
@@ -16,6 +23,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <termios.h>
+
+//-----------------------------------------------------------------------------
+// [SECTION] Fixture
+//-----------------------------------------------------------------------------
 
 // The settings the serial link applies, seen through the linker (-Wl,--wrap=tcsetattr): a
 // pseudo-terminal keeps the speed, the stop bits and the odd-parity bit but always clears PARENB, so only
@@ -104,6 +115,10 @@ protected:
     UiHarness ui{inSettingsWindow({{"NavigationBarSerial", serialComSettings}})};
 };
 
+//-----------------------------------------------------------------------------
+// [SECTION] Device list
+//-----------------------------------------------------------------------------
+
 TEST_F(SerialPortPanel, AnEmptyDevOffersNoDeviceAndNoOpenButton)
 {
     ui.frame();
@@ -137,6 +152,10 @@ TEST_F(SerialPortPanel, ListsTtyCharacterDevicesAlsoThroughSymbolicLinks)
     ui.frame();
     EXPECT_TRUE(ui.shows("Open COM Port"));
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Opening
+//-----------------------------------------------------------------------------
 
 struct LineCase
 {
@@ -230,6 +249,10 @@ TEST_F(SerialPortPanel, AFailedOpenSaysWhyFromTheNextFrameUntilAnOpenSucceeds)
     EXPECT_FALSE(ui.shows("Failed to open serial port"));
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Chosen and held devices
+//-----------------------------------------------------------------------------
+
 // The choice is a name: devices added and removed around it leave it chosen wherever it moves in the
 // listing, and once it is gone nothing is chosen, and nothing can be opened, until the user picks again.
 TEST_F(SerialPortPanel, TheChosenDeviceIsRememberedByName)
@@ -291,6 +314,10 @@ TEST_F(SerialPortPanel, ADeviceHeldByAnotherProgramIsRefused)
     ui.click("Open COM Port");
     EXPECT_TRUE(isSerialPortOpened());
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Read errors
+//-----------------------------------------------------------------------------
 
 TEST_F(SerialPortPanel, AReadErrorClosesThePortAndIsShownUntilAnOpenSucceeds)
 {

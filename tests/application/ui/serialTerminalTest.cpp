@@ -1,6 +1,13 @@
 // The serial terminal window, headless: its value lines and their ring (read back through Save, which
 // writes the ring's read-out), the ring's limit popup, sends to a pseudo-terminal byte by byte, and Save's
 // messages including a disk that fills up.
+//
+// Index of this file:
+// [SECTION] Fixture
+// [SECTION] Value lines
+// [SECTION] Sending
+// [SECTION] Saving
+// [SECTION] Docking
 #include "serialTerminal.h"
 #include "acquisitionState.h"
 #include "channelStore.h"
@@ -16,6 +23,10 @@
 #include <filesystem>
 #include <fstream>
 #include <imgui_internal.h>
+
+//-----------------------------------------------------------------------------
+// [SECTION] Fixture
+//-----------------------------------------------------------------------------
 
 namespace
 {
@@ -91,6 +102,10 @@ protected:
     UiHarness ui{[] { serialTerminal(); }};
 };
 
+//-----------------------------------------------------------------------------
+// [SECTION] Value lines
+//-----------------------------------------------------------------------------
+
 TEST_F(SerialTerminalWindow, EachFrameAddsTheNewestValueOfEveryChannel)
 {
     setStore({{7.0f, 1.25f}, {-3.0f}, {0.5f}});
@@ -160,7 +175,7 @@ TEST_F(SerialTerminalWindow, PlayAndStopSetThePauseFlag)
 }
 
 //-----------------------------------------------------------------------------
-// Sending
+// [SECTION] Sending
 //-----------------------------------------------------------------------------
 
 class TerminalSend : public SerialTerminalWindow
@@ -287,7 +302,7 @@ TEST_F(TerminalSend, NothingIsSentWhileThePortIsClosed)
 }
 
 //-----------------------------------------------------------------------------
-// Saving
+// [SECTION] Saving
 //-----------------------------------------------------------------------------
 
 TEST_F(SerialTerminalWindow, SaveAppendsTheLinesAndSaysWhereForThreeSeconds)
@@ -334,7 +349,7 @@ TEST_F(SerialTerminalWindow, ASaveThatCannotOpenOrCannotWriteSaysSo)
     EXPECT_FALSE(ui.shows("Saved to")) << ui.screen();
 }
 //-----------------------------------------------------------------------------
-// Docking
+// [SECTION] Docking
 //-----------------------------------------------------------------------------
 
 // A host window holding a dock space, as the UI context draws it, and the terminal after it.

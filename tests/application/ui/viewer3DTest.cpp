@@ -2,6 +2,15 @@
 // headless: the program's shader files and default model laid out in a fresh working directory, the
 // state file between runs, framing and clipping, the IMU rotation, the window's controls and file dialog,
 // the image's size rule, and one picture of the default model.
+//
+// Index of this file:
+// [SECTION] Fixture
+// [SECTION] State file between runs
+// [SECTION] Framing and clipping
+// [SECTION] IMU rotation
+// [SECTION] Window
+// [SECTION] The image and its target
+// [SECTION] Pictures
 #include "viewer3D.h"
 
 #include "acquisitionState.h"
@@ -27,6 +36,10 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+
+//-----------------------------------------------------------------------------
+// [SECTION] Fixture
+//-----------------------------------------------------------------------------
 
 namespace
 {
@@ -143,7 +156,7 @@ static bool prv_finite(const glm::mat4& m)
 }
 
 //-----------------------------------------------------------------------------
-// State file between runs
+// [SECTION] State file between runs
 //-----------------------------------------------------------------------------
 
 TEST_F(Viewer3DTest, FirstRunLoadsAndFramesTheDefaultModelAndTheNextRunRestoresTheViewOnly)
@@ -265,7 +278,7 @@ TEST_F(Viewer3DTest, StateFileCases)
 }
 
 //-----------------------------------------------------------------------------
-// Framing and clipping
+// [SECTION] Framing and clipping
 //-----------------------------------------------------------------------------
 
 // The planes follow the camera distance and the largest box side; a box of no size or of infinite size
@@ -325,7 +338,7 @@ TEST_F(Viewer3DTest, TheAxesAreUploadedOnlyWhenTheirLengthChanges)
 }
 
 //-----------------------------------------------------------------------------
-// IMU rotation
+// [SECTION] IMU rotation
 //-----------------------------------------------------------------------------
 
 TEST_F(Viewer3DTest, TheIMUAnglesTurnTheModelAboutItsBoxCentre)
@@ -354,7 +367,7 @@ TEST_F(Viewer3DTest, TheIMUAnglesTurnTheModelAboutItsBoxCentre)
 }
 
 //-----------------------------------------------------------------------------
-// Window
+// [SECTION] Window
 //-----------------------------------------------------------------------------
 
 TEST_F(Viewer3DTest, CycleMappingFromARestoredNegativeMappingGoesToIdentityAndRemapsTheModel)
@@ -459,6 +472,10 @@ TEST_F(Viewer3DTest, AFailedLoadKeepsTheLoadedModelAndItsLine)
     EXPECT_EQ(viewer->getLoadedModelPath(), "models/robot.obj");
     EXPECT_NE(streams.stderrText().find("Failed to open OBJ file: models/missing.obj"), std::string::npos);
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] The image and its target
+//-----------------------------------------------------------------------------
 
 // The size of the image the last frame drew: the quad drawn with the target's texture.
 ImVec2 imageSize(unsigned int texture)
@@ -610,7 +627,7 @@ TEST_F(Viewer3DTest, TheTargetSaysOnceWhichDepthBufferItHas)
 }
 
 //-----------------------------------------------------------------------------
-// Pictures
+// [SECTION] Pictures
 //-----------------------------------------------------------------------------
 
 // The viewer's off-screen image, top row first.

@@ -1,5 +1,12 @@
 // The font check that stands between a font file and the interface's font atlas: every file the atlas
 // would choke on (and end the process over) is refused here, without reading outside the file's bytes.
+//
+// Index of this file:
+// [SECTION] Reading a font's bytes
+// [SECTION] Fonts built byte by byte
+// [SECTION] Whole files
+// [SECTION] Damaged fonts
+// [SECTION] Fonts the atlas cannot bake
 #include "fontFile.h"
 
 #include "tempDirectory.h"
@@ -18,6 +25,10 @@ using nrender::isUsableFontData;
 using nrender::kIconFontBake;
 using nrender::kTextFontBake;
 using nrender::readFontFile;
+
+//-----------------------------------------------------------------------------
+// [SECTION] Reading a font's bytes
+//-----------------------------------------------------------------------------
 
 static std::vector<unsigned char> prv_bytesOf(const std::filesystem::path& path)
 {
@@ -79,6 +90,10 @@ static std::size_t prv_characterMapOf(const std::vector<unsigned char>& font)
     EXPECT_EQ(prv_u16At(font, cmap + 2), 1u);
     return cmap + prv_u32At(font, cmap + 8);
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Fonts built byte by byte
+//-----------------------------------------------------------------------------
 
 static void prv_appendU16(std::vector<unsigned char>& data, std::uint32_t value)
 {
@@ -160,6 +175,10 @@ static std::vector<unsigned char> prv_curvedGlyph(const std::vector<std::pair<in
     return glyph;
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Whole files
+//-----------------------------------------------------------------------------
+
 namespace
 {
 
@@ -194,6 +213,10 @@ TEST(FontFile, RefusesFilesItCannotReadWhole)
         EXPECT_TRUE(data.empty()) << path;
     }
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Damaged fonts
+//-----------------------------------------------------------------------------
 
 // Each case is a font file damaged the way files get damaged: cut short, overwritten, or not a font at
 // all. The font rasteriser trusts the file's table directory: handed a copy of Open Sans cut to 300 to
@@ -259,6 +282,10 @@ TEST(FontFile, RefusesDamagedFontsWithoutReadingPastThem)
     EXPECT_FALSE(readFontFile(dir / "cut.ttf", data, kTextFontBake));
     EXPECT_TRUE(data.empty());
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Fonts the atlas cannot bake
+//-----------------------------------------------------------------------------
 
 // Fonts whose table directory is sound but whose insides are not: each was accepted by a check of the
 // directory alone, and each makes the atlas's baker read outside the file, recurse without end, trip one

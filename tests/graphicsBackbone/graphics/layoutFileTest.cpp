@@ -3,6 +3,11 @@
 // frames of the host window and a docked window (a table of files: hostile, empty, unreadable, too large,
 // real). Without the vetting the library reads the file itself at the first frame: the hostile table
 // entries end the process or take gigabytes, the empty file is read past its end.
+//
+// Index of this file:
+// [SECTION] A real layout
+// [SECTION] The vetting alone
+// [SECTION] The file, read the UI context's way, and frames after it
 #include "layoutFile.h"
 
 #include "fileContents.h"
@@ -21,6 +26,10 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+
+//-----------------------------------------------------------------------------
+// [SECTION] A real layout
+//-----------------------------------------------------------------------------
 
 namespace
 {
@@ -62,7 +71,7 @@ const std::string kRealLayout = "[Window][InvisibleWindow]\n"
                                 "\n";
 
 //-----------------------------------------------------------------------------
-// The vetting alone
+// [SECTION] The vetting alone
 //-----------------------------------------------------------------------------
 
 struct VetCase
@@ -194,7 +203,7 @@ TEST(LayoutWarning, NamesTheFirstEntriesDroppedPrintably)
 }
 
 //-----------------------------------------------------------------------------
-// The file, read the UI context's way, and frames after it
+// [SECTION] The file, read the UI context's way, and frames after it
 //-----------------------------------------------------------------------------
 
 // How the file is there: its content, or none, or a directory in its place.

@@ -2,6 +2,13 @@
 // missing or damaged (it must never let the atlas end the process), the host window and dock space it
 // submits every frame, a frame that leaves no GL error behind (the ES renderer, not the desktop one), and
 // the layout file read through its vetting at the start and written at the end.
+//
+// Index of this file:
+// [SECTION] Fixture
+// [SECTION] Fonts
+// [SECTION] Frames
+// [SECTION] Layout file
+// [SECTION] No window
 #include "uiContext.h"
 
 #include "capturedStreams.h"
@@ -19,6 +26,10 @@
 using apptest::RecordingWindow;
 using testsupport::CapturedStreams;
 namespace fs = std::filesystem;
+
+//-----------------------------------------------------------------------------
+// [SECTION] Fixture
+//-----------------------------------------------------------------------------
 
 namespace
 {
@@ -70,6 +81,10 @@ protected:
     // Last, so the old working directory comes back (and the base goes) before the contexts are destroyed.
     testsupport::TempWorkingDirectory tempBase{"velkor-ui"};
 };
+
+//-----------------------------------------------------------------------------
+// [SECTION] Fonts
+//-----------------------------------------------------------------------------
 
 TEST_F(UIContextTest, LoadsTheFontsFromTheFirstFontsDirectoryAbove)
 {
@@ -180,6 +195,10 @@ TEST_F(UIContextTest, NoFontsDirectoryAnywhere)
               std::string::npos);
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Frames
+//-----------------------------------------------------------------------------
+
 // Each frame submits the host window over the area below the menu bar and hands out the identifier of its
 // dock space before any view is drawn; the renderer leaves no GL error; the layout file is written at
 // the end, in the working directory.
@@ -225,6 +244,10 @@ TEST_F(UIContextTest, FramesSubmitTheHostWindowAndTheEndWritesTheLayout)
     const std::string layout = apptest::readFile(workDir / "imgui.ini");
     EXPECT_NE(layout.find("[Window][InvisibleWindow]"), std::string::npos) << layout;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Layout file
+//-----------------------------------------------------------------------------
 
 // The layout file as the user's disk may hold it: the context reads it before the first frame, starts
 // with what the interface can take, names what it left out on the error stream, and saves the layout at the
@@ -323,6 +346,10 @@ TEST_F(UIContextTest, KeepsARealLayoutAndSavesIt)
         EXPECT_NE(saved.find(entry), std::string::npos) << entry << " in\n" << saved;
     EXPECT_EQ(saved.find("[Table]"), std::string::npos) << saved;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] No window
+//-----------------------------------------------------------------------------
 
 TEST_F(UIContextTest, RefusesANullWindowAndFrameStepsWithoutOne)
 {

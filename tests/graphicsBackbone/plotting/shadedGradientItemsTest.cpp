@@ -1,10 +1,22 @@
 // The gradient-shaded area items: vertex opacities, crossings, culling and outline, read from the draw list
 // of a headless plot.
+//
+// Index of this file:
+// [SECTION] Fixture
+// [SECTION] Opacity and geometry
+// [SECTION] Crossings
+// [SECTION] Local fade and outline
+// [SECTION] Culling
+// [SECTION] Edge cases and limits
 #include "shadedGradientItems.h"
 #include "headlessPlot.h"
 
 #include <cmath>
 #include <vector>
+
+//-----------------------------------------------------------------------------
+// [SECTION] Fixture
+//-----------------------------------------------------------------------------
 
 namespace
 {
@@ -74,6 +86,10 @@ protected:
     }
 };
 
+//-----------------------------------------------------------------------------
+// [SECTION] Opacity and geometry
+//-----------------------------------------------------------------------------
+
 TEST_F(ShadedGradient, GlobalOpacityFollowsTheValueWithinTheRangeOfBothSeries)
 {
     struct Case
@@ -135,6 +151,10 @@ TEST_F(ShadedGradient, GeometryMatchesTheUniformShadedItem)
     EXPECT_EQ(gradient.vtx[2].pos.y, uniform.vtx[2].pos.y);
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Crossings
+//-----------------------------------------------------------------------------
+
 TEST_F(ShadedGradient, CrossingSegmentIsTwoWedgesMeetingAtTheCrossing)
 {
     Pair p({1, 0, 0}, {0, 1, 2}); // series 1 falls through series 2 in segment 0, stays below in segment 1
@@ -179,6 +199,10 @@ TEST_F(ShadedGradient, CrossingWithinOneVerticalSegmentStaysFinite)
             EXPECT_TRUE(std::isfinite(v.pos.x) && std::isfinite(v.pos.y));
     }
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Local fade and outline
+//-----------------------------------------------------------------------------
 
 TEST_F(ShadedGradient, LocalSegmentFadesFromItsUpperEdgeUnlessSeriesOneIsNegative)
 {
@@ -225,6 +249,10 @@ TEST_F(ShadedGradient, OutlineIsSeriesOneBrightenedAndOpaqueExceptForThePureItem
     }
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Culling
+//-----------------------------------------------------------------------------
+
 TEST_F(ShadedGradient, SegmentOutsideThePlotWritesNothingAndTheNextStartsFromItsEnd)
 {
     // Limits stay 0..1 (the item is NoFit); segment 0 lies right of the plot, segments 1 and 2 reach into it.
@@ -253,6 +281,10 @@ TEST_F(ShadedGradient, SegmentOutsideThePlotWritesNothingAndTheNextStartsFromIts
         EXPECT_NEAR(m.vtx[3].pos.y, start2.y, 0.01f);
     }
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Edge cases and limits
+//-----------------------------------------------------------------------------
 
 TEST_F(ShadedGradient, NonFiniteValuesDrawNothingAndLeaveOpacitiesDefined)
 {

@@ -4,6 +4,13 @@
 // and TabUnfocusedActive, the navigation cursor is NavHighlight; the empty dock space colour lives in the
 // docking layer's style; 1.86 has no slot for the docking preview, the text cursor, the tab overlines,
 // links or tree lines.
+//
+// Index of this file:
+// [SECTION] Field values
+// [SECTION] Expectations
+// [SECTION] Theme tables
+// [SECTION] Each theme
+// [SECTION] Coverage and switching
 #include "themes.h"
 
 #include "imgui_dock.h"
@@ -13,6 +20,10 @@
 #include <set>
 #include <string>
 #include <vector>
+
+//-----------------------------------------------------------------------------
+// [SECTION] Field values
+//-----------------------------------------------------------------------------
 
 namespace
 {
@@ -52,6 +63,10 @@ static void prv_poison(bool& v)
     v = !v;
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Expectations
+//-----------------------------------------------------------------------------
+
 namespace
 {
 
@@ -79,6 +94,10 @@ static Expect prv_C(float r, float g, float b, float a)
 {
     return {true, {r, g, b, a}};
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Theme tables
+//-----------------------------------------------------------------------------
 
 namespace
 {
@@ -278,6 +297,10 @@ static Values prv_colour(const ImVec4& c)
     return {c.x, c.y, c.z, c.w};
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Each theme
+//-----------------------------------------------------------------------------
+
 namespace
 {
 
@@ -345,6 +368,10 @@ namespace
 
 INSTANTIATE_TEST_SUITE_P(Themes, ThemeTest, ::testing::Values(Dark, Light, Moonshine, EmbraceTheDarkness),
                          prv_themeName);
+
+//-----------------------------------------------------------------------------
+// [SECTION] Coverage and switching
+//-----------------------------------------------------------------------------
 
 TEST(ThemeTableTest, CoversEveryColourOfTheLibraryOnce)
 {

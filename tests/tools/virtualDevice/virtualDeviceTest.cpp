@@ -10,6 +10,13 @@
 // Needs root (the tool links itself under /dev, and the private /dev needs a mount namespace); skips
 // otherwise. Waits for what it expects (a line from the tool, rows on the port, the tool's stop), never for
 // a fixed time; the one fixed time is the 100 ms the tool is held stopped, which is the case itself.
+//
+// Index of this file:
+// [SECTION] A private /dev
+// [SECTION] The tool as a process
+// [SECTION] The port side
+// [SECTION] Fixture
+// [SECTION] Stopped and unread
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -33,6 +40,10 @@
 #include <vector>
 
 using namespace std::chrono_literals;
+
+//-----------------------------------------------------------------------------
+// [SECTION] A private /dev
+//-----------------------------------------------------------------------------
 
 namespace
 {
@@ -71,6 +82,10 @@ static std::string prv_enterPrivateDev()
     }();
     return refusal;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] The tool as a process
+//-----------------------------------------------------------------------------
 
 namespace
 {
@@ -170,6 +185,10 @@ private:
     int errorStream = -1;
     std::string unread;
 };
+
+//-----------------------------------------------------------------------------
+// [SECTION] The port side
+//-----------------------------------------------------------------------------
 
 // The port side: opened and set raw as the program opens a serial device, and read row by row.
 class PortReader
@@ -284,6 +303,10 @@ static long long prv_countBefore(const std::string& line, const std::string& wha
     return first == at ? -1 : std::stoll(line.substr(first, at - first));
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Fixture
+//-----------------------------------------------------------------------------
+
 namespace
 {
 
@@ -297,6 +320,10 @@ protected:
             GTEST_SKIP() << refusal;
     }
 };
+
+//-----------------------------------------------------------------------------
+// [SECTION] Stopped and unread
+//-----------------------------------------------------------------------------
 
 TEST_F(VirtualDevice, LosesNoRowWhenItIsStoppedFor100Milliseconds)
 {

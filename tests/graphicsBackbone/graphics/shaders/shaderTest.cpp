@@ -1,5 +1,12 @@
 // The shader program: reading source files from the working directory, compiling, linking, the
 // uniform setters, and what each failure leaves behind.
+//
+// Index of this file:
+// [SECTION] Fixture
+// [SECTION] Loading
+// [SECTION] Uniform setters
+// [SECTION] Source files
+// [SECTION] Failed builds and reloads
 #include "shader.h"
 #include "gl/glTestSupport.h"
 
@@ -8,6 +15,10 @@
 using nshaders::Shader;
 using testsupport::CapturedStreams;
 using testsupport::TempWorkingDirectory;
+
+//-----------------------------------------------------------------------------
+// [SECTION] Fixture
+//-----------------------------------------------------------------------------
 
 namespace
 {
@@ -83,6 +94,10 @@ protected:
     TempWorkingDirectory workDir;
 };
 
+//-----------------------------------------------------------------------------
+// [SECTION] Loading
+//-----------------------------------------------------------------------------
+
 TEST_F(ShaderTest, LoadsAProgramAndKeepsNoShaderObjectsOfItsOwn)
 {
     Shader shader;
@@ -121,6 +136,10 @@ TEST_F(ShaderTest, LoadsAProgramAndKeepsNoShaderObjectsOfItsOwn)
         EXPECT_FALSE(glIsShader(stage));
     shader.unload(); // nothing left to release
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Uniform setters
+//-----------------------------------------------------------------------------
 
 TEST_F(ShaderTest, SettersReachTheProgramInUse)
 {
@@ -227,6 +246,10 @@ TEST_F(ShaderTest, FloatArrayRefusesANullPointerBeforeAZeroCount)
     shader.unload();
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Source files
+//-----------------------------------------------------------------------------
+
 // Files that cannot be opened or are too large stop the load before any GL work: the program held
 // so far stays as it is.
 TEST_F(ShaderTest, UnreadableFilesKeepTheProgramHeldSoFar)
@@ -288,6 +311,10 @@ TEST_F(ShaderTest, AcceptsSourcesOfExactlyOneMebibyte)
     EXPECT_EQ(streams.stderrText(), "");
     shader.unload();
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Failed builds and reloads
+//-----------------------------------------------------------------------------
 
 // Sources that do not compile or link end with no program and no shader object left on the GPU.
 TEST_F(ShaderTest, CompileAndLinkFailuresLeaveNothingBehind)
