@@ -41,6 +41,15 @@ public:
         ASSERT_EQ(mount("velkor-dev", "/dev", "tmpfs", 0, "mode=0755"), 0) << std::strerror(errno);
         mounted = true;
     }
+    // A fresh /dev holding only the pseudo-terminals and their multiplexer, for a program that opens a
+    // pseudo-terminal of its own after the mount (the virtual device).
+    void mountWithPseudoTerminals()
+    {
+        mountEmpty();
+        ASSERT_EQ(mkdir("/dev/pts", 0755), 0) << std::strerror(errno);
+        ASSERT_EQ(mount(ptsAside().c_str(), "/dev/pts", nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+        ASSERT_EQ(symlink("pts/ptmx", "/dev/ptmx"), 0) << std::strerror(errno);
+    }
     void unmount()
     {
         if (mounted)

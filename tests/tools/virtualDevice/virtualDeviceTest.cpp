@@ -12,11 +12,13 @@
 // a fixed time; the one fixed time is the 100 ms the tool is held stopped, which is the case itself.
 //
 // Index of this file:
-// [SECTION] A private /dev
+// [SECTION] The device and the patience
 // [SECTION] The tool as a process
 // [SECTION] The port side
 // [SECTION] Fixture
 // [SECTION] Stopped and unread
+#include "privateDev.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -42,7 +44,7 @@
 using namespace std::chrono_literals;
 
 //-----------------------------------------------------------------------------
-// [SECTION] A private /dev
+// [SECTION] The device and the patience
 //-----------------------------------------------------------------------------
 
 namespace
@@ -52,36 +54,6 @@ constexpr const char* kDeviceName = "ttyVelkorTest";
 // only when nothing at all happens for this long.
 constexpr int kPatienceMs = 60000;
 } // namespace
-
-// This process and the tool it starts see a /dev of their own: an empty tmpfs holding only the
-// pseudo-terminals (and their multiplexer, which the tool opens) and what the tool links there. Once per
-// process; empty on success, else why the tests must skip.
-static std::string prv_enterPrivateDev()
-{
-    static const std::string refusal = []() -> std::string
-    {
-        if (geteuid() != 0)
-            return "the virtual device needs root";
-        if (unshare(CLONE_NEWNS) != 0)
-            return std::string("unshare refused: ") + std::strerror(errno);
-        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return std::string("private propagation refused: ") + std::strerror(errno);
-        char aside[] = "/tmp/velkor-pts-XXXXXX";
-        if (mkdtemp(aside) == nullptr)
-            return "mkdtemp failed";
-        std::string failure;
-        if (mount("/dev/pts", aside, nullptr, MS_BIND, nullptr) != 0)
-            failure = std::string("binding /dev/pts refused: ") + std::strerror(errno);
-        else if (mount("velkor-dev", "/dev", "tmpfs", 0, "mode=0755") != 0)
-            failure = std::string("mounting a tmpfs on /dev refused: ") + std::strerror(errno);
-        else if (mkdir("/dev/pts", 0755) != 0 || mount(aside, "/dev/pts", nullptr, MS_MOVE, nullptr) != 0 ||
-                 symlink("pts/ptmx", "/dev/ptmx") != 0)
-            failure = std::string("moving the pseudo-terminals in failed: ") + std::strerror(errno);
-        rmdir(aside);
-        return failure;
-    }();
-    return refusal;
-}
 
 //-----------------------------------------------------------------------------
 // [SECTION] The tool as a process
@@ -315,10 +287,14 @@ class VirtualDevice : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const std::string refusal = prv_enterPrivateDev();
+        const std::string refusal = PrivateDev::enter();
         if (!refusal.empty())
             GTEST_SKIP() << refusal;
+        // The tool opens a pseudo-terminal of its own and links it here.
+        dev.mountWithPseudoTerminals();
     }
+
+    PrivateDev dev;
 };
 
 //-----------------------------------------------------------------------------
