@@ -555,15 +555,18 @@ TEST_F(ReaderPass, ARecordingsTimeGoesOnAcrossAReopenedPort)
     ASSERT_TRUE(startCSVRecording("rec.csv", {"a"}));
     sendAndPass("\n1\r");
     sendAndPass("\n2\r");
+    // Row 2 was read before this moment, and the pass that restarts the time base begins after the other
+    // one: the outage the file must show spans at least the time between them.
+    const auto secondRead = std::chrono::steady_clock::now();
 
     closePortLikePanel();
-    const double outage = 0.2;
-    std::this_thread::sleep_for(std::chrono::duration<double>(outage)); // the outage the file must show
+    PtyDevice next;
+    const auto restartPass = std::chrono::steady_clock::now();
     {
         OutputCapture out(1); // the store's reset line
         readSerialData();
     }
-    PtyDevice next;
+    const double outage = std::chrono::duration<double>(restartPass - secondRead).count();
     ASSERT_EQ(openPortLikePanel(next.path()), CODE_SUCCESS);
     sendAndPassOn(next, "\n3\r\n4\r");
     float firstStampAfterReopen = -1.0f;
@@ -582,6 +585,6 @@ TEST_F(ReaderPass, ARecordingsTimeGoesOnAcrossAReopenedPort)
     EXPECT_TRUE(std::is_sorted(times.begin(), times.end())) << testing::PrintToString(times);
     ASSERT_GE(firstStampAfterReopen, 0.0f);
     // The file's step across the reopen is the stamp on the new axis plus at least the outage before the
-    // axis restarted (the last decimal of the file and the store's float aside).
-    EXPECT_GE(times[2] - times[1], firstStampAfterReopen + outage - 1e-3);
+    // axis restarted; the margin is the rounding of the file's two six-decimal times.
+    EXPECT_GE(times[2] - times[1], firstStampAfterReopen + outage - 2e-6) << "outage " << outage << " s";
 }

@@ -30,6 +30,7 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <pthread.h>
 #include <termios.h>
 #include <thread>
 
@@ -64,6 +65,23 @@ extern "C" ssize_t __wrap_read(int fd, void* data, size_t size)
             portBytes.fetch_add(got);
     }
     return got;
+}
+
+// The reader asking for the store, seen through the linker (-Wl,--wrap=pthread_mutex_lock): while a test
+// holds bufferMutex, a reader that waits for it has read and stamped everything it read before.
+extern "C" int __real_pthread_mutex_lock(pthread_mutex_t* mutex);
+static pthread_t readerThreadId;
+static std::atomic<bool> readerThreadKnown{false};
+static std::atomic<bool> readerWaitsForStore{false};
+extern "C" int __wrap_pthread_mutex_lock(pthread_mutex_t* mutex)
+{
+    if (mutex != bufferMutex.native_handle() || !readerThreadKnown.load() ||
+        !pthread_equal(pthread_self(), readerThreadId))
+        return __real_pthread_mutex_lock(mutex);
+    readerWaitsForStore.store(true);
+    const int result = __real_pthread_mutex_lock(mutex);
+    readerWaitsForStore.store(false);
+    return result;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -107,7 +125,10 @@ protected:
         reader = std::thread(
             [this]
             {
+                readerThreadId = pthread_self();
+                readerThreadKnown.store(true);
                 startSerialThread();
+                readerThreadKnown.store(false);
                 readerEnded.store(true);
             });
         ASSERT_EQ(openPortLikePanel(device.path()), CODE_SUCCESS);
@@ -138,8 +159,10 @@ protected:
     static double acquisitionNow()
     {
         std::lock_guard<std::mutex> lock(bufferMutex);
-        return secondsBetween(startTime1, Clock::now()) - totalPausedDuration;
+        return acquisitionNowHeld();
     }
+    // The same, for a caller that holds bufferMutex.
+    static double acquisitionNowHeld() { return secondsBetween(startTime1, Clock::now()) - totalPausedDuration; }
 
     // Sets the channel count and waits until the reader has begun a pass with it. A pass reads the count
     // once, at its start; one that began before the change would store the rows sent next with the old
@@ -256,28 +279,42 @@ TEST_F(ReaderThread, StoresAndRecordsEveryRowOfAFastDevice)
 // [SECTION] Time stamps and a trickling device
 //-----------------------------------------------------------------------------
 
-// Rows are stamped when they arrive: rows written together carry one stamp, rows written some 30 ms apart
-// stamps at least 20 ms apart, also when the later one arrives while a frame holds the store (the reader
-// reads, and stamps, without waiting for the store).
+// Rows are stamped when they arrive: each stamp lies between the moment its row was sent and the moment
+// the reader was seen to have taken it, so rows written together carry one stamp and rows written apart
+// are stamped apart by at least the time between them. That holds also for a row that arrives while a
+// frame holds the store: the reader reads and stamps it without waiting for the store, and only then waits.
+// The stamps are compared as the store keeps them, in float, which rounding keeps in order.
 TEST_F(ReaderThread, StampsEachRowWhenItArrives)
 {
     useChannels(1);
+    const double firstSent = acquisitionNow();
     device.send("\n1\r\n2\r");
     ASSERT_TRUE(waitStored(2));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30)); // the gap the stamps must show
+    const double secondStored = acquisitionNow();
+
+    double thirdSent = 0.0;
+    double thirdStamped = 0.0;
     {
         std::lock_guard<std::mutex> frame(bufferMutex);
+        thirdSent = acquisitionNowHeld();
         ASSERT_TRUE(sendAndWaitRead(device, "\n3\r"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(30)); // the store stays taken meanwhile
+        ASSERT_TRUE(PtyDevice::waitFor([] { return readerWaitsForStore.load(); }));
+        thirdStamped = acquisitionNowHeld();
     }
     ASSERT_TRUE(waitStored(3));
+    const double fourthSent = acquisitionNow();
     device.send("\n4\r");
     ASSERT_TRUE(waitStored(4));
+    const double fourthStored = acquisitionNow();
 
     const std::vector<float> times = storedTimes();
     EXPECT_EQ(times[1], times[0]);
-    EXPECT_GE(times[2] - times[1], 0.020f);
-    EXPECT_GE(times[3] - times[2], 0.020f);
+    EXPECT_GE(times[0], static_cast<float>(firstSent));
+    EXPECT_LE(times[1], static_cast<float>(secondStored));
+    EXPECT_GE(times[2], static_cast<float>(thirdSent));
+    EXPECT_LE(times[2], static_cast<float>(thirdStamped)) << "stamped when stored, not when read";
+    EXPECT_GE(times[3], static_cast<float>(fourthSent));
+    EXPECT_LE(times[3], static_cast<float>(fourthStored));
 }
 
 // A device that sends one byte at a time, each taken by a read of its own: the rows are stored whole, and
@@ -386,10 +423,8 @@ TEST_F(ReaderThread, CloseAndReopenRestartTheStoreAndTheTimeAxis)
     ASSERT_TRUE(waitStored(1000));
     ASSERT_TRUE(sendAndWaitRead(device, "\n5"));
 
-    // Time on the old axis that a stamp after the reopen would carry if the axis did not restart (a gap on
-    // purpose; nothing here depends on its length).
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-
+    // Everything since the open lies on the old axis: a stamp after the reopen that kept it would be later
+    // than the time since the close.
     OutputCapture out(1);
     const Clock::time_point closedAt = Clock::now();
     closePortLikePanel();

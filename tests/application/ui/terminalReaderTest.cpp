@@ -114,9 +114,11 @@ TEST_F(TerminalWithReader, StopHoldsTheStoreAndPlayResumesWithoutAGapInTheTimeAx
     const int flushesAtStop = flushes.load();
     ASSERT_TRUE(PtyDevice::waitFor([&] { return flushes.load() > flushesAtStop; }));
     const Store paused = prv_storedNow();
-    // The device goes on sending for a while (a pause of some length on purpose: the time axis must not
-    // show it), and all of it is thrown away by the paused turns.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The device goes on sending, a hundred rows at its pace of one every 5 ms (a pause long beside the
+    // time between two rows, which the time axis must not show), and all of it is thrown away by the paused
+    // turns.
+    const int firstRowWhileStopped = nextRow.load();
+    ASSERT_TRUE(PtyDevice::waitFor([&] { return nextRow.load() >= firstRowWhileStopped + 100; }));
     stopFeeding();
     const int flushesAfterFeeding = flushes.load();
     ASSERT_TRUE(PtyDevice::waitFor([&] { return flushes.load() > flushesAfterFeeding; }));
