@@ -8,6 +8,7 @@
 // every kind of table setting is applied. The layout is then saved as the library saves it, and a second
 // start reads what the first one saved. A crash, a sanitizer report, an assertion of the library or memory
 // beyond the run's limit is an entry the vetting should have left out.
+#include "dockSpaceId.h"
 #include "layoutFile.h"
 
 #include <imgui.h>
@@ -88,22 +89,7 @@ static void prv_tables()
 static void prv_frame()
 {
     ImGui::NewFrame();
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(viewport->WorkPos, ImGuiCond_Always, ImVec2(0.0f, 0.0f));
-    ImGui::SetNextWindowSize(viewport->WorkSize, ImGuiCond_Always);
-    ImGui::SetNextWindowDockID(0, ImGuiCond_Always);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
-    ImGui::Begin("InvisibleWindow", nullptr,
-                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground |
-                     ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNavFocus |
-                     ImGuiWindowFlags_NoDocking);
-    ImGui::PopStyleVar(3);
-    const ImGuiID dockSpaceId = ImGui::GetID("InvisibleWindowDockSpace");
-    ImGui::DockSpace(dockSpaceId, ImVec2(0.0f, 0.0f), ImGuiDockNodeFlags_PassthruCentralNode);
-    ImGui::End();
+    const ImGuiID dockSpaceId = submitDockHost();
 
     for (const char* title : kDockedWindows)
     {

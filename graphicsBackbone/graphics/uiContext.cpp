@@ -183,34 +183,7 @@ void UIContext::preRender()
     if (navigationBar)
         navigationBar->render();
 
-    // The host window covers the area below the menu bar in every frame.
-    static ImVec2 lastViewportSize(0.0f, 0.0f);
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(viewport->WorkPos, ImGuiCond_Always, ImVec2(0.0f, 0.0f));
-    ImGui::SetNextWindowSize(viewport->WorkSize, ImGuiCond_Always);
-    if (viewport->WorkSize.x != lastViewportSize.x || viewport->WorkSize.y != lastViewportSize.y)
-    {
-        lastViewportSize = viewport->WorkSize;
-        // Keeps the host window itself out of any dock node.
-        ImGui::SetNextWindowDockID(0, ImGuiCond_Always);
-    }
-
-    const ImGuiWindowFlags hostFlags =
-        ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoBringToFrontOnFocus |
-        ImGuiWindowFlags_NoNavFocus | ImGuiWindowFlags_NoDocking;
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
-    ImGui::Begin("InvisibleWindow", nullptr, hostFlags);
-    ImGui::PopStyleVar(3);
-
-    // Seeded by the host window's identifier, so it is the same in every frame; the views read it after
-    // this point of the frame.
-    const ImGuiID dockSpaceId = ImGui::GetID("InvisibleWindowDockSpace");
-    setDockSpaceId(dockSpaceId);
-    ImGui::DockSpace(dockSpaceId, ImVec2(0.0f, 0.0f), ImGuiDockNodeFlags_PassthruCentralNode);
-    ImGui::End();
+    submitDockHost();
 
     if (navigationBar)
     {
