@@ -9,9 +9,9 @@
 
 #include "glErrors.h"
 #include "lineWriter.h"
+#include "regularFile.h"
 
 #include <GLES3/gl3.h>
-#include <fstream>
 #include <glm/gtc/type_ptr.hpp>
 #include <iostream>
 #include <string>
@@ -25,7 +25,6 @@ namespace nshaders
 //-----------------------------------------------------------------------------
 
 static constexpr std::size_t kMaxSourceBytes = 1048576;
-static constexpr std::size_t kReadChunk = 4096;
 
 namespace
 {
@@ -44,32 +43,27 @@ const StageNames kFragmentStage = {"Loading fragment shader: ", "Failed to open 
                                    "Fragment shader content length: "};
 } // namespace
 
-// Reads the whole file, refusing it before more than the limit is held in memory.
+// Reads the whole file through the named-file reader: a FIFO, a device or a folder in place of a source
+// file is refused without waiting on it, and nothing beyond the limit is held in memory. A missing file
+// keeps its line as it was; one that is there but refused says why after its name, except a file over the
+// limit, whose own line says so.
 static bool prv_readSource(const std::string& path, const StageNames& names, std::string& source)
 {
     writeLine(std::cout, names.loading + path);
-    std::ifstream file(path, std::ios::in | std::ios::binary);
-    if (!file.is_open())
+    std::string reason;
+    const FileRead result = readRegularFile(path, kMaxSourceBytes, source, reason);
+    if (result == FileRead::Missing)
     {
         writeLine(std::cerr, names.openFailed + path);
         return false;
     }
-
-    source.clear();
-    source.reserve(kMaxSourceBytes);
-    char chunk[kReadChunk];
-    for (;;)
+    if (result == FileRead::Refused)
     {
-        file.read(chunk, sizeof(chunk));
-        const std::size_t got = static_cast<std::size_t>(file.gcount());
-        if (got == 0)
-            break;
-        if (source.size() + got > kMaxSourceBytes)
-        {
+        if (reason.rfind("larger than ", 0) == 0)
             writeLine(std::cerr, names.tooLarge);
-            return false;
-        }
-        source.append(chunk, got);
+        else
+            writeLine(std::cerr, names.openFailed + path + ": " + reason);
+        return false;
     }
     writeLine(std::cout, names.length + std::to_string(source.size()));
     return true;

@@ -3,7 +3,8 @@
 // Main thread only, with the window's GL context current. Destroying the object releases nothing (it
 // may outlive the context): owners call `unload` while the context is current.
 //
-// Source files are plain GLSL ES text, one stage per file, at most 1 MiB each, handed to GL unchanged.
+// Source files are plain GLSL ES text, one stage per file, regular files of at most 1 MiB each (anything
+// else is refused without being waited on), handed to GL unchanged.
 // The buffers never bind attribute locations, so vertex shaders declare theirs explicitly:
 // location 0 the position, 1 the normal (or colour), 2 the texture coordinate.
 #pragma once

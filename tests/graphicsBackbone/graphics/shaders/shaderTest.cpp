@@ -8,7 +8,11 @@
 // [SECTION] Source files
 // [SECTION] Failed builds and reloads
 #include "shader.h"
+
+#include "fifoWithWriter.h"
 #include "gl/glTestSupport.h"
+
+#include <filesystem>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -250,12 +254,15 @@ TEST_F(ShaderTest, FloatArrayRefusesANullPointerBeforeAZeroCount)
 // [SECTION] Source files
 //-----------------------------------------------------------------------------
 
-// Files that cannot be opened or are too large stop the load before any GL work: the program held
-// so far stays as it is.
+// Files that cannot be opened, are not regular files or are too large stop the load before any GL work:
+// the program held so far stays as it is. A FIFO is refused without being opened (opened, it would wait
+// for a writer for good; here a writer comes at once and leaves it empty), as are a folder and a device.
 TEST_F(ShaderTest, UnreadableFilesKeepTheProgramHeldSoFar)
 {
     TempWorkingDirectory::write("big.shader", std::string(1048577, ' '));
     std::filesystem::create_directory("shader");
+    std::filesystem::create_directory("folder.shader");
+    std::filesystem::create_symlink("/dev/zero", "zero.shader");
     const std::string vsLength =
         "Vertex shader content length: " + std::to_string(kVertexSource.size()) + "\n";
     struct Case
@@ -276,6 +283,16 @@ TEST_F(ShaderTest, UnreadableFilesKeepTheProgramHeldSoFar)
         {"vs.shader", "big.shader",
          "Loading vertex shader: vs.shader\n" + vsLength + "Loading fragment shader: big.shader\n",
          "Fragment shader file too large (max 1MB)\n"},
+        {"fifo.shader", "fs.shader", "Loading vertex shader: fifo.shader\n",
+         "Failed to open vertex shader file: fifo.shader: not a regular file\n"},
+        {"vs.shader", "fifo.shader",
+         "Loading vertex shader: vs.shader\n" + vsLength + "Loading fragment shader: fifo.shader\n",
+         "Failed to open fragment shader file: fifo.shader: not a regular file\n"},
+        {"folder.shader", "fs.shader", "Loading vertex shader: folder.shader\n",
+         "Failed to open vertex shader file: folder.shader: not a regular file\n"},
+        {"vs.shader", "zero.shader",
+         "Loading vertex shader: vs.shader\n" + vsLength + "Loading fragment shader: zero.shader\n",
+         "Failed to open fragment shader file: zero.shader: not a regular file\n"},
     };
 
     Shader shader;
@@ -286,8 +303,14 @@ TEST_F(ShaderTest, UnreadableFilesKeepTheProgramHeldSoFar)
     {
         SCOPED_TRACE(std::string(c.vertex) + " + " + c.fragment);
         CapturedStreams streams;
-        EXPECT_FALSE(shader.load(c.vertex, c.fragment));
-        EXPECT_FALSE(empty.load(c.vertex, c.fragment));
+        for (Shader* loaded : {&shader, &empty})
+        {
+            // A FIFO of its own for each load: its writer comes once.
+            std::filesystem::remove("fifo.shader");
+            const testsupport::FifoWithWriter fifo("fifo.shader");
+            ASSERT_TRUE(fifo.made());
+            EXPECT_FALSE(loaded->load(c.vertex, c.fragment));
+        }
         EXPECT_EQ(streams.stdoutText(), c.stdoutText + c.stdoutText);
         EXPECT_EQ(streams.stderrText(), c.stderrText + c.stderrText);
         EXPECT_EQ(shader.getProgramId(), program);
