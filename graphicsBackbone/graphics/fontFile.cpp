@@ -26,10 +26,11 @@
 // [SECTION] The check
 #include "fontFile.h"
 
+#include "regularFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -878,23 +879,21 @@ bool isUsableFontData(const unsigned char* data, std::size_t size, const FontBak
            prv_trialBake(bytes, start, bake.sizePixels, glyphs);
 }
 
-bool readFontFile(const std::filesystem::path& path, std::vector<unsigned char>& data, const FontBake& bake)
+FileRead readFontFile(const std::filesystem::path& path, std::vector<unsigned char>& data,
+                      const FontBake& bake, std::string& reason)
 {
     data.clear();
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
-        return false;
-    const std::streamoff size = file.tellg();
-    if (size <= 0 || static_cast<std::uintmax_t>(size) > kMaxFontFileSize)
-        return false;
-    data.resize(static_cast<std::size_t>(size));
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(data.data()), size) || !isUsableFontData(data.data(), data.size(), bake))
+    std::string bytes;
+    const FileRead result = readRegularFile(path.string(), kMaxFontFileSize, bytes, reason);
+    if (result != FileRead::Read)
+        return result;
+    if (!isUsableFontData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), bake))
     {
-        data.clear();
-        return false;
+        reason = "not a font the interface can bake";
+        return FileRead::Refused;
     }
-    return true;
+    data.assign(bytes.begin(), bytes.end());
+    return FileRead::Read;
 }
 
 } // namespace nrender

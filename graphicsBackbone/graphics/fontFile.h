@@ -7,10 +7,13 @@
 // the ones given to the atlas, so the file cannot change between the check and the load.
 #pragma once
 
+#include "regularFile.h"
+
 #include <imgui.h>
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace nrender
@@ -32,12 +35,14 @@ extern const FontBake kTextFontBake;
 // icons sit inside a line of text.
 extern const FontBake kIconFontBake;
 
-// Reads `path` whole into `data` and returns true when it holds a TrueType font (or a collection whose
-// first font is one) that the atlas can bake safely as `bake` says: every table, offset and outline the
-// baker follows for those characters lies inside the file and is one the baker can handle. Returns
-// false, with `data` emptied, for a missing, unreadable, empty, oversized, truncated or corrupt file, and
-// for fonts with other outlines.
-bool readFontFile(const std::filesystem::path& path, std::vector<unsigned char>& data, const FontBake& bake);
+// Reads `path` whole into `data` through the named-file reader (regularFile.h: a regular file of at most
+// 32 MB, never waited on) and returns Read when it holds a TrueType font (or a collection whose first
+// font is one) that the atlas can bake safely as `bake` says: every table, offset and outline the baker
+// follows for those characters lies inside the file and is one the baker can handle. Otherwise `data` is
+// empty and the result is the reader's Missing or Refused, or Refused for an empty, truncated or corrupt
+// file and for fonts with other outlines; `reason` then says why, as the reader's phrases do.
+FileRead readFontFile(const std::filesystem::path& path, std::vector<unsigned char>& data,
+                      const FontBake& bake, std::string& reason);
 
 // The same check on bytes already in memory.
 bool isUsableFontData(const unsigned char* data, std::size_t size, const FontBake& bake);

@@ -62,19 +62,26 @@ static fs::path prv_findFontsDirectory()
     return candidates[0];
 }
 
-static void prv_reportMissingFont(const char* what, const fs::path& path)
+// A file that is there but refused (a FIFO or a device in its place, one too large, one that is no font
+// the atlas can bake) says why after its name; a missing one keeps the line as it was.
+static void prv_reportMissingFont(const char* what, const fs::path& path, FileRead result,
+                                  const std::string& reason)
 {
     std::error_code error;
-    writeLine(std::cout, std::string("Warning: Failed to load ") + what + path.string());
+    writeLine(std::cout, std::string("Warning: Failed to load ") + what + path.string() +
+                             (result == FileRead::Refused ? ": " + reason : std::string()));
     writeLine(std::cout, std::string("File exists: ") + (fs::exists(path, error) ? "Yes" : "No"));
 }
 
-// Adds the font file to the atlas when it is readable and parses; null (and nothing added) otherwise.
-// The atlas takes over the copy it is given and frees it with the library's allocator.
-static ImFont* prv_addFontFile(const fs::path& path, const FontBake& bake, ImFontConfig config)
+// Adds the font file to the atlas when it is readable and parses; null (and nothing added) otherwise, with
+// what the read said in `result` and `reason`. The atlas takes over the copy it is given and frees it
+// with the library's allocator.
+static ImFont* prv_addFontFile(const fs::path& path, const FontBake& bake, ImFontConfig config,
+                               FileRead& result, std::string& reason)
 {
     std::vector<unsigned char> data;
-    if (!readFontFile(path, data, bake))
+    result = readFontFile(path, data, bake, reason);
+    if (result != FileRead::Read)
         return nullptr;
     void* atlasCopy = IM_ALLOC(data.size());
     std::memcpy(atlasCopy, data.data(), data.size());
@@ -82,8 +89,8 @@ static ImFont* prv_addFontFile(const fs::path& path, const FontBake& bake, ImFon
     if (config.Name[0] == '\0')
         std::snprintf(config.Name, sizeof(config.Name), "%s, %.0fpx", path.filename().c_str(),
                       static_cast<double>(bake.sizePixels));
-    return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(atlasCopy, static_cast<int>(data.size()), bake.sizePixels,
-                                                      &config, bake.ranges);
+    return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(atlasCopy, static_cast<int>(data.size()),
+                                                      bake.sizePixels, &config, bake.ranges);
 }
 
 static void prv_loadFonts(const fs::path& fontsDirectory)
@@ -93,13 +100,15 @@ static void prv_loadFonts(const fs::path& fontsDirectory)
     // Each file is baked exactly as the font check vouched for it (fontFile.h).
     const fs::path textFontPath = fontsDirectory / kTextFontFile;
     writeLine(std::cout, std::string("Attempting to load font: ") + textFontPath.string());
-    if (prv_addFontFile(textFontPath, kTextFontBake, ImFontConfig()) != nullptr)
+    FileRead result = FileRead::Missing;
+    std::string reason;
+    if (prv_addFontFile(textFontPath, kTextFontBake, ImFontConfig(), result, reason) != nullptr)
     {
         writeLine(std::cout, std::string("Successfully loaded font: ") + textFontPath.string());
     }
     else
     {
-        prv_reportMissingFont("font: ", textFontPath);
+        prv_reportMissingFont("font: ", textFontPath, result, reason);
         atlas->AddFontDefault();
     }
 
@@ -109,10 +118,10 @@ static void prv_loadFonts(const fs::path& fontsDirectory)
     iconConfig.GlyphMinAdvanceX = kIconFontBake.sizePixels; // icons line up at a fixed minimum advance
     const fs::path iconFontPath = fontsDirectory / kIconFontFile;
     writeLine(std::cout, std::string("Attempting to load FontAwesome font: ") + iconFontPath.string());
-    if (prv_addFontFile(iconFontPath, kIconFontBake, iconConfig) != nullptr)
+    if (prv_addFontFile(iconFontPath, kIconFontBake, iconConfig, result, reason) != nullptr)
         writeLine(std::cout, std::string("Successfully loaded FontAwesome font: ") + iconFontPath.string());
     else
-        prv_reportMissingFont("FontAwesome font: ", iconFontPath);
+        prv_reportMissingFont("FontAwesome font: ", iconFontPath, result, reason);
 }
 
 UIContext::UIContext() = default;

@@ -9,6 +9,7 @@
 // [SECTION] Fonts the atlas cannot bake
 #include "fontFile.h"
 
+#include "fifoWithWriter.h"
 #include "tempDirectory.h"
 #include "windowTestSupport.h"
 
@@ -184,33 +185,63 @@ namespace
 
 TEST(FontFile, ReadsTheProgramsFontsWhole)
 {
-    for (const auto& [path, bake] : {std::pair(kTextFont, kTextFontBake), std::pair(kIconFont, kIconFontBake)})
+    for (const auto& [path, bake] :
+         {std::pair(kTextFont, kTextFontBake), std::pair(kIconFont, kIconFontBake)})
     {
         std::vector<unsigned char> data;
-        EXPECT_TRUE(readFontFile(path, data, bake)) << path;
+        std::string reason;
+        EXPECT_EQ(readFontFile(path, data, bake, reason), FileRead::Read) << path << ": " << reason;
         EXPECT_EQ(data.size(), std::filesystem::file_size(path)) << path;
     }
 }
 
+// What stands in a font's place and is not read, each with the reason its warning line gives. Nothing here
+// is waited on: a FIFO is refused without being opened (opened, it would wait for a writer for good; here a
+// writer comes at once and leaves it empty), and a sparse file claiming two gigabytes is refused by its
+// size before a byte is read.
 TEST(FontFile, RefusesFilesItCannotReadWhole)
 {
     const testsupport::TempDirectory dir("velkor-font");
     ASSERT_FALSE(dir.path().empty());
+    struct Case
+    {
+        const char* name;
+        FileRead result;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {"missing.ttf", FileRead::Missing, "not found"},
+        {"empty.ttf", FileRead::Refused, "not a font the interface can bake"},
+        {"directory.ttf", FileRead::Refused, "not a regular file"},
+        {"fifo.ttf", FileRead::Refused, "not a regular file"},
+        {"zeros.ttf", FileRead::Refused, "not a regular file"},
+        {"random.ttf", FileRead::Refused, "not a regular file"},
+        {"sparse.ttf", FileRead::Refused, "larger than 33554432 bytes"},
+        {"junk.ttf", FileRead::Refused, "not a font the interface can bake"},
+    };
     apptest::writeFile(dir / "empty.ttf", "");
     std::filesystem::create_directory(dir / "directory.ttf");
-    apptest::writeFile(dir / "unreadable.ttf", apptest::readFile(kTextFont));
-    std::filesystem::permissions(dir / "unreadable.ttf", std::filesystem::perms::none);
-
-    std::vector<std::filesystem::path> refused = {dir / "missing.ttf", dir / "empty.ttf",
-                                                  dir / "directory.ttf"};
+    const testsupport::FifoWithWriter fifo(dir / "fifo.ttf");
+    ASSERT_TRUE(fifo.made());
+    std::filesystem::create_symlink("/dev/zero", dir / "zeros.ttf");
+    std::filesystem::create_symlink("/dev/urandom", dir / "random.ttf");
+    apptest::writeFile(dir / "sparse.ttf", "");
+    std::filesystem::resize_file(dir / "sparse.ttf", std::uintmax_t{2} << 30);
+    apptest::writeFile(dir / "junk.ttf", std::string(31u << 20, '\x5a'));
     // Root reads files whatever their permissions say.
     if (geteuid() != 0)
-        refused.push_back(dir / "unreadable.ttf");
-    for (const auto& path : refused)
+    {
+        apptest::writeFile(dir / "unreadable.ttf", apptest::readFile(kTextFont));
+        std::filesystem::permissions(dir / "unreadable.ttf", std::filesystem::perms::none);
+        cases.push_back({"unreadable.ttf", FileRead::Refused, "cannot be opened: Permission denied"});
+    }
+    for (const Case& c : cases)
     {
         std::vector<unsigned char> data{1, 2, 3};
-        EXPECT_FALSE(readFontFile(path, data, kTextFontBake)) << path;
-        EXPECT_TRUE(data.empty()) << path;
+        std::string reason;
+        EXPECT_EQ(readFontFile(dir / c.name, data, kTextFontBake, reason), c.result) << c.name;
+        EXPECT_EQ(reason, c.reason) << c.name;
+        EXPECT_TRUE(data.empty()) << c.name;
     }
 }
 
@@ -279,7 +310,8 @@ TEST(FontFile, RefusesDamagedFontsWithoutReadingPastThem)
     ASSERT_FALSE(dir.path().empty());
     apptest::writeFile(dir / "cut.ttf", std::string(font.begin(), font.begin() + 2048));
     std::vector<unsigned char> data;
-    EXPECT_FALSE(readFontFile(dir / "cut.ttf", data, kTextFontBake));
+    std::string reason;
+    EXPECT_EQ(readFontFile(dir / "cut.ttf", data, kTextFontBake, reason), FileRead::Refused);
     EXPECT_TRUE(data.empty());
 }
 
@@ -377,7 +409,8 @@ TEST(FontFile, RefusesTheFontWithACharacterMapOutsideIt)
     ASSERT_EQ(font.size(), std::filesystem::file_size(kTextFont));
     EXPECT_FALSE(isUsableFontData(font.data(), font.size(), kTextFontBake));
     std::vector<unsigned char> data{1};
-    EXPECT_FALSE(readFontFile(fixture, data, kTextFontBake));
+    std::string reason;
+    EXPECT_EQ(readFontFile(fixture, data, kTextFontBake, reason), FileRead::Refused);
     EXPECT_TRUE(data.empty());
 }
 

@@ -13,6 +13,7 @@
 
 #include "capturedStreams.h"
 #include "dockSpaceId.h"
+#include "fifoWithWriter.h"
 #include "gl/glTarget.h"
 #include "openGLContext.h"
 #include "tempWorkingDirectory.h"
@@ -22,6 +23,9 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
+
+#include <memory>
+#include <vector>
 
 using apptest::RecordingWindow;
 using testsupport::CapturedStreams;
@@ -109,21 +113,27 @@ TEST_F(UIContextTest, LoadsTheFontsFromTheFirstFontsDirectoryAbove)
     EXPECT_NE(font()->FindGlyphNoFallback(kPlayIcon), nullptr);
 }
 
-// Every way a font can be unusable, and what start-up makes of it: the warning lines, the built-in font in
-// place of the text font, no icons without the icon font, and a frame drawn either way.
+// Every way a font can be unusable, and what start-up makes of it: the warning lines (with the reason for a
+// file that is there), the built-in font in place of the text font, no icons without the icon font, and a
+// frame drawn either way. A FIFO in a font's place is not opened: start-up would wait for a writer for good
+// (here a writer comes at once and leaves it empty).
 struct FontCase
 {
     const char* name;
-    const char* textFont; // "ok", "missing", "garbage", "cut", "bad cmap"
+    const char* textFont; // "ok", "missing", "garbage", "cut", "bad cmap", "fifo", "folder"
     const char* iconFont;
 };
 
 class UIContextFontTest : public UIContextTest, public ::testing::WithParamInterface<FontCase>
 {
 protected:
-    static void place(const fs::path& path, const fs::path& source, const std::string& how)
+    void place(const fs::path& path, const fs::path& source, const std::string& how)
     {
-        if (how == "ok")
+        if (how == "fifo")
+            fifos.emplace_back(std::make_unique<testsupport::FifoWithWriter>(path));
+        else if (how == "folder")
+            fs::create_directory(path);
+        else if (how == "ok")
             fs::copy_file(source, path);
         else if (how == "garbage")
             apptest::writeFile(path, std::string(20000, '\x5a'));
@@ -132,6 +142,19 @@ protected:
         else if (how == "bad cmap") // tables inside the file, character map far outside it
             fs::copy_file(fs::path(VELKOR_TEST_FONTS_DIR) / "openSansCorruptCmap.ttf", path);
     }
+
+    // What the warning line adds after the file's name.
+    static std::string reasonOf(const std::string& how)
+    {
+        if (how == "missing")
+            return "";
+        if (how == "fifo" || how == "folder")
+            return ": not a regular file";
+        return ": not a font the interface can bake";
+    }
+
+    // Destroyed before the base directory goes.
+    std::vector<std::unique_ptr<testsupport::FifoWithWriter>> fifos;
 };
 
 TEST_P(UIContextFontTest, FallsBackWithTheWarningLines)
@@ -152,12 +175,12 @@ TEST_P(UIContextFontTest, FallsBackWithTheWarningLines)
     auto exists = [](const char* how) { return std::string(how) == "missing" ? "No" : "Yes"; };
     std::string expected =
         "Found fonts directory: " + dir.string() + "\nAttempting to load font: " + text + "\n";
-    expected += textOk
-                    ? "Successfully loaded font: " + text + "\n"
-                    : "Warning: Failed to load font: " + text + "\nFile exists: " + exists(c.textFont) + "\n";
+    expected += textOk ? "Successfully loaded font: " + text + "\n"
+                       : "Warning: Failed to load font: " + text + reasonOf(c.textFont) +
+                             "\nFile exists: " + exists(c.textFont) + "\n";
     expected += "Attempting to load FontAwesome font: " + icons + "\n";
     expected += iconsOk ? "Successfully loaded FontAwesome font: " + icons + "\n"
-                        : "Warning: Failed to load FontAwesome font: " + icons +
+                        : "Warning: Failed to load FontAwesome font: " + icons + reasonOf(c.iconFont) +
                               "\nFile exists: " + exists(c.iconFont) + "\n";
     expected += "UI context initialized successfully\n";
     EXPECT_EQ(streams.stdoutText(), expected);
@@ -172,15 +195,15 @@ TEST_P(UIContextFontTest, FallsBackWithTheWarningLines)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, UIContextFontTest,
-                         ::testing::Values(FontCase{"BothMissing", "missing", "missing"},
-                                           FontCase{"TextFontGarbage", "garbage", "ok"},
-                                           FontCase{"TextFontCutShort", "cut", "ok"},
-                                           FontCase{"TextFontCharacterMapOutside", "bad cmap", "ok"},
-                                           FontCase{"IconFontCutShort", "ok", "cut"},
-                                           FontCase{"IconFontMissing", "ok", "missing"},
-                                           FontCase{"BothGarbage", "garbage", "garbage"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, UIContextFontTest,
+    ::testing::Values(FontCase{"BothMissing", "missing", "missing"},
+                      FontCase{"TextFontGarbage", "garbage", "ok"}, FontCase{"TextFontCutShort", "cut", "ok"},
+                      FontCase{"TextFontCharacterMapOutside", "bad cmap", "ok"},
+                      FontCase{"IconFontCutShort", "ok", "cut"}, FontCase{"IconFontMissing", "ok", "missing"},
+                      FontCase{"BothGarbage", "garbage", "garbage"}, FontCase{"TextFontFIFO", "fifo", "ok"},
+                      FontCase{"IconFontFIFO", "ok", "fifo"}, FontCase{"BothFolders", "folder", "folder"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UIContextTest, NoFontsDirectoryAnywhere)
 {
@@ -291,7 +314,8 @@ TEST_P(UIContextLayoutTest, StartsWithWhatIsSafe)
     ui.end();
     if (c.content != nullptr)
     {
-        EXPECT_NE(apptest::readFile(workDir / "imgui.ini").find("[Window][InvisibleWindow]"), std::string::npos);
+        EXPECT_NE(apptest::readFile(workDir / "imgui.ini").find("[Window][InvisibleWindow]"),
+                  std::string::npos);
     }
 }
 
@@ -304,9 +328,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Warning: Layout file imgui.ini: left out 1 entry the interface cannot use "
                                  "safely: [Table][0x00000001,170000000]\n"},
                       LayoutCase{"Empty", "", 0, ""},
-                      LayoutCase{"Directory", nullptr, 0,
-                                 "Warning: Layout file imgui.ini is not a regular file; the layout is neither "
-                                 "read from it nor saved to it\n"}),
+                      LayoutCase{
+                          "Directory", nullptr, 0,
+                          "Warning: Layout file imgui.ini is not a regular file; the layout is neither "
+                          "read from it nor saved to it\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A layout the user arranged comes back whole: the docked window stays docked, a moved window keeps its
@@ -331,8 +356,9 @@ TEST_F(UIContextTest, KeepsARealLayoutAndSavesIt)
         ui.postRender();
         gl.postRender();
     }
-    EXPECT_EQ(streams.stderrText(), "Warning: Layout file imgui.ini: left out 1 entry the interface cannot use "
-                                    "safely: [Table][0x00000001,2147483647]\n");
+    EXPECT_EQ(streams.stderrText(),
+              "Warning: Layout file imgui.ini: left out 1 entry the interface cannot use "
+              "safely: [Table][0x00000001,2147483647]\n");
     ImGuiWindow* elsewhere = ImGui::FindWindowByName("Elsewhere");
     ASSERT_NE(elsewhere, nullptr);
     EXPECT_EQ(elsewhere->Pos.x, 210.0f);
