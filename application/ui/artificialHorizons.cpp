@@ -1,6 +1,7 @@
 // Artificial horizons (see artificialHorizons.h): the attitude read and clamped, the scene turned by the
-// roll, and the two instruments painted from it. A size or centre that cannot be painted draws nothing, and
-// a size beyond any display is held to kMaxSize before it reaches the draw list's arithmetic. Main thread.
+// roll, and the two instruments painted from it. A size or centre that cannot be painted (a size under one
+// pixel among them) draws nothing, and a size beyond any display is held to kMaxSize before it reaches the
+// draw list's arithmetic. Main thread.
 //
 // Index of this file:
 // [SECTION] Attitude and the turned scene
@@ -38,6 +39,9 @@ const double kPi = 3.14159265358979323846;
 // Four times the width of a 4K display: far beyond any instrument a host can show, and still a radius
 // whose circle segment count the draw list computes (one past 2^31 pixels wraps its table index).
 const float kMaxSize = 16384.0f;
+// One pixel: nothing smaller shows, and the disc's radius stays well clear of the sizes the draw list
+// gives no circle segments.
+const float kMinSize = 1.0f;
 
 //-----------------------------------------------------------------------------
 // [SECTION] Attitude and the turned scene
@@ -64,11 +68,12 @@ struct Scene
 
 } // namespace
 
-// A centre or size that is not finite, or a size that is not positive, has no instrument to paint: the
-// draw list would index its circle table with it or assert on the clip rectangle made from it.
+// A centre or size that is not finite, or a size under one pixel, has no instrument to paint: the draw list
+// would index its circle table with it or assert on the clip rectangle made from it, and a radius it
+// rounds to zero gets no circle segments, by which its arc path then divides.
 static bool prv_isPaintable(const ImVec2& center, float size)
 {
-    return std::isfinite(center.x) && std::isfinite(center.y) && std::isfinite(size) && size > 0.0f;
+    return std::isfinite(center.x) && std::isfinite(center.y) && std::isfinite(size) && size >= kMinSize;
 }
 
 static Scene prv_scene(const ImVec2& center, float size)

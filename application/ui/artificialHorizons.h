@@ -20,7 +20,7 @@ namespace nui
 
 // `center` in screen pixels; `size` the nominal width of the instrument: the disc's radius, or the
 // square's half side, is 0.45 × size. Nothing is painted for a centre or size that is not finite or a size
-// that is not positive; a size above 16384 px is painted as 16384 px.
+// under one pixel; a size above 16384 px is painted as 16384 px.
 void renderArtificialHorizon(const ImVec2& center, float size);
 void renderSquareArtificialHorizon(const ImVec2& center, float size);
 

@@ -1,7 +1,7 @@
 // Both artificial horizons painted headless into a window of their own, from attitudes put into the
 // channel store; what they paint is read back from the window's draw list.
-#include "acquisitionState.h"
 #include "artificialHorizons.h"
+#include "acquisitionState.h"
 #include "instrumentTestSupport.h"
 #include "uiHarness.h"
 
@@ -187,10 +187,11 @@ TEST_F(ArtificialHorizons, RollPointerMovesRightForAPositiveRoll)
         }
 }
 
-// What a host may hand over by mistake: a centre or size that is not finite, or a size that is not positive,
-// paints nothing; a size beyond any display is held to 16384 px, so the disc's circle and the square's
-// scene stay within 0.45 × 16384 px of the centre. The library's circle table or its clip rectangle
-// assertion used to end the process on these.
+// What a host may hand over by mistake: a centre or size that is not finite, or a size under one pixel,
+// paints nothing at all; a size beyond any display is held to 16384 px, so the disc's circle and the
+// square's scene stay within 0.45 × 16384 px of the centre. The library's circle table or its clip rectangle
+// assertion used to end the process on these, and a disc whose radius rounds to nothing made its arc path
+// divide by zero.
 TEST_F(ArtificialHorizons, SizesAndCentresThatCannotBePaintedAreHeldOrLeftOut)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -208,6 +209,12 @@ TEST_F(ArtificialHorizons, SizesAndCentresThatCannotBePaintedAreHeldOrLeftOut)
         {"size infinite", kCentre, inf, false},
         {"size zero", kCentre, 0.0f, false},
         {"size negative", kCentre, -200.0f, false},
+        {"size 1e-20", kCentre, 1e-20f, false},
+        {"size 1e-7", kCentre, 1e-7f, false},
+        {"size 1e-6", kCentre, 1e-6f, false},
+        {"size half a pixel", kCentre, 0.5f, false},
+        {"size just under a pixel", kCentre, 0.999f, false},
+        {"size one pixel", kCentre, 1.0f, true, false},
         {"centre x not a number", ImVec2(nan, 350), 200.0f, false},
         {"centre y not a number", ImVec2(400, nan), 200.0f, false},
         {"centre infinite", ImVec2(-inf, 350), 200.0f, false},
@@ -218,6 +225,11 @@ TEST_F(ArtificialHorizons, SizesAndCentresThatCannotBePaintedAreHeldOrLeftOut)
         {"centre FLT_MAX", ImVec2(FLT_MAX, FLT_MAX), 200.0f, true, false},
     };
     const float reach = 0.45f * 16384.0f + 3.0f; // plus the anti-aliased fringe and the line widths
+    // What the host window draws of its own, with nothing painted in it.
+    indicatorSize = 0.0f;
+    ui.frame();
+    ASSERT_NE(drawListOf("Horizon"), nullptr);
+    const int windowVertices = drawListOf("Horizon")->VtxBuffer.Size;
     for (const IndicatorInfo& indicator : kIndicators)
         for (const Case& c : cases)
         {
@@ -233,7 +245,10 @@ TEST_F(ArtificialHorizons, SizesAndCentresThatCannotBePaintedAreHeldOrLeftOut)
             EXPECT_EQ(!sky.empty(), c.painted);
             EXPECT_EQ(!verticesOf("Horizon", kPointerDot).empty(), c.painted);
             if (!c.painted)
+            {
+                EXPECT_EQ(drawListOf("Horizon")->VtxBuffer.Size, windowVertices);
                 continue;
+            }
             const Box box = boxOf(sky);
             EXPECT_GT(box.max.x - box.min.x, 1000.0f);
             // The square's sky reaches twice its half side, turned.
