@@ -13,16 +13,22 @@
 #include "glErrors.h"
 #include "imuChannelAccess.h"
 #include "lineWriter.h"
+#include "regularFile.h"
 
 #include <GLES3/gl3.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <fcntl.h>
 #include <iostream>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace nui
 {
@@ -30,6 +36,20 @@ namespace nui
 static const char* const kViewerStatePath = "viewer3d_state.txt";
 static const char* const kDefaultModelPath = "application/3D Models/IMU/Model/Adafruit_9DOF.obj";
 static const char* const kDefaultMTLPath = "application/3D Models/IMU/Model/Adafruit_9DOF.mtl";
+
+// The state file is one line of twelve numbers, under 200 bytes: a file near this size is not one.
+static constexpr std::size_t kMaxStateFileBytes = 4096;
+
+// The largest model side that framing takes as it is. The loader takes coordinates up to the largest
+// float, so a side can be as long as 3.4e38; framed at 1.5 times that, the camera's distance would
+// overflow, and the view matrix squares the distance, which overflows from 1.8e19 on. Longer sides are
+// framed as this one (a side that overflows between two such corners is taken as 1, as a side of no
+// length is).
+static constexpr float kLargestFramedExtent = 1e18f;
+// The farthest this program's camera gets: the zoom limit that framing gives the largest framed model (the
+// camera's own limit at construction is far below it). A saved distance beyond it is no view of this
+// program's.
+static constexpr float kFarthestDistance = 2.0f * kLargestFramedExtent;
 
 //-----------------------------------------------------------------------------
 // [SECTION] Off-screen target with depth
@@ -84,12 +104,31 @@ private:
 } // namespace
 
 // The largest side of a box, or 1 when that is not a finite positive length (a model of one point, or
-// one with a coordinate at infinity), so that framing and clipping planes always get a usable size.
+// one whose side overflows), held to kLargestFramedExtent, so that framing and clipping planes always get
+// a usable size.
 static float prv_extent(const glm::vec3& min, const glm::vec3& max)
 {
     const glm::vec3 size = max - min;
     const float extent = std::max(size.x, std::max(size.y, size.z));
-    return (std::isfinite(extent) && extent > 0.0f) ? extent : 1.0f;
+    return (std::isfinite(extent) && extent > 0.0f) ? std::min(extent, kLargestFramedExtent) : 1.0f;
+}
+
+// The box's centre, each corner halved before they are added: a box near the largest float still has one.
+static glm::vec3 prv_centre(const glm::vec3& min, const glm::vec3& max)
+{
+    return min * 0.5f + max * 0.5f;
+}
+
+// The clipping planes around a model of `extent` seen from `distance`: from twice its size in front of the
+// target (no nearer than 0.01) to three times its size behind it. A far camera whose distance swallows the
+// model's size still gets a depth range.
+static std::pair<float, float> prv_clippingPlanes(float distance, float extent)
+{
+    const float nearPlane = std::max(0.01f, distance - 2.0f * extent);
+    float farPlane = distance + 3.0f * extent;
+    if (!(farPlane > nearPlane))
+        farPlane = nearPlane * 2.0f;
+    return {nearPlane, farPlane};
 }
 
 static bool prv_isFinite(const glm::mat4& matrix)
@@ -186,30 +225,80 @@ void Viewer3D::initializeDefaults()
 // [SECTION] State file
 //-----------------------------------------------------------------------------
 
+// Opens the state file for writing when it is a regular file or not there yet, without waiting on anything
+// else in its place (opening a FIFO for writing waits for a reader, opening a device acts on it): -1
+// otherwise. It is emptied only once the open descriptor is known to be a regular file.
+static int prv_openStateFileForWriting()
+{
+    struct stat info
+    {
+    };
+    if (::stat(kViewerStatePath, &info) == 0 && !S_ISREG(info.st_mode))
+        return -1;
+    const int fd = ::open(kViewerStatePath, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::ftruncate(fd, 0) != 0)
+    {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A state file that is there but not used: the view starts from the defaults, the default model is queued,
+// and the file is written anew at the end.
+static void prv_reportUnusedState(const std::string& why)
+{
+    writeLine(std::cerr, std::string("Warning: 3D viewer state file ") + kViewerStatePath + ": " + why +
+                             "; the view starts from its defaults");
+}
+
 // One line: camera target x y z, distance, yaw, pitch, model position x y z, axes and IMU switches (1 or 0)
 // and the axis mapping. The stream's default float format is the general notation with six significant
-// digits that the file uses.
+// digits that the file uses. A file that cannot be written is skipped without a word.
 void Viewer3D::saveState() const
 {
     if (!camera)
         return;
-    std::ofstream file(kViewerStatePath, std::ios::out | std::ios::trunc);
-    if (!file)
-        return;
     const glm::vec3 target = camera->getTarget();
-    file << target.x << ' ' << target.y << ' ' << target.z << ' ' << camera->getDistance() << ' '
+    std::ostringstream line;
+    line << target.x << ' ' << target.y << ' ' << target.z << ' ' << camera->getDistance() << ' '
          << camera->getYaw() << ' ' << camera->getPitch() << ' ' << modelPosition.x << ' ' << modelPosition.y
          << ' ' << modelPosition.z << ' ' << (showAxes ? 1 : 0) << ' ' << (imuEnabled ? 1 : 0) << ' '
          << axisMapping << '\n';
-    file.flush();
+    const int fd = prv_openStateFileForWriting();
+    if (fd < 0)
+        return;
+    const std::string text = line.str();
+    for (std::size_t written = 0; written < text.size();)
+    {
+        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        written += static_cast<std::size_t>(count);
+    }
+    ::close(fd);
 }
 
 void Viewer3D::loadState()
 {
     hasSavedState = false;
-    std::ifstream file(kViewerStatePath);
-    if (!file)
+    // Read through the named-file reader: a FIFO or a device in the file's place is refused without being
+    // waited on, and nothing beyond a few kilobytes is read. Only a missing file (the first run) says
+    // nothing.
+    std::string text, reason;
+    const FileRead result = readRegularFile(kViewerStatePath, kMaxStateFileBytes, text, reason);
+    if (result == FileRead::Missing)
         return;
+    if (result == FileRead::Refused)
+    {
+        prv_reportUnusedState(reason);
+        return;
+    }
+    std::istringstream file(text);
 
     float fields[9] = {};
     int switches[2] = {};
@@ -218,35 +307,49 @@ void Viewer3D::loadState()
     for (int& value : switches)
         file >> value;
     if (!file || (switches[0] != 0 && switches[0] != 1) || (switches[1] != 0 && switches[1] != 1))
+    {
+        prv_reportUnusedState("malformed");
         return;
+    }
 
-    // A view the camera cannot give makes the file as unusable as a malformed one: anything not finite, a
-    // distance outside the camera's zoom range, a pitch that looks straight along the up axis (the view's
-    // sideways direction is then undefined), or a camera whose matrices would not be finite (a target so
-    // far out that the eye and the target fall on one float).
-    for (const float field : fields)
-        if (!std::isfinite(field))
-            return;
+    // A view no camera of this program gives makes the file as unusable as a malformed one: anything not
+    // finite, a distance outside the widest zoom range the camera ever gets, a pitch that looks straight
+    // along the up axis (the view's sideways direction is then undefined), or a camera whose matrices would
+    // not be finite (a target so far out that the eye and the target fall on one float). Framing sets the
+    // zoom limit from the model, so a saved distance beyond the camera's limit at construction is a view
+    // this program gave all the same.
     const float distance = fields[3], pitch = fields[5];
-    if (!(distance >= ncomponents::Camera3D::MIN_DISTANCE && distance <= camera->getMaxDistance()) ||
-        std::abs(std::cos(glm::radians(static_cast<double>(pitch)))) < 1e-6)
+    bool usable =
+        std::all_of(std::begin(fields), std::end(fields), [](float field) { return std::isfinite(field); }) &&
+        distance >= ncomponents::Camera3D::MIN_DISTANCE && distance <= kFarthestDistance &&
+        std::abs(std::cos(glm::radians(static_cast<double>(pitch)))) >= 1e-6;
+    if (usable)
+    {
+        ncomponents::Camera3D restored = *camera;
+        restored.setTarget(glm::vec3(fields[0], fields[1], fields[2]));
+        restored.setDistance(distance);
+        restored.setYaw(fields[4]);
+        restored.setPitch(pitch);
+        const float aspect = viewportSize.y > 0.0f ? viewportSize.x / viewportSize.y : 1.0f;
+        const glm::vec3 eye = restored.getPosition();
+        const auto [nearPlane, farPlane] = prv_clippingPlanes(distance, 1.0f);
+        usable = std::isfinite(eye.x) && std::isfinite(eye.y) && std::isfinite(eye.z) &&
+                 prv_isFinite(restored.getViewMatrix()) &&
+                 prv_isFinite(restored.getProjectionMatrix(aspect, nearPlane, farPlane));
+    }
+    if (!usable)
+    {
+        prv_reportUnusedState("holds a view the camera cannot give");
         return;
-    ncomponents::Camera3D restored = *camera;
-    restored.setTarget(glm::vec3(fields[0], fields[1], fields[2]));
-    restored.setDistance(distance);
-    restored.setYaw(fields[4]);
-    restored.setPitch(pitch);
-    const float aspect = viewportSize.y > 0.0f ? viewportSize.x / viewportSize.y : 1.0f;
-    const glm::vec3 eye = restored.getPosition();
-    if (!std::isfinite(eye.x) || !std::isfinite(eye.y) || !std::isfinite(eye.z) ||
-        !prv_isFinite(restored.getViewMatrix()) ||
-        !prv_isFinite(restored.getProjectionMatrix(aspect, std::max(0.01f, distance - 2.0f), distance + 3.0f)))
-        return;
+    }
 
     camera->setTarget(glm::vec3(fields[0], fields[1], fields[2]));
     camera->setDistance(distance);
     camera->setYaw(fields[4]);
     camera->setPitch(pitch);
+    // The zoom limit comes back with the view: the file keeps no model to take it from, and the limit
+    // that framing gave was at least the saved distance, so the wheel reaches the saved view again.
+    camera->setMaxDistance(std::max(camera->getMaxDistance(), distance));
     modelPosition = glm::vec3(fields[6], fields[7], fields[8]);
     showAxes = switches[0] == 1;
     imuEnabled = switches[1] == 1;
@@ -294,7 +397,7 @@ void Viewer3D::renderModel()
 
     const glm::vec3 min = model->getAABBMin();
     const glm::vec3 max = model->getAABBMax();
-    const glm::vec3 centre = (min + max) * 0.5f;
+    const glm::vec3 centre = prv_centre(min, max);
     const float extent = prv_extent(min, max);
 
     const glm::mat4 identity(1.0f);
@@ -302,11 +405,7 @@ void Viewer3D::renderModel()
     const glm::mat4 modelMatrix = placed * modelRotation * glm::translate(identity, -centre);
     const glm::mat4 view = camera->getViewMatrix();
 
-    const float distance = camera->getDistance();
-    const float nearPlane = std::max(0.01f, distance - 2.0f * extent);
-    float farPlane = distance + 3.0f * extent;
-    if (!(farPlane > nearPlane)) // precision lost on a far camera: the projection needs a depth range
-        farPlane = nearPlane * 2.0f;
+    const auto [nearPlane, farPlane] = prv_clippingPlanes(camera->getDistance(), extent);
     const float aspect = viewportSize.y > 0.0f ? viewportSize.x / viewportSize.y : 1.0f;
     const glm::mat4 projection = camera->getProjectionMatrix(aspect, nearPlane, farPlane);
 
@@ -403,7 +502,7 @@ void Viewer3D::frameModelToViewport()
     const float extent = prv_extent(min, max);
     camera->setTarget(glm::vec3(0.0f));
     camera->setDistance(std::max(1.0f, extent * 1.5f));
-    modelPosition = -(min + max) * 0.5f;
+    modelPosition = -prv_centre(min, max);
     updateLightingForModel();
 }
 

@@ -30,8 +30,8 @@ namespace nui
 class Viewer3D
 {
 public:
-    // Needs a current GL context. Without "viewer3d_state.txt" (or with one that cannot be used) the
-    // default model is queued for the first frame.
+    // Needs a current GL context. Without "viewer3d_state.txt" (or with one that cannot be used, which
+    // says why on the error stream) the default model is queued for the first frame.
     Viewer3D();
     // Releases the model program and writes the state file.
     ~Viewer3D();

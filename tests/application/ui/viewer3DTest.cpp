@@ -15,6 +15,7 @@
 
 #include "acquisitionState.h"
 #include "capturedStreams.h"
+#include "fifoWithWriter.h"
 #include "gl/glTestSupport.h"
 #include "uiHarness.h"
 
@@ -28,6 +29,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -93,8 +95,10 @@ protected:
         for (const auto& entry : fs::directory_iterator(source / "resources" / "shader"))
             fs::copy_file(entry.path(), fs::path("shader") / entry.path().filename());
         fs::create_directories("application/3D Models/IMU/Model");
-        for (const auto& entry : fs::directory_iterator(source / "application" / "3D Models" / "IMU" / "Model"))
-            fs::copy_file(entry.path(), fs::path("application/3D Models/IMU/Model") / entry.path().filename());
+        for (const auto& entry :
+             fs::directory_iterator(source / "application" / "3D Models" / "IMU" / "Model"))
+            fs::copy_file(entry.path(),
+                          fs::path("application/3D Models/IMU/Model") / entry.path().filename());
     }
 
     void TearDown() override
@@ -105,10 +109,7 @@ protected:
     }
 
     // A viewer as the program would make it, with the interface frame around it.
-    void start()
-    {
-        viewer = std::make_unique<nui::Viewer3D>();
-    }
+    void start() { viewer = std::make_unique<nui::Viewer3D>(); }
 
     // Sets the viewer window's size before its next frame.
     void frameAtSize(ImVec2 size)
@@ -135,12 +136,13 @@ protected:
     }
 
     std::optional<ImVec2> windowSize;
-    UiHarness ui{[this] {
-        if (windowSize)
-            ImGui::SetWindowSize(kWindow, *windowSize);
-        if (viewer)
-            viewer->render();
-    }};
+    UiHarness ui{[this]
+                 {
+                     if (windowSize)
+                         ImGui::SetWindowSize(kWindow, *windowSize);
+                     if (viewer)
+                         viewer->render();
+                 }};
     std::unique_ptr<nui::Viewer3D> viewer;
 };
 
@@ -217,50 +219,87 @@ TEST_F(Viewer3DTest, AModelLoadedAfterARestoredViewIsNotFramed)
     EXPECT_EQ(viewer->getAxisMapping(), 3);
 }
 
-// Which files count as a saved view, and what a malformed one leaves: the defaults, and the default model
-// queued. A file whose camera would not give finite matrices (a value that is not finite, a pitch along
-// the up axis, a target so far out that the eye falls on it), or whose distance lies outside the camera's
-// zoom range, counts as malformed; other out-of-range values are kept.
+// Which files count as a saved view, and what an unusable one leaves: a line that says why, the defaults,
+// and the default model queued. A file whose camera would not give finite matrices (a value that is not
+// finite, a pitch along the up axis, a target so far out that the eye falls on it), or whose distance lies
+// beyond the farthest zoom limit the camera ever gets, counts as malformed; other out-of-range values are
+// kept. A FIFO or a folder in the file's place is neither read nor written (a FIFO opened would wait for a
+// writer, or at the end for a reader, for good: here the other end comes at once), and a file larger than
+// any the viewer writes is not read.
 TEST_F(Viewer3DTest, StateFileCases)
 {
+    enum class Entry
+    {
+        Text,
+        FIFO,
+        Folder
+    };
     struct Case
     {
         const char* name;
-        const char* content;
+        std::string content;
         bool saved;
         int axisMapping;
         float pitch;
+        const char* why = ""; // for a file that is not used
+        Entry entry = Entry::Text;
     };
+    const char* const malformed = "malformed";
+    const char* const noView = "holds a view the camera cannot give";
     const Case cases[] = {
         {"twelve fields", "0 0 0 10 0 15 0 0 0 1 1 4\n", true, 4, 15},
         {"eleven fields: mapping 0", "0 0 0 10 0 15 0 0 0 1 1\n", true, 0, 15},
         {"a negative mapping is kept", "0 0 0 10 0 15 0 0 0 1 1 -1\n", true, -1, 15},
         {"pitch 120 is kept until a drag clamps it", "0 0 0 10 0 120 0 0 0 1 1 0\n", true, 0, 120},
-        {"tenth field 2", "0 0 0 10 0 15 0 0 0 2 1 0\n", false, 0, 0},
-        {"text in the fifth field", "0 0 0 10 abc 15 0 0 0 1 1 0\n", false, 0, 0},
-        {"ten fields", "0 0 0 10 0 15 0 0 0 1\n", false, 0, 0},
-        {"distance 0", "0 0 0 0 0 15 0 0 0 1 1 0\n", false, 0, 0},
-        {"negative distance", "0 0 0 -5 0 15 0 0 0 1 1 0\n", false, 0, 0},
-        {"pitch 90", "0 0 0 10 0 90 0 0 0 1 1 0\n", false, 0, 0},
-        {"pitch -90", "0 0 0 10 0 -90 0 0 0 1 1 0\n", false, 0, 0},
-        {"pitch 270", "0 0 0 10 0 270 0 0 0 1 1 0\n", false, 0, 0},
-        {"a value beyond float", "0 0 1e39 10 0 15 0 0 0 1 1 0\n", false, 0, 0},
-        {"nan", "0 0 0 10 nan 15 0 0 0 1 1 0\n", false, 0, 0},
-        {"distance 1e20", "0 0 0 1e20 0 0 0 0 0 1 1 0\n", false, 0, 0},
-        {"distance 1e-30", "0 0 0 1e-30 0 15 0 0 0 1 1 0\n", false, 0, 0},
-        {"distance just below the zoom range", "0 0 0 0.09 0 15 0 0 0 1 1 0\n", false, 0, 0},
-        {"distance just above the zoom range", "0 0 0 1001 0 15 0 0 0 1 1 0\n", false, 0, 0},
+        {"tenth field 2", "0 0 0 10 0 15 0 0 0 2 1 0\n", false, 0, 0, malformed},
+        {"text in the fifth field", "0 0 0 10 abc 15 0 0 0 1 1 0\n", false, 0, 0, malformed},
+        {"ten fields", "0 0 0 10 0 15 0 0 0 1\n", false, 0, 0, malformed},
+        {"empty", "", false, 0, 0, malformed},
+        {"distance 0", "0 0 0 0 0 15 0 0 0 1 1 0\n", false, 0, 0, noView},
+        {"negative distance", "0 0 0 -5 0 15 0 0 0 1 1 0\n", false, 0, 0, noView},
+        {"pitch 90", "0 0 0 10 0 90 0 0 0 1 1 0\n", false, 0, 0, noView},
+        {"pitch -90", "0 0 0 10 0 -90 0 0 0 1 1 0\n", false, 0, 0, noView},
+        {"pitch 270", "0 0 0 10 0 270 0 0 0 1 1 0\n", false, 0, 0, noView},
+        {"a value beyond float", "0 0 1e39 10 0 15 0 0 0 1 1 0\n", false, 0, 0, malformed},
+        {"nan", "0 0 0 10 nan 15 0 0 0 1 1 0\n", false, 0, 0, malformed},
+        {"distance 1e20", "0 0 0 1e20 0 0 0 0 0 1 1 0\n", false, 0, 0, noView},
+        {"distance 1e-30", "0 0 0 1e-30 0 15 0 0 0 1 1 0\n", false, 0, 0, noView},
+        {"distance just below the zoom range", "0 0 0 0.09 0 15 0 0 0 1 1 0\n", false, 0, 0, noView},
         {"distance at the near zoom limit", "0 0 0 0.1 0 15 0 0 0 1 1 0\n", true, 0, 15},
-        {"distance at the far zoom limit", "0 0 0 1000 0 15 0 0 0 1 1 0\n", true, 0, 15},
-        {"target 1e20", "1e20 0 0 10 0 15 0 0 0 1 1 0\n", false, 0, 0},
-        {"a target 1e8 out, seen from the near limit along it", "1e8 0 0 0.1 0 0 0 0 0 1 1 0\n", false, 0, 0},
+        {"distance at the zoom limit of construction", "0 0 0 1000 0 15 0 0 0 1 1 0\n", true, 0, 15},
+        // Framing a model sets the limit to twice its size.
+        {"distance beyond the zoom limit of construction", "0 0 0 1001 0 15 0 0 0 1 1 0\n", true, 0, 15},
+        {"distance at the farthest zoom limit", "0 0 0 2e+18 0 15 0 0 0 1 1 0\n", true, 0, 15},
+        {"distance beyond the farthest zoom limit", "0 0 0 2.00001e+18 0 15 0 0 0 1 1 0\n", false, 0, 0,
+         noView},
+        {"target 1e20", "1e20 0 0 10 0 15 0 0 0 1 1 0\n", false, 0, 0, noView},
+        {"a target 1e8 out, seen from the near limit along it", "1e8 0 0 0.1 0 0 0 0 0 1 1 0\n", false, 0, 0,
+         noView},
         {"a far target the eye still leaves", "1000 -1000 50 10 30 15 0 0 0 1 1 0\n", true, 0, 15},
+        {"a usable line padded past 4096 bytes", "0 0 0 10 0 15 0 0 0 1 1 4" + std::string(4096, ' ') + "\n",
+         false, 0, 0, "larger than 4096 bytes"},
+        {"a FIFO", "", false, 0, 0, "not a regular file", Entry::FIFO},
+        {"a folder", "", false, 0, 0, "not a regular file", Entry::Folder},
     };
+    const char* const path = "viewer3d_state.txt";
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        testsupport::TempWorkingDirectory::write("viewer3d_state.txt", c.content);
+        fs::remove_all(path);
+        std::optional<testsupport::FifoWithWriter> fifo;
+        if (c.entry == Entry::FIFO)
+            fifo.emplace(path);
+        else if (c.entry == Entry::Folder)
+            fs::create_directory(path);
+        else
+            testsupport::TempWorkingDirectory::write(path, c.content);
+
+        testsupport::CapturedStreams streams;
         start();
+        EXPECT_EQ(streams.stderrText(),
+                  c.saved ? std::string()
+                          : std::string("Warning: 3D viewer state file viewer3d_state.txt: ") + c.why +
+                                "; the view starts from its defaults\n");
         EXPECT_EQ(viewer->hasSavedViewState(), c.saved);
         EXPECT_EQ(viewer->getAxisMapping(), c.axisMapping);
         EXPECT_FLOAT_EQ(viewer->getCamera()->getPitch(), c.pitch);
@@ -273,6 +312,78 @@ TEST_F(Viewer3DTest, StateFileCases)
         ui.frame();
         // Only a file that was not used queues the default model.
         EXPECT_EQ(viewer->isModelLoaded(), !c.saved);
+
+        // Saved at the end: into a file, never into what stands in its place.
+        if (fifo)
+            fifo->holdReadingEnd();
+        viewer.reset();
+        if (fifo)
+        {
+            EXPECT_EQ(fifo->written(), "");
+        }
+        EXPECT_EQ(fs::is_regular_file(path), c.entry == Entry::Text);
+    }
+}
+
+// The view the program saved comes back at the next start, whatever model was framed and however far the
+// wheel took the camera out, and the zoom limit with it: the wheel reaches the saved distance again. The
+// largest models the loader takes (coordinates up to the largest float) are framed where the camera's
+// matrices stay finite; the file's six significant digits are the precision kept.
+TEST_F(Viewer3DTest, TheSavedViewComesBackWhateverTheModelAndTheZoom)
+{
+    struct Case
+    {
+        const char* name;
+        glm::vec3 min, max;
+        bool zoomOut;
+    };
+    const float largest = std::numeric_limits<float>::max();
+    const Case cases[] = {
+        {"a 2,000-unit cube, framed", glm::vec3(0), glm::vec3(2000), false},
+        {"a 600-unit cube zoomed out to its limit", glm::vec3(-300), glm::vec3(300), true},
+        {"the longest side the loader takes, zoomed out", glm::vec3(0), glm::vec3(largest, 1, 1), true},
+        {"corners at both ends of the float range, zoomed out", glm::vec3(-largest), glm::vec3(largest),
+         true},
+        {"a point at the largest coordinate, zoomed out", glm::vec3(largest), glm::vec3(largest), true},
+    };
+    auto expectNear = [](float restored, float saved, const char* what)
+    { EXPECT_NEAR(restored, saved, 1e-5f * std::abs(saved)) << what; };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove("viewer3d_state.txt");
+        prv_write("model.obj", prv_boxObj(c.min, c.max));
+        start();
+        ASSERT_TRUE(viewer->loadModel("model.obj", ""));
+        ncomponents::Camera3D* camera = viewer->getCamera();
+        camera->setYaw(35.0f);
+        camera->setPitch(-20.0f);
+        if (c.zoomOut)
+            camera->onMouseWheel(-1e30);
+        ui.frame();
+        EXPECT_TRUE(prv_finite(uniformMatrix("view")));
+        EXPECT_TRUE(prv_finite(uniformMatrix("projection")));
+        EXPECT_TRUE(prv_finite(uniformMatrix("model")));
+        const ncomponents::Camera3D saved = *camera;
+        const glm::vec3 position = viewer->getModelPosition();
+        viewer.reset();
+
+        testsupport::CapturedStreams streams;
+        start();
+        EXPECT_EQ(streams.stderrText(), "");
+        ASSERT_TRUE(viewer->hasSavedViewState()) << prv_readFile("viewer3d_state.txt");
+        camera = viewer->getCamera();
+        for (int axis = 0; axis < 3; axis++)
+        {
+            expectNear(camera->getTarget()[axis], saved.getTarget()[axis], "target");
+            expectNear(viewer->getModelPosition()[axis], position[axis], "model position");
+        }
+        expectNear(camera->getDistance(), saved.getDistance(), "distance");
+        expectNear(camera->getYaw(), saved.getYaw(), "yaw");
+        expectNear(camera->getPitch(), saved.getPitch(), "pitch");
+        // Out as far as the wheel goes: the saved distance at least.
+        camera->onMouseWheel(-1e30);
+        EXPECT_GE(camera->getDistance(), saved.getDistance() * (1.0f - 1e-5f));
         viewer.reset();
     }
 }
@@ -321,7 +432,8 @@ TEST_F(Viewer3DTest, TheAxesAreUploadedOnlyWhenTheirLengthChanges)
     ASSERT_TRUE(viewer->loadModel("small.obj", ""));
     ui.frames(2);
 
-    const auto uploadsIn = [this](int frames) {
+    const auto uploadsIn = [this](int frames)
+    {
         testsupport::CapturedStreams streams;
         ui.frames(frames);
         const std::string out = streams.stdoutText();
@@ -410,8 +522,8 @@ TEST_F(Viewer3DTest, TheSelectedModelTakesTheMTLFileBesideItWhenThereIsOne)
         std::string typed;
         bool withMaterial;
     };
-    const Case cases[] = {{cwd + "/models/part.OBJ", true}, {cwd + "/scans.old/part", true},
-                          {cwd + "/bare/part.obj", false}};
+    const Case cases[] = {
+        {cwd + "/models/part.OBJ", true}, {cwd + "/scans.old/part", true}, {cwd + "/bare/part.obj", false}};
     start();
     ui.frame();
     for (const Case& c : cases)
@@ -488,8 +600,11 @@ ImVec2 imageSize(unsigned int texture)
             if (cmd.TextureId == reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)) &&
                 cmd.ElemCount == 6)
             {
-                const ImVec2 a = list->VtxBuffer[static_cast<int>(list->IdxBuffer[static_cast<int>(cmd.IdxOffset)])].pos;
-                const ImVec2 b = list->VtxBuffer[static_cast<int>(list->IdxBuffer[static_cast<int>(cmd.IdxOffset) + 2])].pos;
+                const ImVec2 a =
+                    list->VtxBuffer[static_cast<int>(list->IdxBuffer[static_cast<int>(cmd.IdxOffset)])].pos;
+                const ImVec2 b =
+                    list->VtxBuffer[static_cast<int>(list->IdxBuffer[static_cast<int>(cmd.IdxOffset) + 2])]
+                        .pos;
                 return ImVec2(std::abs(b.x - a.x), std::abs(b.y - a.y));
             }
     }
@@ -599,7 +714,8 @@ TEST_F(Viewer3DTest, TheTargetFollowsTheWholePixelSizeOfTheImage)
 // A size the target refuses creates nothing and says so on the error stream instead.
 TEST_F(Viewer3DTest, TheTargetSaysOnceWhichDepthBufferItHas)
 {
-    auto depthLines = [](const std::string& text) {
+    auto depthLines = [](const std::string& text)
+    {
         std::vector<std::string> lines;
         std::istringstream stream(text);
         for (std::string line; std::getline(stream, line);)
@@ -611,16 +727,17 @@ TEST_F(Viewer3DTest, TheTargetSaysOnceWhichDepthBufferItHas)
     start();
     viewer->resize(709, 178);
     viewer->resize(0, 178);
-    EXPECT_EQ(depthLines(streams.stdoutText()),
-              (std::vector<std::string>{"Attached depth buffer (800x600)", "Attached depth buffer (709x178)"}));
+    EXPECT_EQ(
+        depthLines(streams.stdoutText()),
+        (std::vector<std::string>{"Attached depth buffer (800x600)", "Attached depth buffer (709x178)"}));
     EXPECT_EQ(streams.stderrText(), "Error: Invalid framebuffer dimensions (0x178)\n");
 
     const nrender::OpenGLFrameBuffer& target = *viewer->getFrameBuffer();
     EXPECT_EQ(target.width, 709);
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebufferId);
     GLint depthKind = GL_NONE;
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
-                                          &depthKind);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthKind);
     EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     EXPECT_EQ(depthKind, GL_RENDERBUFFER);
@@ -644,8 +761,8 @@ static std::vector<testsupport::Rgba> prv_readImage(const nrender::OpenGLFrameBu
 TEST_F(Viewer3DTest, NearFacesHideTheFacesBehindThem)
 {
     prv_write("layers.obj", "v 1 -1 -1\nv 1 1 -1\nv 1 1 1\nv 1 -1 1\n"
-                        "v 0 -2 -2\nv 0 2 -2\nv 0 2 2\nv 0 -2 2\n"
-                        "usemtl a_red\nf 1 2 3 4\nusemtl b_blue\nf 5 6 7 8\n");
+                            "v 0 -2 -2\nv 0 2 -2\nv 0 2 2\nv 0 -2 2\n"
+                            "usemtl a_red\nf 1 2 3 4\nusemtl b_blue\nf 5 6 7 8\n");
     prv_write("layers.mtl", "newmtl a_red\nKd 1 0 0\nnewmtl b_blue\nKd 0 0 1\n");
     start();
     ASSERT_TRUE(viewer->loadModel("layers.obj", "layers.mtl")); // seen from +X, the default view
@@ -654,7 +771,8 @@ TEST_F(Viewer3DTest, NearFacesHideTheFacesBehindThem)
 
     const nrender::OpenGLFrameBuffer& target = *viewer->getFrameBuffer();
     // Beside the centre, where the axes start.
-    auto centre = [&] {
+    auto centre = [&]
+    {
         const std::vector<testsupport::Rgba> px = prv_readImage(target);
         return px[static_cast<size_t>((target.height / 2 + 10) * target.width + target.width / 2 - 10)];
     };
@@ -676,8 +794,8 @@ TEST_F(Viewer3DTest, NearFacesHideTheFacesBehindThem)
 TEST_F(Viewer3DTest, APartJustAboveASurfaceStaysInFrontOfIt)
 {
     prv_write("board.obj", "v -12.7 -12.7 0\nv 12.7 -12.7 0\nv 12.7 12.7 0\nv -12.7 12.7 0\n"
-                       "v -4 -4 0.3\nv 4 -4 0.3\nv 4 4 0.3\nv -4 4 0.3\n"
-                       "usemtl a_surface\nf 1 2 3 4\nusemtl b_part\nf 5 6 7 8\n");
+                           "v -4 -4 0.3\nv 4 -4 0.3\nv 4 4 0.3\nv -4 4 0.3\n"
+                           "usemtl a_surface\nf 1 2 3 4\nusemtl b_part\nf 5 6 7 8\n");
     prv_write("board.mtl", "newmtl a_surface\nKd 0 0 1\nnewmtl b_part\nKd 1 0 0\n");
     start();
     ASSERT_TRUE(viewer->loadModel("board.obj", "board.mtl"));
