@@ -5,9 +5,10 @@
 // around the layout: the host window with its dock space, windows docked into it on first use under the
 // program's window titles, and in the statistics window the statistics table (the program's name, column
 // count and flags) beside a table whose columns can be resized, reordered, hidden and sorted, so that
-// every kind of table setting is applied. The layout is then saved as the library saves it, and a second
+// every kind of table setting is applied. The layout is then saved as the program saves it, and a second
 // start reads what the first one saved. A crash, a sanitizer report, an assertion of the library or memory
-// beyond the run's limit is an entry the vetting should have left out.
+// beyond the run's limit is an entry the vetting should have left out; a saved layout that the second start
+// does not take whole (an entry dropped, or the file beyond the bound) is a save the next start refuses.
 #include "dockSpaceId.h"
 #include "layoutFile.h"
 
@@ -16,6 +17,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -108,7 +110,7 @@ static void prv_frame()
     ImGui::Render();
 }
 
-// One start of the program with `text` as its layout file; returns what the library saves at the end.
+// One start of the program with `text` as its layout file; returns what the program saves at the end.
 static std::string prv_start(std::string_view text)
 {
     ImGui::CreateContext(&prv_sharedAtlas());
@@ -123,17 +125,17 @@ static std::string prv_start(std::string_view text)
     for (int i = 0; i < kFrames; ++i)
         prv_frame();
 
-    std::size_t savedSize = 0;
-    const char* saved = ImGui::SaveIniSettingsToMemory(&savedSize);
-    std::string savedText(saved, savedSize);
+    std::string saved = nrender::layoutToSave().text;
     ImGui::DestroyContext();
-    return savedText;
+    return saved;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // The start after this one reads what this one saved.
+    // The start after this one reads what this one saved, all of it.
     const std::string saved = prv_start(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (saved.size() > nrender::kMaxLayoutFileBytes || !nrender::vetLayoutText(saved).dropped.empty())
+        std::abort();
     prv_start(saved);
     return 0;
 }

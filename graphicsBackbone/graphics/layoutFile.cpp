@@ -1,27 +1,31 @@
-// The layout file's vetting (see layoutFile.h): the file split into entries exactly as the interface
-// library splits it, each entry kept or dropped by what the library's handler for its kind would do with
-// it, and the loading of what is kept into the current interface context.
+// The layout file (see layoutFile.h): the file split into entries exactly as the interface library splits
+// it, each entry kept, mended or dropped by what the library's handler for its kind would do with it, the
+// loading of what is kept into the current interface context, and the saving of the context's layout.
 //
 // Index of this file:
 // [SECTION] Splitting into entries
+// [SECTION] Window entries
 // [SECTION] Table entries
 // [SECTION] Vetting
 // [SECTION] Loading into the interface context
+// [SECTION] Saving
 #include "layoutFile.h"
 
 #include "lineWriter.h"
+#include "regularFile.h"
 
 #include <imgui.h>
 #include <imgui_dock.h>
 #include <imgui_internal.h>
 
-#include <cmath>
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
-namespace fs = std::filesystem;
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace nrender
 {
@@ -37,17 +41,31 @@ struct Entry
     bool hasNul = false;
 };
 
+// An entry as the vetting hands it on: its text (header, lines, a blank line), unless it is dropped.
+struct VettedEntry
+{
+    std::string header; // "[Type][Name]"
+    std::string_view type, name;
+    std::string text;
+    bool kept = false;
+};
+
 // Entries named in the warning line, and the length past which a name is shortened there.
 constexpr std::size_t kNamedEntries = 3;
 constexpr std::size_t kNamedEntryLength = 80;
 
 // Bounds of the values a table may be given. The library writes its reference scale as the font size, a
-// width as whole pixels and a stretch weight around 1; these are far beyond any of them and still keep
-// the table's arithmetic finite.
+// width as whole pixels and a stretch weight around 1, and -1 for a column it never sized; these are far
+// beyond any of them and still keep the table's arithmetic finite.
 constexpr float kMinRefScale = 1.0f;
 constexpr float kMaxRefScale = 1000.0f;
+constexpr int kMinColumnWidth = -1;
 constexpr int kMaxColumnWidth = 100000;
+constexpr float kMinColumnWeight = -1.0f;
 constexpr float kMaxColumnWeight = 1.0e6f;
+
+// Added to a table entry whose first column is hidden: the library reads it as that column shown.
+constexpr std::string_view kFirstColumnShown = "Column 0  Visible=1";
 
 } // namespace
 
@@ -110,6 +128,34 @@ static std::vector<Entry> prv_splitEntries(std::string_view text)
 }
 
 //-----------------------------------------------------------------------------
+// [SECTION] Window entries
+//-----------------------------------------------------------------------------
+
+static bool prv_fitsInShort(int value)
+{
+    return value >= std::numeric_limits<short>::min() && value <= std::numeric_limits<short>::max();
+}
+
+// The library reads a position and a size with these formats into 16-bit fields: a value beyond them
+// would wrap round to another place.
+static bool prv_isUsableWindowLine(const std::string& line)
+{
+    int x = 0, y = 0;
+    if (std::sscanf(line.c_str(), "Pos=%i,%i", &x, &y) == 2 ||
+        std::sscanf(line.c_str(), "Size=%i,%i", &x, &y) == 2)
+        return prv_fitsInShort(x) && prv_fitsInShort(y);
+    return true;
+}
+
+static bool prv_isUsableWindow(const Entry& entry)
+{
+    for (std::string_view line : entry.lines)
+        if (!prv_isUsableWindowLine(std::string(line)))
+            return false;
+    return true;
+}
+
+//-----------------------------------------------------------------------------
 // [SECTION] Table entries
 //-----------------------------------------------------------------------------
 
@@ -122,8 +168,8 @@ static const char* prv_skipBlank(const char* s)
 
 // One line of a table entry, read with the library's own formats in its order: true when each value the
 // library would take from it lies within what a table of `columns` columns can use. Lines the library
-// ignores are harmless.
-static bool prv_isUsableTableLine(const std::string& text, int columns)
+// ignores are harmless. `firstColumnHidden` follows what the line makes of the first column's visibility.
+static bool prv_isUsableTableLine(const std::string& text, int columns, bool& firstColumnHidden)
 {
     const char* line = text.c_str();
     float f = 0.0f;
@@ -140,18 +186,25 @@ static bool prv_isUsableTableLine(const std::string& text, int columns)
         line = prv_skipBlank(line + r);
     if (std::sscanf(line, "Width=%d%n", &n, &r) == 1)
     {
-        if (n > kMaxColumnWidth)
+        if (n < kMinColumnWidth || n > kMaxColumnWidth)
             return false;
         line = prv_skipBlank(line + r);
     }
     if (std::sscanf(line, "Weight=%f%n", &f, &r) == 1)
     {
-        if (!std::isfinite(f) || f > kMaxColumnWeight)
+        if (!(f >= kMinColumnWeight && f <= kMaxColumnWeight)) // not a number fails too
             return false;
         line = prv_skipBlank(line + r);
     }
+    // The library keeps the lowest bit of whatever number it reads.
     if (std::sscanf(line, "Visible=%d%n", &n, &r) == 1)
+    {
+        if (n != 0 && n != 1)
+            return false;
+        if (column == 0)
+            firstColumnHidden = n == 0;
         line = prv_skipBlank(line + r);
+    }
     // Display and sort orders index the table's columns. The library writes an order of -1 for a column
     // that it never read; it then restores the natural order, unless the shift of its order check wraps a
     // -1 onto bit 63, which only a table of the full 64 columns has.
@@ -171,7 +224,9 @@ static bool prv_isUsableTableLine(const std::string& text, int columns)
 }
 
 // "[Table][0x<id>,<columns>]": the column count sizes the library's allocation and bounds its loops.
-static bool prv_isUsableTable(const Entry& entry)
+// `showFirstColumn` is set when the entry leaves the first column hidden: every table has one, so it is the
+// one column that keeps a hideable table of any column count from having none shown.
+static bool prv_isUsableTable(const Entry& entry, bool& showFirstColumn)
 {
     const std::string name(entry.name);
     unsigned int id = 0;
@@ -180,8 +235,9 @@ static bool prv_isUsableTable(const Entry& entry)
         return false;
     if (columns < 0 || columns > IMGUI_TABLE_MAX_COLUMNS)
         return false;
+    showFirstColumn = false;
     for (std::string_view line : entry.lines)
-        if (!prv_isUsableTableLine(std::string(line), columns))
+        if (!prv_isUsableTableLine(std::string(line), columns, showFirstColumn))
             return false;
     return true;
 }
@@ -190,34 +246,51 @@ static bool prv_isUsableTable(const Entry& entry)
 // [SECTION] Vetting
 //-----------------------------------------------------------------------------
 
-static bool prv_isUsable(const Entry& entry)
+static VettedEntry prv_vetEntry(const Entry& entry)
 {
+    VettedEntry vetted;
+    vetted.type = entry.type;
+    vetted.name = entry.name;
+    vetted.header.append("[").append(entry.type).append("][").append(entry.name).append("]");
+    bool showFirstColumn = false;
     if (entry.hasNul)
-        return false;
-    if (entry.type == "Window" || entry.type == "DockedWindow")
-        return true;
-    if (entry.type == "Table")
-        return prv_isUsableTable(entry);
-    return false; // no handler of the program's reads it, and any handler would have to be vetted first
+        vetted.kept = false;
+    else if (entry.type == "Window")
+        vetted.kept = prv_isUsableWindow(entry);
+    else if (entry.type == "DockedWindow")
+        vetted.kept = true;
+    else if (entry.type == "Table")
+        vetted.kept = prv_isUsableTable(entry, showFirstColumn);
+    else
+        vetted.kept = false; // no handler of the program's reads it, and any handler would have to be vetted
+    if (!vetted.kept)
+        return vetted;
+    vetted.text = vetted.header + "\n";
+    for (std::string_view line : entry.lines)
+        vetted.text.append(line).append("\n");
+    if (showFirstColumn)
+        vetted.text.append(kFirstColumnShown).append("\n");
+    vetted.text += '\n';
+    return vetted;
+}
+
+static std::vector<VettedEntry> prv_vetEntries(std::string_view fileText)
+{
+    std::vector<VettedEntry> vetted;
+    for (const Entry& entry : prv_splitEntries(fileText))
+        vetted.push_back(prv_vetEntry(entry));
+    return vetted;
 }
 
 VettedLayout vetLayoutText(std::string_view fileText)
 {
     VettedLayout vetted;
-    for (const Entry& entry : prv_splitEntries(fileText))
+    for (VettedEntry& entry : prv_vetEntries(fileText))
     {
-        std::string header = "[";
-        header.append(entry.type).append("][").append(entry.name).append("]");
-        if (!prv_isUsable(entry))
-        {
-            vetted.dropped.push_back(std::move(header));
-            continue;
-        }
-        vetted.text += header;
-        vetted.text += '\n';
-        for (std::string_view line : entry.lines)
-            vetted.text.append(line).append("\n");
-        vetted.text += '\n';
+        if (entry.kept)
+            vetted.text += entry.text;
+        else
+            vetted.dropped.push_back(std::move(entry.header));
     }
     return vetted;
 }
@@ -233,17 +306,25 @@ static std::string prv_printable(const std::string& header)
     return shown;
 }
 
+// "Warning: Layout file <name>: <done> <count> entries <why>: <the first few>"; empty for no entries.
+static std::string prv_describeEntries(const std::string& fileName, const std::string& done,
+                                       const std::vector<std::string>& headers, const std::string& why)
+{
+    if (headers.empty())
+        return std::string();
+    std::string line = "Warning: Layout file " + fileName + ": " + done + " " +
+                       std::to_string(headers.size()) + (headers.size() == 1 ? " entry " : " entries ") +
+                       why + ": ";
+    for (std::size_t i = 0; i < headers.size() && i < kNamedEntries; ++i)
+        line += (i == 0 ? "" : ", ") + prv_printable(headers[i]);
+    if (headers.size() > kNamedEntries)
+        line += " and " + std::to_string(headers.size() - kNamedEntries) + " more";
+    return line;
+}
+
 std::string describeDroppedEntries(const std::string& fileName, const std::vector<std::string>& dropped)
 {
-    if (dropped.empty())
-        return std::string();
-    std::string line = "Warning: Layout file " + fileName + ": left out " + std::to_string(dropped.size()) +
-                       (dropped.size() == 1 ? " entry" : " entries") + " the interface cannot use safely: ";
-    for (std::size_t i = 0; i < dropped.size() && i < kNamedEntries; ++i)
-        line += (i == 0 ? "" : ", ") + prv_printable(dropped[i]);
-    if (dropped.size() > kNamedEntries)
-        line += " and " + std::to_string(dropped.size() - kNamedEntries) + " more";
-    return line;
+    return prv_describeEntries(fileName, "left out", dropped, "the interface cannot use safely");
 }
 
 //-----------------------------------------------------------------------------
@@ -262,42 +343,180 @@ void applyLayoutText(std::string_view fileText, const std::string& fileName, std
     ImGui::LoadIniSettingsFromMemory(vetted.text.c_str(), vetted.text.size());
 }
 
-void loadLayoutFile(const char* fileName, std::ostream& warnings)
+LayoutFile::LayoutFile(std::string fileName) : fileName(std::move(fileName)) {}
+
+void LayoutFile::load(std::ostream& warnings)
 {
-    std::string text;
-    std::error_code error;
-    const fs::file_status status = fs::status(fileName, error);
-    if (fs::exists(status) && !fs::is_regular_file(status))
+    // The library would read the file at the first frame and write it a few seconds after every change.
+    ImGui::GetIO().IniFilename = nullptr;
+
+    std::string text, reason;
+    saving = true;
+    if (readRegularFile(fileName, kMaxLayoutFileBytes, text, reason) == FileRead::Refused)
     {
-        // Opening a directory "succeeds" and a pipe blocks: the library must not read nor write it.
-        writeLine(warnings, std::string("Warning: Layout file ") + fileName +
-                                " is not a regular file; the layout is neither read from it nor saved to it");
-        ImGui::GetIO().IniFilename = nullptr;
-    }
-    else if (fs::exists(status))
-    {
-        std::ifstream in(fileName, std::ios::binary);
-        text.resize(kMaxLayoutFileBytes + 1);
-        if (in)
-            in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        if (!in && !in.eof())
+        const std::string file = "Warning: Layout file " + fileName;
+        if (reason.rfind("larger than ", 0) == 0)
         {
-            writeLine(warnings,
-                      std::string("Warning: Layout file ") + fileName + " cannot be read; the layout starts anew");
-            text.clear();
-        }
-        else if (static_cast<std::size_t>(in.gcount()) > kMaxLayoutFileBytes)
-        {
-            writeLine(warnings, std::string("Warning: Layout file ") + fileName + " is larger than " +
-                                    std::to_string(kMaxLayoutFileBytes) + " bytes; the layout starts anew");
-            text.clear();
+            writeLine(warnings, file + " is " + reason + "; the layout starts anew");
         }
         else
         {
-            text.resize(static_cast<std::size_t>(in.gcount()));
+            // Not written over either: what could not be read may still be the user's.
+            saving = false;
+            writeLine(warnings, file +
+                                    (reason == "not a regular file" ? " is " + reason
+                                                                    : " cannot be read (" + reason + ")") +
+                                    "; the layout is neither read from it nor saved to it");
         }
     }
     applyLayoutText(text, fileName, warnings);
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Saving
+//-----------------------------------------------------------------------------
+
+// Whether the window or table an entry is about was shown since the start.
+static bool prv_isShown(const VettedEntry& entry)
+{
+    if (entry.type == "Table")
+    {
+        unsigned int id = 0;
+        return std::sscanf(std::string(entry.name).c_str(), "0x%08X", &id) == 1 &&
+               ImGui::TableFindByID(id) != nullptr;
+    }
+    return ImGui::FindWindowByName(std::string(entry.name).c_str()) != nullptr;
+}
+
+LayoutToSave layoutToSave(std::size_t maxBytes)
+{
+    std::size_t size = 0;
+    const char* libraryText = ImGui::SaveIniSettingsToMemory(&size);
+    std::vector<VettedEntry> entries = prv_vetEntries(std::string_view(libraryText, size));
+
+    LayoutToSave layout;
+    std::size_t total = 0;
+    for (const VettedEntry& entry : entries)
+    {
+        if (entry.kept)
+            total += entry.text.size();
+        else
+            layout.dropped.push_back(entry.header);
+    }
+    const auto trim = [&](VettedEntry& entry)
+    {
+        entry.kept = false;
+        total -= entry.text.size();
+        layout.trimmed.push_back(entry.header);
+    };
+    // Entries of windows and tables not shown since the start go first, the oldest first (the library
+    // writes what it read before what it added); then, should that not do, the rest from the last.
+    for (VettedEntry& entry : entries)
+        if (total > maxBytes && entry.kept && !prv_isShown(entry))
+            trim(entry);
+    for (auto entry = entries.rbegin(); entry != entries.rend() && total > maxBytes; ++entry)
+        if (entry->kept)
+            trim(*entry);
+
+    layout.text.reserve(total);
+    for (const VettedEntry& entry : entries)
+        if (entry.kept)
+            layout.text += entry.text;
+    return layout;
+}
+
+// Writes `text` over the file open as `fd` when it is a regular file.
+static bool prv_writeOver(int fd, const std::string& text, std::string& reason)
+{
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        reason = "not a regular file";
+        return false;
+    }
+    if (::ftruncate(fd, 0) != 0)
+    {
+        reason = std::string("cannot be written: ") + std::strerror(errno);
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < text.size())
+    {
+        const ssize_t count = ::write(fd, text.data() + done, text.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+        {
+            reason = std::string("cannot be written: ") + std::strerror(errno);
+            return false;
+        }
+        done += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+// In place, as the library writes it, but without opening anything other than a regular file (a FIFO or a
+// device in its place is looked at, not opened) and without waiting.
+static bool prv_writeLayout(const std::string& path, const std::string& text, std::string& reason)
+{
+    struct stat info
+    {
+    };
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    {
+        reason = "not a regular file";
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0)
+    {
+        reason = std::string("cannot be opened: ") + std::strerror(errno);
+        return false;
+    }
+    bool written = prv_writeOver(fd, text, reason);
+    if (::close(fd) != 0 && written)
+    {
+        reason = std::string("cannot be written: ") + std::strerror(errno);
+        written = false;
+    }
+    return written;
+}
+
+void LayoutFile::saveWhenDue(std::ostream& warnings)
+{
+    ImGuiIO& io = ImGui::GetIO();
+    if (!io.WantSaveIniSettings)
+        return;
+    io.WantSaveIniSettings = false;
+    save(warnings);
+}
+
+void LayoutFile::save(std::ostream& warnings)
+{
+    if (!saving)
+        return;
+    const LayoutToSave layout = layoutToSave();
+    std::vector<std::string> lines;
+    std::string reason;
+    if (!prv_writeLayout(fileName, layout.text, reason))
+        lines.push_back("Warning: Layout file " + fileName + " cannot be saved (" + reason + ")");
+    lines.push_back(
+        prv_describeEntries(fileName, "saved without", layout.dropped, "the interface cannot use safely"));
+    lines.push_back(prv_describeEntries(fileName, "saved without", layout.trimmed,
+                                        "to stay within " + std::to_string(kMaxLayoutFileBytes) + " bytes"));
+
+    // A save comes every few seconds while the layout changes: the same trouble is told once.
+    std::string all;
+    for (const std::string& line : lines)
+        all += line.empty() ? "" : line + "\n";
+    if (all == lastSaveWarnings)
+        return;
+    lastSaveWarnings = all;
+    for (const std::string& line : lines)
+        if (!line.empty())
+            writeLine(warnings, line);
 }
 
 } // namespace nrender

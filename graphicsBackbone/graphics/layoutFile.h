@@ -1,22 +1,41 @@
-// The layout file "imgui.ini", vetted before the interface library sees it.
+// The layout file "imgui.ini", vetted before the interface library sees it, and saved by the program so that
+// the next start takes all of it.
 //
 // The interface library reads every entry of that file with every settings handler it has and trusts what
 // it reads: a table entry's column count sizes an allocation (a count beyond its column limit ends the
-// process or takes gigabytes), a table's column lines index and order its columns, and a file of zero
-// bytes is read past its end. So the program reads the file itself and hands the library only the entries
-// it takes safely:
-//   - "[Window][...]" and "[DockedWindow][...]" entries, whose lines the library and the docking stand-in
-//     read into bounded fields whatever they hold;
+// process or takes gigabytes), a table's column lines index and order its columns, a hideable table left
+// with no visible column stops it on an assertion, and a file of zero bytes is read past its end. So the
+// program reads the file itself and hands the library only the entries it takes safely:
+//   - "[Window][...]" entries whose positions and sizes fit the 16-bit fields the library keeps them in;
+//   - "[DockedWindow][...]" entries, whose line the docking stand-in reads into a bounded field whatever it
+//     holds;
 //   - "[Table][0x<id>,<columns>]" entries with 0 to 64 columns whose lines, where they are lines the
-//     library reads, hold values the table can use (scale, widths and weights finite and in range, column
-//     numbers, orders and sort orders within the columns, visibility 0 or 1).
-// An entry of any other kind, a table entry that fails those checks and an entry with a NUL byte are
-// dropped whole; the rest is passed on unchanged, in its order. Lines that the library skips (comments,
-// lines before the first entry, headers it cannot split) are left out. An empty file counts as no file; a
-// file that cannot be read, or is larger than kMaxLayoutFileBytes, is not used and is reported.
+//     library reads, hold values the table can use: scale, widths and weights finite and from -1 (the
+//     library's "not sized yet") to far beyond any real one, column numbers, orders and sort orders within
+//     the columns, visibility 0 or 1.
+// An entry of any other kind, an entry that fails those checks and an entry with a NUL byte are dropped
+// whole; the rest is passed on unchanged, in its order. One entry is mended instead: a table whose first
+// column is hidden gets that column shown again (one line added), since the table the program draws under
+// that id may have fewer columns than the entry, and a hideable table with every column hidden stops the
+// library; the rest of the table's layout (widths, order, sorting, the other columns' visibility) is kept.
+// Lines that the library skips (comments, lines before the first entry, headers it cannot split) are left
+// out. An empty file counts as no file.
 //
-// vetLayoutText is a pure function (no interface context); loadLayoutFile and applyLayoutText act on the
-// current interface context: main thread only, after the context exists and before its first frame.
+// The file is read through readRegularFile (regularFile.h): nothing but a regular file of at most
+// kMaxLayoutFileBytes is read, and no open waits. A missing file is no file; anything else that is not read
+// is reported in one line with the reason. A file larger than the bound starts the layout anew and is saved
+// over; one that is not a regular file or cannot be read is left alone, and the layout is not saved.
+//
+// The library never reads nor writes the file itself (its IniFilename is cleared): the program saves the
+// layout when the library asks for it (a few seconds after a change) and at the end, as the library saves
+// it but vetted the same way and trimmed to kMaxLayoutFileBytes, so that the next start takes every entry
+// saved. The library keeps the settings of every window and table it ever saw, those read from the file
+// included, so a saved layout would otherwise only grow; entries of windows and tables not shown since the
+// start go first, the oldest first.
+//
+// vetLayoutText and describeDroppedEntries are pure functions (no interface context); the rest acts on the
+// current interface context: main thread only, LayoutFile::load after the context exists and before its
+// first frame, the saves before the context is destroyed.
 #pragma once
 
 #include <cstddef>
@@ -28,8 +47,11 @@
 namespace nrender
 {
 
+// The name the library gives the file, in the working directory.
+constexpr const char* kLayoutFileName = "imgui.ini";
+
 // Far above any real layout (a few kilobytes), and small enough that whatever the library builds from the
-// entries kept stays within tens of megabytes.
+// entries kept stays within tens of megabytes. What the program saves stays within it too.
 constexpr std::size_t kMaxLayoutFileBytes = std::size_t{256} * 1024;
 
 struct VettedLayout
@@ -50,9 +72,37 @@ std::string describeDroppedEntries(const std::string& fileName, const std::vecto
 // from the vetted text.
 void applyLayoutText(std::string_view fileText, const std::string& fileName, std::ostream& warnings);
 
-// Reads `fileName` and applies it as above. A missing or empty file is no file; one that cannot be read
-// or is too large is reported on `warnings` and not used. Either way the library then counts its settings
-// as loaded and keeps saving them to `fileName` as usual.
-void loadLayoutFile(const char* fileName, std::ostream& warnings);
+struct LayoutToSave
+{
+    std::string text;                 // at most the bound, every entry one the vetting keeps
+    std::vector<std::string> dropped; // headers of entries the vetting would drop at the next start
+    std::vector<std::string> trimmed; // headers of entries left out to stay within the bound, in that order
+};
+
+// The current interface context's layout as the library saves it, vetted, and trimmed to `maxBytes`.
+LayoutToSave layoutToSave(std::size_t maxBytes = kMaxLayoutFileBytes);
+
+// The layout file of one interface context: read before its first frame, saved while it runs and at its
+// end.
+class LayoutFile
+{
+public:
+    explicit LayoutFile(std::string fileName);
+
+    // Reads the file and applies it as above, writing the line for a file not read or for what was
+    // dropped. From then on the library leaves the file to this object.
+    void load(std::ostream& warnings);
+    // After a frame: saves when the library asks for it.
+    void saveWhenDue(std::ostream& warnings);
+    // Saves now (at the end, before the interface context is destroyed). Nothing before `load`, nor when
+    // `load` found a file the layout is not saved to. A failed save or what a save left out is reported,
+    // a line only once while it stays the same.
+    void save(std::ostream& warnings);
+
+private:
+    std::string fileName;
+    bool saving = false;
+    std::string lastSaveWarnings;
+};
 
 } // namespace nrender

@@ -1,6 +1,6 @@
-// The UI context (see uiContext.h): the fonts and their fallbacks, the interface options and the layout
-// file read through its vetting (layoutFile.h) before the first frame, and each frame's host window and dock
-// space. Main thread only.
+// The UI context (see uiContext.h): the fonts and their fallbacks, the interface options, the layout file
+// read through its vetting (layoutFile.h) before the first frame and saved while it runs and at the end,
+// and each frame's host window and dock space. Main thread only.
 #include "uiContext.h"
 
 #include "dashboard.h"
@@ -153,8 +153,8 @@ int UIContext::init(nwindow::IWindow* window)
     SetImGuiStyleVelkorDark(ImGui::GetStyle());
 
     // The library would read "imgui.ini" itself at the first frame and trust every entry in it; it gets
-    // the vetted entries now instead, and keeps saving the layout under the same name.
-    loadLayoutFile(io.IniFilename, std::cerr);
+    // the vetted entries now instead, and the layout is saved by the context.
+    layoutFile.load(std::cerr);
 
     // With callbacks installed, the backend chains to the ones the OpenGL context installed, which keep
     // being called.
@@ -212,6 +212,7 @@ void UIContext::postRender()
     }
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    layoutFile.saveWhenDue(std::cerr);
 }
 
 void UIContext::end()
@@ -223,7 +224,8 @@ void UIContext::end()
     }
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
-    ImGui::DestroyContext(); // writes imgui.ini
+    layoutFile.save(std::cerr);
+    ImGui::DestroyContext();
     ImPlot::DestroyContext();
     writeLine(std::cout, "UI context terminated successfully");
 }

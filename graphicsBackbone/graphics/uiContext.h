@@ -12,13 +12,15 @@
 // replaced by the library's built-in font; a broken icon font leaves the icons out. Either is reported on
 // the output stream and start-up goes on.
 //
-// The layout file "imgui.ini" in the working directory is read by the context, not by the library: only the
-// entries the library can take safely reach it (layoutFile.h), and what is left out is named in one
-// "Warning: " line on the error stream. The library saves the layout to the file as usual.
+// The layout file "imgui.ini" in the working directory is read and saved by the context, not by the library
+// (layoutFile.h): only the entries the library can take safely reach it, and what is left out is named in
+// one "Warning: " line on the error stream. The layout is saved a few seconds after it changes and at the
+// end, within the size the next start reads.
 //
 // Main thread only, after the OpenGL context has made the window's context current.
 #pragma once
 
+#include "layoutFile.h"
 #include "renderContext.h"
 
 #include <memory>
@@ -41,13 +43,15 @@ public:
     // kFailure only for a null window (or one whose native window does not exist yet).
     int init(nwindow::IWindow* window) override;
     void preRender() override;
+    // Renders the frame, then saves the layout when the library asks for it.
     void postRender() override;
-    // Shuts the backends down and destroys the interface context (which writes "imgui.ini"), then the
+    // Shuts the backends down, saves the layout to "imgui.ini" and destroys the interface context, then the
     // plotting context.
     void end() override;
 
 private:
     std::unique_ptr<nui::NavigationBar> navigationBar;
+    LayoutFile layoutFile{kLayoutFileName};
 };
 
 } // namespace nrender

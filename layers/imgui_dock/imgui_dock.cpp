@@ -137,6 +137,18 @@ static void prv_undock(DockedWindow& rec, ImGuiWindow* window)
         ImGui::MarkIniSettingsDirty(window); // its floating place is saved like any window's
 }
 
+// Hit-test holes are kept in 16 bits: a window far off its dock space (as a saved place far to the left
+// leaves it until the dock space places it) is farther from the strip than they hold.
+static short prv_toShort(float f)
+{
+    return f >= 32767.0f ? 32767 : f > -32768.0f ? static_cast<short>(f) : -32768;
+}
+
+static ImVec2ih prv_toShorts(const ImVec2& v)
+{
+    return ImVec2ih(prv_toShort(v.x), prv_toShort(v.y));
+}
+
 static bool prv_differs(const ImVec2& a, const ImVec2& b)
 {
     return a.x != b.x || a.y != b.y;
@@ -253,9 +265,9 @@ static void prv_drawTabStrip(DockContext& dc, DockSpaceRecord& space, ImGuiWindo
         for (ImDrawCmd& cmd : tab->DrawList->CmdBuffer)
             cmd.ClipRect.y = ImMax(cmd.ClipRect.y, strip.Max.y);
         const ImVec2 offset = ImMax(strip.Min - tab->Pos, ImVec2(0.0f, 0.0f));
-        tab->HitTestHoleOffset = ImVec2ih(offset);
+        tab->HitTestHoleOffset = prv_toShorts(offset);
         tab->HitTestHoleSize =
-            ImVec2ih(ImVec2(tab->Size.x, ImMax(0.0f, strip.Max.y - tab->Pos.y - offset.y)));
+            prv_toShorts(ImVec2(tab->Size.x, ImMax(0.0f, strip.Max.y - tab->Pos.y - offset.y)));
         if (DockedWindow* rec = prv_findWindowRecord(dc, tab->ID))
             rec->holeSet = true;
     }
@@ -565,8 +577,8 @@ ImGuiID ImGui::DockSpace(ImGuiID id, const ImVec2& size, ImGuiDockNodeFlags flag
             ImRect hole = rect;
             if (shownBefore)
                 hole.Min.y = space->strip.Max.y;
-            host->HitTestHoleOffset = ImVec2ih(hole.Min - host->Pos);
-            host->HitTestHoleSize = ImVec2ih(hole.GetSize());
+            host->HitTestHoleOffset = prv_toShorts(hole.Min - host->Pos);
+            host->HitTestHoleSize = prv_toShorts(hole.GetSize());
         }
         else if (!shownBefore)
         {

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -187,6 +188,24 @@ TEST_F(DockTest, ASavedPlaceWinsOverTheFirstUseRequest)
     frames(2, views);
     prv_expectRect(window("Terminal"), ImVec2(100, 120), ImVec2(300, 200));
     EXPECT_EQ(ini().find("[DockedWindow]"), std::string::npos);
+}
+
+// A docked window saved far to the left is placed by the dock space from its second frame on; in its first,
+// the strip lies farther from it than its title bar's hole (kept in 16 bits) reaches.
+TEST_F(DockTest, ADockedWindowSavedFarOffKeepsItsHoleWithinRange)
+{
+    ImGui::GetDockingColors(); // the handler reads the docked state from the settings below
+    char saved[128];
+    std::snprintf(saved, sizeof saved,
+                  "[Window][Terminal]\nPos=-32768,3\n\n[DockedWindow][Terminal]\nDockSpace=0x%08X\n",
+                  ImHashStr("HostDockSpace", 0, ImHashStr("Host")));
+    ImGui::LoadIniSettingsFromMemory(saved);
+    auto views = view("Terminal");
+    frame(views);
+    ASSERT_EQ(window("Terminal")->Pos.x, -32768.0f);
+    EXPECT_EQ(window("Terminal")->HitTestHoleOffset.x, 32767);
+    frame(views);
+    prv_expectRect(window("Terminal"), ImVec2(0, 20), ImVec2(800, 580));
 }
 
 TEST_F(DockTest, ADockedWindowFollowsAResizeInTheSameFrame)

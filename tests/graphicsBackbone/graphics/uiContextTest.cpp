@@ -279,9 +279,10 @@ TEST_F(UIContextTest, FramesSubmitTheHostWindowAndTheEndWritesTheLayout)
 struct LayoutCase
 {
     const char* name;
-    const char* content; // null: a directory in the file's place
+    const char* content; // null: a directory in the file's place, or a link to itself with `linkLoop`
     std::size_t size;
     const char* warning;
+    bool linkLoop = false;
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* os)
@@ -298,6 +299,8 @@ TEST_P(UIContextLayoutTest, StartsWithWhatIsSafe)
     const LayoutCase& c = GetParam();
     if (c.content != nullptr)
         apptest::writeFile(workDir / "imgui.ini", std::string(c.content, c.size));
+    else if (c.linkLoop)
+        fs::create_symlink("imgui.ini", workDir / "imgui.ini");
     else
         fs::create_directory(workDir / "imgui.ini");
     apptest::installFonts(workDir / "fonts");
@@ -321,17 +324,21 @@ TEST_P(UIContextLayoutTest, StartsWithWhatIsSafe)
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, UIContextLayoutTest,
-    ::testing::Values(LayoutCase{"TableColumnsBeyondTheLimit", "[Table][0x00000001,2147483647]\n", 31,
-                                 "Warning: Layout file imgui.ini: left out 1 entry the interface cannot use "
-                                 "safely: [Table][0x00000001,2147483647]\n"},
-                      LayoutCase{"TableColumnsHuge", "[Table][0x00000001,170000000]\n", 30,
-                                 "Warning: Layout file imgui.ini: left out 1 entry the interface cannot use "
-                                 "safely: [Table][0x00000001,170000000]\n"},
-                      LayoutCase{"Empty", "", 0, ""},
-                      LayoutCase{
-                          "Directory", nullptr, 0,
-                          "Warning: Layout file imgui.ini is not a regular file; the layout is neither "
-                          "read from it nor saved to it\n"}),
+    ::testing::Values(
+        LayoutCase{"TableColumnsBeyondTheLimit", "[Table][0x00000001,2147483647]\n", 31,
+                   "Warning: Layout file imgui.ini: left out 1 entry the interface cannot use "
+                   "safely: [Table][0x00000001,2147483647]\n"},
+        LayoutCase{"TableColumnsHuge", "[Table][0x00000001,170000000]\n", 30,
+                   "Warning: Layout file imgui.ini: left out 1 entry the interface cannot use "
+                   "safely: [Table][0x00000001,170000000]\n"},
+        LayoutCase{"Empty", "", 0, ""},
+        LayoutCase{"Directory", nullptr, 0,
+                   "Warning: Layout file imgui.ini is not a regular file; the layout is neither "
+                   "read from it nor saved to it\n"},
+        LayoutCase{"LinkLoop", nullptr, 0,
+                   "Warning: Layout file imgui.ini cannot be read (cannot be checked: Too many levels "
+                   "of symbolic links); the layout is neither read from it nor saved to it\n",
+                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A layout the user arranged comes back whole: the docked window stays docked, a moved window keeps its
@@ -371,6 +378,18 @@ TEST_F(UIContextTest, KeepsARealLayoutAndSavesIt)
                               "[Window][Serial Terminal]\n", "[DockedWindow][Serial Terminal]\nDockSpace=0x"})
         EXPECT_NE(saved.find(entry), std::string::npos) << entry << " in\n" << saved;
     EXPECT_EQ(saved.find("[Table]"), std::string::npos) << saved;
+}
+
+// While the program runs, the layout is saved once the library asks for it (a few seconds after a change;
+// here at once), not only at the end.
+TEST_F(UIContextTest, SavesTheLayoutWhileItRuns)
+{
+    apptest::installFonts(workDir / "fonts");
+    ASSERT_EQ(startUi(), 1);
+    ImGui::GetIO().IniSavingRate = 0.0001f;
+    for (int i = 0; i < 100 && !fs::exists(workDir / "imgui.ini"); ++i)
+        frame();
+    EXPECT_NE(apptest::readFile(workDir / "imgui.ini").find("[Window][InvisibleWindow]"), std::string::npos);
 }
 
 //-----------------------------------------------------------------------------
