@@ -299,6 +299,21 @@ struct Drops
 
 } // namespace
 
+// A pseudo-terminal, raw at once, before anything is written: the default line discipline would turn the
+// carriage returns into line feeds and echo what the program sends back to it. Writes to the master side
+// never wait.
+static bool prv_openRawTerminal(int& master, int& slave)
+{
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        return false;
+    termios attributes{};
+    ::tcgetattr(slave, &attributes);
+    ::cfmakeraw(&attributes);
+    ::tcsetattr(slave, TCSANOW, &attributes);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    return true;
+}
+
 // The rows a pseudo-terminal that nobody reads takes before it refuses more, measured on a terminal of its
 // own with rows of this run, one row a write (the system's buffer is counted in bytes, so the figure
 // depends on the rows' length). A write refused for lack of room is tried again after a moment: the system
@@ -307,13 +322,8 @@ static unsigned long long prv_terminalRows(const Options& options)
 {
     int master = -1;
     int slave = -1;
-    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+    if (!prv_openRawTerminal(master, slave))
         return 0;
-    termios attributes{};
-    ::tcgetattr(slave, &attributes);
-    ::cfmakeraw(&attributes);
-    ::tcsetattr(slave, TCSANOW, &attributes);
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
     RowSource source(options);
     std::string row;
     std::size_t sentOfRow = 0;
@@ -456,19 +466,12 @@ int main(int argc, char** argv)
 
     int master = -1;
     int slave = -1;
-    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+    // The tool keeps the slave open, so the terminal stays up while the program opens and closes the port.
+    if (!prv_openRawTerminal(master, slave))
     {
         prv_say(std::string("openpty: ") + std::strerror(errno));
         return 1;
     }
-    // Raw at once, before anything is written: the default line discipline would turn the carriage
-    // returns into line feeds and echo what the program sends back to it. The tool keeps the slave open,
-    // so the terminal stays up while the program opens and closes the port.
-    termios attributes{};
-    ::tcgetattr(slave, &attributes);
-    ::cfmakeraw(&attributes);
-    ::tcsetattr(slave, TCSANOW, &attributes);
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
     const std::string slavePath = ::ttyname(slave) ? ::ttyname(slave) : "";
     if (!prv_link(linkPath, slavePath))
         return 1;

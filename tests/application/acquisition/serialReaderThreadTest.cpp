@@ -198,6 +198,17 @@ static bool waitStored(size_t count, std::chrono::seconds limit = std::chrono::s
     return PtyDevice::waitFor([&] { return storedCount() == count; }, limit);
 }
 
+// Waits until the newest stored row is `row`.
+static bool waitNewestRow(const std::vector<float>& row)
+{
+    return PtyDevice::waitFor(
+        [&]
+        {
+            const Rows rows = storedRows();
+            return !rows.empty() && rows.back() == row;
+        });
+}
+
 static double secondsBetween(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double>(to - from).count();
@@ -526,12 +537,7 @@ TEST_F(ReaderThread, PauseDiscardsInputAndKeepsPausedTimeOutOfTheAxis)
     EXPECT_EQ(readerOtherFlushes.load(), 0);
 
     device.send("3\r\n4,4\r");
-    ASSERT_TRUE(PtyDevice::waitFor(
-        []
-        {
-            const Rows rows = storedRows();
-            return !rows.empty() && rows.back() == std::vector<float>{4, 4};
-        }));
+    ASSERT_TRUE(waitNewestRow({4, 4}));
     const double elapsed = secondsBetween(firstSeen, Clock::now());
 
     ASSERT_EQ(storedRows(), (Rows{{1, 1}, {4, 4}}));
@@ -565,12 +571,7 @@ TEST_F(ReaderThread, RowsSentWhileStoppedAreNeverStoredOrRecorded)
     waitForAPassAfterPlay();
 
     ASSERT_TRUE(sendAndWaitRead(device, "\n4\r"));
-    ASSERT_TRUE(PtyDevice::waitFor(
-        []
-        {
-            const Rows rows = storedRows();
-            return !rows.empty() && rows.back() == std::vector<float>{4};
-        }));
+    ASSERT_TRUE(waitNewestRow({4}));
     // The pass's rows go to the file once it has released the store: let it end first.
     endSerialThread();
     reader.join();
@@ -601,12 +602,7 @@ TEST_F(ReaderThread, ARecordingStartedAfterAChannelCountChangeGetsOnlyRowsOfItsW
 
     useChannels(1);
     device.send("\n5\r");
-    ASSERT_TRUE(PtyDevice::waitFor(
-        []
-        {
-            const Rows rows = storedRows();
-            return !rows.empty() && rows.back() == std::vector<float>{5};
-        }));
+    ASSERT_TRUE(waitNewestRow({5}));
     endSerialThread();
     reader.join();
     stopCSVRecording();
@@ -647,12 +643,7 @@ TEST_F(ReaderThread, AReopenWhileStoppedRestartsTheAxisAndLeavesTheStoppedTimeOu
     waitForAPassAfterPlay();
 
     next.send("\n2\r");
-    ASSERT_TRUE(PtyDevice::waitFor(
-        []
-        {
-            const Rows rows = storedRows();
-            return !rows.empty() && rows.back() == std::vector<float>{2};
-        }));
+    ASSERT_TRUE(waitNewestRow({2}));
     const Clock::time_point secondSeen = Clock::now();
     endSerialThread();
     reader.join();
@@ -749,12 +740,7 @@ TEST_F(ReaderThread, VanishedDeviceIsReportedOnceAndTheReaderGoesOn)
     ASSERT_EQ(openPortLikePanel(next.path()), CODE_SUCCESS);
     EXPECT_FALSE(errorInSerialReadings.load());
     next.send("\n2\r");
-    EXPECT_TRUE(PtyDevice::waitFor(
-        []
-        {
-            const Rows rows = storedRows();
-            return !rows.empty() && rows.back() == std::vector<float>{2};
-        }));
+    EXPECT_TRUE(waitNewestRow({2}));
 }
 
 // Megabytes without a carriage return: an endless number, endless values, endless commas. The reader
