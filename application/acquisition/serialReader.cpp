@@ -139,9 +139,8 @@ static uint32_t readSession = 0;
 static bool readSessionFailed = false;
 // Whether the last pass found a port open. A pass that finds a new session open right after one that
 // found another open (the port was closed and opened again between them: while stopped, or quickly) empties
-// the store and restarts its time base as a pass that found the port closed would have.
+// the store and restarts its time base, as a pass that found the port closed would have, before it reads.
 static bool portOpenAtLastPass = false;
-static bool restartStore = false;
 
 // Set when reception resumes: what arrived while stopped and still waits in the system's input queue is
 // discarded under portReadMutex, just before the first read after Play.
@@ -221,8 +220,7 @@ static void prv_parseRing(Clock::time_point readAt)
 
 // Reads what the device has sent (kMaxBytesPerPass at most) and parses it, under portReadMutex, which the
 // port's close takes too: the port-open flag is tested and the descriptor read while nobody can close it.
-// Sets portOpen, passDescriptor and passBytes, and restartStore when the port was closed and opened again
-// since the last pass.
+// Sets portOpen, passDescriptor and passBytes.
 static BrelmCode_t prv_readPort(bool& portOpen)
 {
     std::lock_guard<std::mutex> lock(portReadMutex);
@@ -231,7 +229,6 @@ static BrelmCode_t prv_readPort(bool& portOpen)
     const bool discard = discardBeforeRead;
     discardBeforeRead = false;
     portOpen = isSerialPortOpened();
-    const bool openBefore = portOpenAtLastPass;
     portOpenAtLastPass = portOpen;
     if (!portOpen)
     {
@@ -242,7 +239,6 @@ static BrelmCode_t prv_readPort(bool& portOpen)
     const uint32_t session = portSession.load();
     if (session != readSession)
     {
-        restartStore = openBefore;
         readSession = session;
         readSessionFailed = false;
         prv_resetReception();
@@ -308,7 +304,7 @@ static BrelmCode_t prv_readPort(bool& portOpen)
 //-----------------------------------------------------------------------------
 
 // Under bufferMutex: makes the channel vectors for the pass's channel count, empties the store (and
-// restarts its time base) when the pass found no port open or a reopened one, and stores the parsed rows
+// restarts its time base) when the pass found no port open, and stores the parsed rows
 // from `first` on, at most kRowsPerStoreTurn of them, each cut or padded to the channel count (a missing
 // value repeats the channel's newest stored value, or 0), appended and gathered for `recording` (the
 // recording that ran when the pass read its channel count; 0 for none); then the store is trimmed once.
@@ -318,12 +314,10 @@ static size_t prv_storeSome(size_t first, size_t channelCount, bool portOpen, ui
     std::lock_guard<std::mutex> lock(bufferMutex);
     if (channelsData.size() != channelCount)
         initializeChannelData(static_cast<int>(channelCount));
-    if (!portOpen || restartStore)
+    if (!portOpen)
     {
-        restartStore = false;
         clearedRows += resetChannelsData();
-        if (!portOpen)
-            return parsedRows.size();
+        return parsedRows.size();
     }
     // Until the trim, the vectors may hold more than the history length, but their newest entry is a stored
     // value unless the history length is 0, when nothing is kept at all.
@@ -372,6 +366,14 @@ BrelmCode_t readSerialData()
     // drops them too if that recording has stopped since.
     const uint64_t recording = getCSVRecordingId();
     const size_t channelCount = static_cast<size_t>(getNumberOfChannels());
+    // A port closed and opened again since the last pass: the store is emptied and its time base restarted
+    // before the new port is read, so that its rows are stamped on the new axis. (Should the port change
+    // again meanwhile, the next pass sees that.)
+    if (portOpenAtLastPass && isSerialPortOpened() && portSession.load() != readSession)
+    {
+        std::lock_guard<std::mutex> lock(bufferMutex);
+        clearedRows += resetChannelsData();
+    }
     // The port is read first, so that a frame holding the store delays the storing of the rows, never
     // their stamps.
     bool portOpen = false;
