@@ -11,8 +11,8 @@
 # building only what that stage needs. JOBS=N sets the parallelism of the builds and of CTest (default: the
 # number of processors).
 #
-# Every stage's whole output stays in a log file under build/ whose path is printed: sanitizer and fuzz
-# reports are never cut. Quick when nothing changed: the build folders under build/ are reused.
+# Every stage's whole output stays in a log file under build/ whose path is printed (the all stage's,
+# build/main.test.log, before its summary): sanitizer and fuzz reports are never cut. Quick when nothing changed: the build folders under build/ are reused.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root" || exit 1
@@ -183,10 +183,15 @@ arm64_stage() {
 }
 # --- end of arm64 ------------------------------------------------------------------------------------
 
+# Its log path comes before the summary: CTest's closing lines close the whole command's output.
 all_stage() {
   echo "== tests: all"
   build_plain || { echo "build failed"; return 1; }
-  (cd build/main && ctest --output-on-failure -j "$jobs")
+  echo "log (every failing test's output, uncut): build/main.test.log"
+  (cd build/main && ctest --output-on-failure --test-output-size-failed 0 -j "$jobs" >"$root/build/main.test.log" 2>&1)
+  local status=$?
+  sed -n '/tests passed/,$p' build/main.test.log
+  return $status
 }
 
 [ "$stage" = fuzz ] || start_display || exit 1

@@ -1,6 +1,7 @@
 // Channel store: the shared vectors, their time base, the append and the trim. The vectors are guarded
 // by bufferMutex (the functions that change them expect the caller to hold it); the time base is used on
-// the reader thread only (channelStore.h).
+// the reader thread only (channelStore.h). Nothing here writes a line while bufferMutex is held: the reset
+// line goes out through reportReset, after the lock is released.
 #include "channelStore.h"
 
 #include "lineWriter.h"
@@ -76,13 +77,9 @@ void initializeChannelData(int count)
     xValues.clear();
 }
 
-void resetChannelsData()
+size_t resetChannelsData()
 {
-    if (!xValues.empty())
-    {
-        writeLine(std::cout,
-                  "[RESET WARNING] Clearing data with " + std::to_string(xValues.size()) + " data points");
-    }
+    const size_t cleared = xValues.size();
     startTime1 = std::chrono::steady_clock::now();
     ++timeBaseRestarts;
     totalPausedDuration = 0.0;
@@ -90,4 +87,12 @@ void resetChannelsData()
     for (std::vector<float>& channel : channelsData)
         channel.clear();
     xValues.clear();
+    return cleared;
+}
+
+void reportReset(size_t clearedRows)
+{
+    if (clearedRows != 0)
+        writeLine(std::cout,
+                  "[RESET WARNING] Clearing data with " + std::to_string(clearedRows) + " data points");
 }

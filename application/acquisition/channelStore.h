@@ -15,6 +15,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -51,6 +52,11 @@ void trimToHistoryLength();
 // Discards all channel vectors and the time stamps, then creates `count` empty channel vectors.
 // The time base is left alone.
 void initializeChannelData(int count);
-// Empties the store (the number of channel vectors stays) and restarts the time base; writes the reset
-// line on the standard output stream when time stamps were stored.
-void resetChannelsData();
+// Empties the store (the number of channel vectors stays) and restarts the time base. Returns how many
+// time stamps it held, for reportReset once the lock is released: a line is never written under
+// bufferMutex, where a stalled output stream would stall every frame.
+size_t resetChannelsData();
+
+// Writes the reset line on the standard output stream when `clearedRows` (what resetChannelsData returned)
+// is not 0. Call it without bufferMutex.
+void reportReset(size_t clearedRows);

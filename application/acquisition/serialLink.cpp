@@ -1,6 +1,6 @@
 // Serial link: opening with the line settings, closing, and bounded writes (main thread). The reader
-// thread reads the descriptor under portReadMutex, which closing takes too (serialLinkInternal.h); writes
-// are serialised by txMutex.
+// thread reads the descriptor under portReadMutex, which closing takes too (serialLinkInternal.h), and
+// waits for it beside portClosedEvent, which every close signals; writes are serialised by txMutex.
 #include "serialLink.h"
 #include "lineWriter.h"
 #include "serialLinkInternal.h"
@@ -12,6 +12,7 @@
 #include <iostream>
 #include <mutex>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 std::atomic<int> hSerial{-1};
 std::atomic<uint32_t> portSession{0};
 std::mutex portReadMutex;
+const int portClosedEvent = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 
 // Every write to the device happens while this is held.
 static std::mutex txMutex;
@@ -90,10 +92,17 @@ bool buildLineSettings(termios& tty, uint32_t baudRate, uint8_t stopBits, uint8_
     return true;
 }
 
-// Closes the descriptor and marks the end of a port session. The terminal's exclusive mode is dropped
-// first: it belongs to the terminal, not to the descriptor, and would otherwise keep refusing others for
-// as long as something else holds the device open (a pseudo-terminal's other side). The lock goes with
-// the descriptor.
+// Closes the descriptor and marks the end of a port session; when this returns, the device is free for a
+// reopen or another program.
+// - What the device has not taken yet is discarded: a close waits for unsent output to drain (on a real
+//   UART or USB adapter up to the driver's closing wait, 30 s by default), and the window would wait with
+//   it for a device that never takes it.
+// - The terminal's exclusive mode is dropped: it belongs to the terminal, not to the descriptor, and
+//   would otherwise keep refusing others for as long as something else holds the device open (a
+//   pseudo-terminal's other side).
+// - The advisory lock is released by hand: it belongs to the open file, which outlives the descriptor for
+//   as long as the reader's wait still holds it (poll keeps a reference until it returns).
+// - portClosedEvent then wakes that wait, so the open file itself goes at once as well.
 static int prv_closeDescriptor()
 {
     std::lock_guard<std::mutex> lock(portReadMutex);
@@ -101,8 +110,14 @@ static int prv_closeDescriptor()
     if (fd < 0)
         return -1;
     portSession.fetch_add(1);
+    tcflush(fd, TCOFLUSH);
     ioctl(fd, TIOCNXCL);
-    return close(fd);
+    flock(fd, LOCK_UN);
+    const int result = close(fd);
+    // Refused only by a counter at its limit, which is signalled already.
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t signalled = write(portClosedEvent, &one, sizeof one);
+    return result;
 }
 
 static void prv_reportInUse(const std::string& path)

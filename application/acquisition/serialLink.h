@@ -29,7 +29,9 @@ enum BrelmCode_t : int32_t
 // standard error stream and leaves no port open. Call it only while no port is open.
 BrelmCode_t openCOMPort(const std::string& portName, uint32_t baudRate, uint8_t stopBits, uint8_t parity);
 
-// Closes the open device; returns what close returned, or -1 when no port was open.
+// Closes the open device; returns what close returned, or -1 when no port was open. What the device has not
+// taken of the program's writes is discarded rather than waited for, and the device is free for another
+// open (this program's or another's) as soon as this returns.
 int closeCOMPort();
 
 // Writes `length` bytes in order. CODE_SUCCESS when all were taken, CODE_WRITE_FAILED when a write failed

@@ -8,17 +8,19 @@
 // [SECTION] The thread
 //
 // A turn starts as soon as the device has sent something (the thread waits for the open port with poll,
-// at most 10 ms, so pause, Play, close, reopen, a new channel count and the end of the thread still take
-// effect within one turn), and at most once a millisecond while the device only trickles. Each row is
-// stamped at the read that completed it, so the time axis shows when the rows arrived, not the reader's
-// rhythm. With no port open, and while paused, turns are 10 ms apart.
+// at most 10 ms, so pause, Play, a new channel count and the end of the thread still take effect within
+// one turn; a close ends the wait at once), and at most once a millisecond while the device only trickles.
+// Each row is stamped at the read that completed it, so the time axis shows when the rows arrived, not
+// the reader's rhythm. With no port open, and while paused, turns are 10 ms apart.
 //
 // Locks, in the order of a pass: the port is read under portReadMutex (serialLinkInternal.h), which
-// closing the port takes too, so no read touches a port being closed; the parsed rows are then stored and
-// trimmed under bufferMutex, in short turns, never while reading; the rows a running recording gets and
-// the lines about rejected bytes go out after both are released, so a slow disk or error stream delays
-// the reader, never a frame waiting for the store. The reader never holds two of these locks at once.
-// Everything else in this file is used on the reader thread only.
+// closing the port takes too, so no read or flush touches a port being closed; the parsed rows are then
+// stored and trimmed under bufferMutex, in short turns, never while reading. No line is written while
+// either is held: the rows a running recording gets, the lines about rejected bytes, a read error and
+// the store's reset go out after both are released, so a slow disk or a stalled output stream delays the
+// reader, never a frame waiting for the store or a Close waiting for the port. What must change at once
+// (the read-error flag the port panel acts on) changes before any line is written. The reader never holds
+// two of these locks at once. Everything else in this file is used on the reader thread only.
 #include "serialReader.h"
 
 #include "channelStore.h"
@@ -130,10 +132,28 @@ static std::vector<unsigned char> rejectedBytes = []
     return bytes;
 }();
 
-// The port session the last pass read, and whether reading it failed. A new session (a close, an open,
-// or both between two passes) starts with a clean ring and parser and is read again.
+// The port session the last pass that found a port open read, and whether reading it failed. A new
+// session (a close, an open, or both between two passes) starts with a clean ring and parser and is read
+// again.
 static uint32_t readSession = 0;
 static bool readSessionFailed = false;
+// Whether the last pass found a port open. A pass that finds a new session open right after one that
+// found another open (the port was closed and opened again between them: while stopped, or quickly) empties
+// the store and restarts its time base, as a pass that found the port closed would have, before it reads.
+static bool portOpenAtLastPass = false;
+
+// Set when reception resumes: what arrived while stopped and still waits in the system's input queue is
+// discarded under portReadMutex, just before the first read after Play.
+static bool discardBeforeRead = false;
+
+// What the pass under way has to say once its locks are released: the read error (an errno value, 0 for
+// none) and how many rows emptying the store discarded.
+static int readError = 0;
+static size_t clearedRows = 0;
+
+// Seconds spent stopped since the thread began, never restarted: the moments handed to the recorder are
+// taken less this, so that across a close and reopen, too, a recording's time leaves the stopped time out.
+static double stoppedSeconds = 0.0;
 
 // What the last pass leaves the thread to wait on: the descriptor it read, while that port may still
 // send (-1 otherwise), and how many bytes it took.
@@ -157,18 +177,20 @@ static double prv_acquisitionTime(Clock::time_point moment)
 
 static double prv_clockSeconds(Clock::time_point moment)
 {
-    return std::chrono::duration<double>(moment.time_since_epoch()).count();
+    return std::chrono::duration<double>(moment.time_since_epoch()).count() - stoppedSeconds;
 }
 
 //-----------------------------------------------------------------------------
 // [SECTION] Reading the port
 //-----------------------------------------------------------------------------
 
-static void prv_reportReadError(int error)
+// The flag goes up at once, so the port panel closes the port at its next frame; the line goes out once
+// the pass has released portReadMutex, so a stalled error stream never holds up that close.
+static void prv_failRead(int error)
 {
-    writeLine(std::cerr, std::string("Serial read error: ") + std::strerror(error));
     readSessionFailed = true;
     serialReadingsError();
+    readError = error;
 }
 
 // A device that went away (an unplugged adapter, the other end of a pseudo-terminal closed) is hung up:
@@ -204,7 +226,10 @@ static BrelmCode_t prv_readPort(bool& portOpen)
     std::lock_guard<std::mutex> lock(portReadMutex);
     passDescriptor = -1;
     passBytes = 0;
+    const bool discard = discardBeforeRead;
+    discardBeforeRead = false;
     portOpen = isSerialPortOpened();
+    portOpenAtLastPass = portOpen;
     if (!portOpen)
     {
         prv_resetReception();
@@ -223,6 +248,9 @@ static BrelmCode_t prv_readPort(bool& portOpen)
     const int fd = hSerial.load();
     if (fd < 0)
         return CODE_SUCCESS;
+    // Only received input, as while stopped.
+    if (discard)
+        tcflush(fd, TCIFLUSH);
 
     char bytes[256];
     while (passBytes < kMaxBytesPerPass)
@@ -236,7 +264,7 @@ static BrelmCode_t prv_readPort(bool& portOpen)
                 continue;
             if (errno != EAGAIN && errno != EWOULDBLOCK)
             {
-                prv_reportReadError(errno);
+                prv_failRead(errno);
                 return CODE_READ_FAILED;
             }
             break;
@@ -246,7 +274,7 @@ static BrelmCode_t prv_readPort(bool& portOpen)
             if (prv_deviceHungUp(fd))
             {
                 // Reported as the input/output error that a write to a hung-up device gets.
-                prv_reportReadError(EIO);
+                prv_failRead(EIO);
                 return CODE_READ_FAILED;
             }
             break;
@@ -276,24 +304,24 @@ static BrelmCode_t prv_readPort(bool& portOpen)
 //-----------------------------------------------------------------------------
 
 // Under bufferMutex: makes the channel vectors for the pass's channel count, empties the store (and
-// restarts its time base) when the pass found no port open, and stores the parsed rows from `first` on, at
-// most kRowsPerStoreTurn of them, each cut or padded to the channel count (a missing value repeats the
-// channel's newest stored value, or 0), appended and gathered for the running recording, if any; then the
-// store is trimmed once. Returns the next row to store.
-static size_t prv_storeSome(size_t first, size_t channelCount, bool portOpen)
+// restarts its time base) when the pass found no port open, and stores the parsed rows
+// from `first` on, at most kRowsPerStoreTurn of them, each cut or padded to the channel count (a missing
+// value repeats the channel's newest stored value, or 0), appended and gathered for `recording` (the
+// recording that ran when the pass read its channel count; 0 for none); then the store is trimmed once.
+// Returns the next row to store.
+static size_t prv_storeSome(size_t first, size_t channelCount, bool portOpen, uint64_t recording)
 {
     std::lock_guard<std::mutex> lock(bufferMutex);
     if (channelsData.size() != channelCount)
         initializeChannelData(static_cast<int>(channelCount));
     if (!portOpen)
     {
-        resetChannelsData();
+        clearedRows += resetChannelsData();
         return parsedRows.size();
     }
     // Until the trim, the vectors may hold more than the history length, but their newest entry is a stored
     // value unless the history length is 0, when nothing is kept at all.
     const bool historyKeepsRows = viewerDataSize() > 0;
-    const uint64_t recording = getCSVRecordingId();
     const size_t end = std::min(parsedRows.size(), first + kRowsPerStoreTurn);
     for (size_t r = first; r < end; ++r)
     {
@@ -317,24 +345,46 @@ static size_t prv_storeSome(size_t first, size_t channelCount, bool portOpen)
 // [SECTION] One pass
 //-----------------------------------------------------------------------------
 
+// What the pass has to say, in the order it happened, with every lock released.
+static void prv_reportPass()
+{
+    for (unsigned char byte : rejectedBytes)
+        writeLine(std::cerr, "Invalid character received: " + std::to_string(byte));
+    rejectedBytes.clear();
+    if (readError != 0)
+        writeLine(std::cerr, std::string("Serial read error: ") + std::strerror(readError));
+    readError = 0;
+    reportReset(clearedRows);
+    clearedRows = 0;
+}
+
 BrelmCode_t readSerialData()
 {
-    // One channel count for the whole pass; a change takes effect at the next.
+    // One channel count for the whole pass; a change takes effect at the next. The pass's rows go only to
+    // the recording that ran before the count was read: a recording started after a change of the count
+    // (whose header has the new count's columns) never gets a row of the old count's width. The recorder
+    // drops them too if that recording has stopped since.
+    const uint64_t recording = getCSVRecordingId();
     const size_t channelCount = static_cast<size_t>(getNumberOfChannels());
+    // A port closed and opened again since the last pass: the store is emptied and its time base restarted
+    // before the new port is read, so that its rows are stamped on the new axis. (Should the port change
+    // again meanwhile, the next pass sees that.)
+    if (portOpenAtLastPass && isSerialPortOpened() && portSession.load() != readSession)
+    {
+        std::lock_guard<std::mutex> lock(bufferMutex);
+        clearedRows += resetChannelsData();
+    }
     // The port is read first, so that a frame holding the store delays the storing of the rows, never
     // their stamps.
     bool portOpen = false;
     const BrelmCode_t readResult = prv_readPort(portOpen);
     const size_t rowsStored = parsedRows.size();
-    for (size_t next = prv_storeSome(0, channelCount, portOpen); next < rowsStored;)
-        next = prv_storeSome(next, channelCount, portOpen);
+    for (size_t next = prv_storeSome(0, channelCount, portOpen, recording); next < rowsStored;)
+        next = prv_storeSome(next, channelCount, portOpen, recording);
     parsedRows.clear();
 
-    for (unsigned char byte : rejectedBytes)
-        writeLine(std::cerr, "Invalid character received: " + std::to_string(byte));
-    rejectedBytes.clear();
-    // In the order stored, in one write, with the store's lock released. A recording stopped since these
-    // rows were stored gets none of them (the recorder compares the recording they were gathered for).
+    prv_reportPass();
+    // In the order stored, in one write, with the store's lock released.
     if (!csvRows.empty())
     {
         writeCSVRows(csvRows);
@@ -349,11 +399,12 @@ BrelmCode_t readSerialData()
 // [SECTION] The thread
 //-----------------------------------------------------------------------------
 
-// Until the device has sent something, at most kLongestWait after the turn began. After a pass of few
-// bytes the next turn also waits until kTrickleSpacing after this one began, so that a device that
-// trickles cannot wake the reader for every byte; a device whose rows come further apart than that wakes
-// it once per row. The descriptor may be closed meanwhile: poll then merely returns early, and the next
-// pass reads nothing of a closed port (prv_readPort checks under portReadMutex).
+// Until the device has sent something or the port is closed, at most kLongestWait after the turn began.
+// After a pass of few bytes the next turn also waits until kTrickleSpacing after this one began, so that
+// a device that trickles cannot wake the reader for every byte; a device whose rows come further apart
+// than that wakes it once per row. The descriptor may be closed meanwhile: the close wakes the wait
+// (portClosedEvent), which then lets go of the closed file at once, and the next pass reads nothing of a
+// closed port (prv_readPort checks under portReadMutex).
 static void prv_waitForDevice(Clock::time_point turnStart, int fd, bool busy)
 {
     const Clock::duration left = turnStart + kLongestWait - Clock::now();
@@ -362,8 +413,13 @@ static void prv_waitForDevice(Clock::time_point turnStart, int fd, bool busy)
         const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
         const timespec timeout{static_cast<time_t>(nanoseconds / 1000000000),
                                static_cast<long>(nanoseconds % 1000000000)};
-        pollfd request{fd, POLLIN, 0};
-        ppoll(&request, 1, &timeout, nullptr);
+        pollfd requests[2] = {{fd, POLLIN, 0}, {portClosedEvent, POLLIN, 0}};
+        if (ppoll(requests, 2, &timeout, nullptr) > 0 && (requests[1].revents & POLLIN) != 0)
+        {
+            uint64_t closes = 0;
+            [[maybe_unused]] const ssize_t drained = read(portClosedEvent, &closes, sizeof closes);
+            return;
+        }
     }
     if (!busy && Clock::now() < turnStart + kTrickleSpacing)
         std::this_thread::sleep_until(turnStart + kTrickleSpacing);
@@ -396,7 +452,10 @@ void startSerialThread()
             {
                 const std::chrono::duration<double> paused = turnStart - pauseStartTime;
                 totalPausedDuration += paused.count();
+                stoppedSeconds += paused.count();
                 wasPaused = false;
+                // Stop means stop: nothing sent before this moment is stored.
+                discardBeforeRead = true;
             }
             readSerialData();
             waitOn = passDescriptor;

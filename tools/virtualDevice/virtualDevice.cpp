@@ -14,9 +14,11 @@
 //
 // Every row due goes into the tool's own backlog, which holds two seconds of rows, and leaves it as fast as
 // the terminal takes it. So rows due while the tool itself was not running (a loaded machine deschedules
-// it) are sent late, never lost. Only when the backlog is full, because nobody has read the port for
-// longer than it holds, does the tool drop rows, and then it says so on its error stream: the loss is the
-// tool's, not the reader's.
+// it) are sent late, never lost. Before the backlog fills, the pseudo-terminal's own buffer fills (about
+// 20 KB, measured at the start with rows of this run: 850 rows of three channels, 8.5 s at 100 rows/s), so
+// a port opened late first gets all of that. Only when the backlog is full too, because nobody has read the
+// port for longer than both hold, does the tool drop rows, and then it says so on its error stream with
+// both figures: the loss is the tool's, not the reader's.
 //
 // One thread. Needs root for /dev. SIGINT, SIGTERM and SIGHUP stop it and remove the link.
 //
@@ -297,17 +299,80 @@ struct Drops
 
 } // namespace
 
-static std::string prv_backlogText(const Backlog& backlog)
+// A pseudo-terminal, raw at once, before anything is written: the default line discipline would turn the
+// carriage returns into line feeds and echo what the program sends back to it. Writes to the master side
+// never wait.
+static bool prv_openRawTerminal(int& master, int& slave)
 {
-    return prv_text("its backlog of %llu rows (%g s)", backlog.capacityRows(), kBacklogSeconds);
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        return false;
+    termios attributes{};
+    ::tcgetattr(slave, &attributes);
+    ::cfmakeraw(&attributes);
+    ::tcsetattr(slave, TCSANOW, &attributes);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    return true;
 }
 
-static void prv_reportDroppedRun(const Drops& drops, const Backlog& backlog)
+// The rows a pseudo-terminal that nobody reads takes before it refuses more, measured on a terminal of its
+// own with rows of this run, one row a write (the system's buffer is counted in bytes, so the figure
+// depends on the rows' length). A write refused for lack of room is tried again after a moment: the system
+// moves what it was given into the terminal's input queue in the background.
+static unsigned long long prv_terminalRows(const Options& options)
+{
+    int master = -1;
+    int slave = -1;
+    if (!prv_openRawTerminal(master, slave))
+        return 0;
+    RowSource source(options);
+    std::string row;
+    std::size_t sentOfRow = 0;
+    unsigned long long rows = 0;
+    for (int refusals = 0; refusals < 3;)
+    {
+        if (sentOfRow == row.size())
+        {
+            row.clear();
+            source.appendRow(row);
+            sentOfRow = 0;
+        }
+        const ssize_t n = ::write(master, row.data() + sentOfRow, row.size() - sentOfRow);
+        if (n > 0)
+        {
+            sentOfRow += static_cast<std::size_t>(n);
+            rows += sentOfRow == row.size() ? 1 : 0;
+            refusals = 0;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN)
+            break;
+        ++refusals;
+        pollfd room{master, POLLOUT, 0};
+        ::poll(&room, 1, 20);
+    }
+    ::close(slave);
+    ::close(master);
+    return rows;
+}
+
+static unsigned long long terminalRows = 0;
+
+static std::string prv_backlogText(const Backlog& backlog, double rate)
+{
+    return prv_text(
+        "its backlog of %llu rows (%g s) and the pseudo-terminal's buffer (about %llu rows, %.1f s) "
+        "hold",
+        backlog.capacityRows(), kBacklogSeconds, terminalRows, static_cast<double>(terminalRows) / rate);
+}
+
+static void prv_reportDroppedRun(const Drops& drops, const Backlog& backlog, double rate)
 {
     prv_say(prv_text("the device itself dropped rows %llu to %llu (%llu rows): nobody read the port for "
                      "longer than ",
                      drops.firstRow, drops.lastRow, drops.lastRow - drops.firstRow + 1) +
-            prv_backlogText(backlog) + " holds");
+            prv_backlogText(backlog, rate));
 }
 
 //-----------------------------------------------------------------------------
@@ -401,19 +466,12 @@ int main(int argc, char** argv)
 
     int master = -1;
     int slave = -1;
-    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+    // The tool keeps the slave open, so the terminal stays up while the program opens and closes the port.
+    if (!prv_openRawTerminal(master, slave))
     {
         prv_say(std::string("openpty: ") + std::strerror(errno));
         return 1;
     }
-    // Raw at once, before anything is written: the default line discipline would turn the carriage
-    // returns into line feeds and echo what the program sends back to it. The tool keeps the slave open,
-    // so the terminal stays up while the program opens and closes the port.
-    termios attributes{};
-    ::tcgetattr(slave, &attributes);
-    ::cfmakeraw(&attributes);
-    ::tcsetattr(slave, TCSANOW, &attributes);
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
     const std::string slavePath = ::ttyname(slave) ? ::ttyname(slave) : "";
     if (!prv_link(linkPath, slavePath))
         return 1;
@@ -428,6 +486,7 @@ int main(int argc, char** argv)
     ::sigaction(SIGHUP, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    terminalRows = prv_terminalRows(options);
     RowSource source(options);
     Backlog backlog(std::max(kMinBacklogRows,
                              static_cast<unsigned long long>(std::ceil(options.rate * kBacklogSeconds))));
@@ -453,7 +512,7 @@ int main(int argc, char** argv)
             if (!backlog.full())
             {
                 if (drops.dropping)
-                    prv_reportDroppedRun(drops, backlog);
+                    prv_reportDroppedRun(drops, backlog, options.rate);
                 drops.dropping = false;
                 backlog.add(source);
                 continue;
@@ -465,7 +524,7 @@ int main(int argc, char** argv)
                 prv_say(prv_text("the device itself is dropping rows from row %llu on: nobody has read the "
                                  "port for longer than ",
                                  drops.firstRow) +
-                        prv_backlogText(backlog) + " holds");
+                        prv_backlogText(backlog, options.rate));
             }
             drops.lastRow = source.rows();
             ++drops.total;
@@ -491,12 +550,12 @@ int main(int argc, char** argv)
     ::close(slave);
     ::close(master);
     if (drops.dropping)
-        prv_reportDroppedRun(drops, backlog);
+        prv_reportDroppedRun(drops, backlog, options.rate);
     std::string summary = prv_text("stopped after %llu rows: %llu sent, %llu still in its backlog, %llu "
                                    "dropped by the device itself",
                                    source.rows(), backlog.sent(), backlog.waiting(), drops.total);
     if (drops.total > 0)
-        summary += ": nobody read the port for longer than " + prv_backlogText(backlog) + " holds";
+        summary += ": nobody read the port for longer than " + prv_backlogText(backlog, options.rate);
     prv_say(summary);
     return 0;
 }

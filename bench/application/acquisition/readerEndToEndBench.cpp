@@ -3,6 +3,12 @@
 // at each of the given byte rates (by default 11,500 B/s, what 115200 baud carries, which comes to one row
 // a write; 100 KB/s, about five rows a write; 1 MB/s and 10 MB/s).
 //
+// Before those two runs, at each rate, the same device feeds a bare reader: the program's waiting scheme
+// (poll for the port, at most 10 ms; turns at least 1 ms apart after a pass of under 1 KiB; 64 KiB a pass
+// in reads of 256 bytes) and its stamping (each row at the read that completed it), but no parser, no
+// store, no lock and no recording. Its stamp figures, taken on the same machine in the same run, show what
+// the machine's scheduling alone costs, so that a loaded machine's delays can be told from the program's.
+//
 // The recording goes to a temporary directory in the working directory, on the disk the program's own
 // recordings use. Meanwhile a stand-in for the dashboard takes the store the way a frame takes its
 // snapshot, every 5 ms: it waits for bufferMutex, copies the store and checks what it holds. Per run it
@@ -21,6 +27,7 @@
 //   - the recording: every row sent, in order, each with its own values, and the recorder's count;
 //   - the wait for bufferMutex as a frame sees it (median, 99th percentile, maximum);
 //   - the reader thread's CPU time as a share of one core.
+// A bare reader's run reports the device, the stamps, the rows it saw whole and its CPU time.
 //
 // The default runs end with a device that trickles at 11,500 B/s, one byte a write: the reader's CPU shows
 // that it does not wake for every byte.
@@ -31,6 +38,7 @@
 // [SECTION] Rows and clocks
 // [SECTION] Figures of a run
 // [SECTION] The dashboard's stand-in
+// [SECTION] The bare reader
 // [SECTION] One run
 // [SECTION] Report
 // [SECTION] Main
@@ -51,8 +59,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <poll.h>
 #include <pthread.h>
 #include <pty.h>
 #include <string>
@@ -123,6 +133,8 @@ struct Run
 {
     double bytesPerSecond = 0;
     bool recording = false;
+    // The bare reader instead of the program's.
+    bool bare = false;
     // One byte a write, each when it is due, instead of what is due every millisecond.
     bool trickle = false;
     // The device.
@@ -146,6 +158,8 @@ struct Run
 
     bool complete() const
     {
+        if (bare)
+            return storeMissing == 0 && storeNewestAtEnd == rowsSent - 1;
         const bool stored = storeMissing == 0 && storeJoined == 0 && storeNewestAtEnd == rowsSent - 1;
         const bool csv = !recording || (recorded == rowsSent && csvMissingOrOutOfOrder == 0 &&
                                         csvJoined == 0 && recorderCount == static_cast<size_t>(rowsSent));
@@ -219,6 +233,106 @@ private:
 } // namespace
 
 //-----------------------------------------------------------------------------
+// [SECTION] The bare reader
+//-----------------------------------------------------------------------------
+
+namespace
+{
+// The program's waiting scheme and stamping without anything else (serialReader.cpp has the figures).
+class BareReader
+{
+public:
+    BareReader(int fd, Run& run, Clock::time_point origin) : fd(fd), run(run), origin(origin) {}
+
+    void operator()()
+    {
+        while (running.load())
+        {
+            const Clock::time_point turnStart = Clock::now();
+            const size_t bytes = readPass();
+            const Clock::duration left = turnStart + kLongestWait - Clock::now();
+            if (left > Clock::duration::zero())
+            {
+                const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+                const timespec timeout{static_cast<time_t>(nanoseconds / 1000000000),
+                                       static_cast<long>(nanoseconds % 1000000000)};
+                pollfd request{fd, POLLIN, 0};
+                ppoll(&request, 1, &timeout, nullptr);
+            }
+            if (bytes < kBusyPassBytes && Clock::now() < turnStart + kTrickleSpacing)
+                std::this_thread::sleep_until(turnStart + kTrickleSpacing);
+        }
+    }
+    void stop() { running.store(false); }
+    // The newest row seen whole; read by the main thread while the reader runs.
+    long newest() const { return newestRow.load(); }
+
+private:
+    static constexpr Clock::duration kLongestWait = std::chrono::milliseconds(10);
+    static constexpr Clock::duration kTrickleSpacing = std::chrono::milliseconds(1);
+    static constexpr size_t kBusyPassBytes = 1024;
+    static constexpr size_t kMaxBytesPerPass = 64 * 1024;
+
+    size_t readPass()
+    {
+        size_t passBytes = 0;
+        char bytes[256];
+        while (passBytes < kMaxBytesPerPass)
+        {
+            const size_t room = std::min(sizeof bytes, kMaxBytesPerPass - passBytes);
+            const ssize_t got = read(fd, bytes, room);
+            if (got <= 0)
+                break;
+            const float stamp = static_cast<float>(prv_seconds(Clock::now() - origin));
+            passBytes += static_cast<size_t>(got);
+            for (ssize_t i = 0; i < got; ++i)
+                take(bytes[i], stamp);
+            if (static_cast<size_t>(got) < room)
+                break;
+        }
+        return passBytes;
+    }
+
+    // Only the row's number, its first value: enough to stamp it and to see a row missing.
+    void take(char byte, float stamp)
+    {
+        if (byte == '\n')
+        {
+            sequence = 0;
+            inNumber = true;
+        }
+        else if (byte == ',')
+        {
+            inNumber = false;
+        }
+        else if (byte == '\r')
+        {
+            if (sequence >= 0 && static_cast<size_t>(sequence) < run.stampOf.size())
+            {
+                run.stampOf[static_cast<size_t>(sequence)] = stamp;
+                if (sequence != newestRow.load() + 1)
+                    ++run.storeMissing;
+                ++run.storeSeen;
+                newestRow.store(sequence);
+            }
+        }
+        else if (inNumber && byte >= '0' && byte <= '9')
+        {
+            sequence = sequence * 10 + (byte - '0');
+        }
+    }
+
+    int fd;
+    Run& run;
+    Clock::time_point origin;
+    std::atomic<bool> running{true};
+    std::atomic<long> newestRow{-1};
+    long sequence = 0;
+    bool inNumber = false;
+};
+} // namespace
+
+//-----------------------------------------------------------------------------
 // [SECTION] One run
 //-----------------------------------------------------------------------------
 
@@ -260,23 +374,34 @@ static bool prv_runOnce(double durationSeconds, Run& run, const std::string& dir
     cfmakeraw(&tty);
     tcsetattr(slave, TCSANOW, &tty);
 
-    {
-        std::lock_guard<std::mutex> lock(bufferMutex);
-        initializeChannelData(0); // nothing of the run before
-    }
-    setNumberOfChannels(3);
-    setViewerDataSize(kHistory);
     // Room for every row the device could send in the time asked and some over (rows are at least 20
     // bytes).
     const size_t rowRoom = static_cast<size_t>(run.bytesPerSecond * durationSeconds / 20.0) + 1000;
     run.writtenAt.assign(rowRoom, 0.0);
     run.stampOf.assign(rowRoom, -1.0f);
-    if (openCOMPort(name, 115200, 0, 0) != CODE_SUCCESS)
-        return false;
-    portOpened.store(true);
     const std::string csvPath = directory + "/rows.csv";
-    if (run.recording && !startCSVRecording(csvPath, {"sequence", "second", "third"}))
-        return false;
+    if (run.bare)
+    {
+        // Reads that return at once, as the program's do.
+        fcntl(slave, F_SETFL, fcntl(slave, F_GETFL) | O_NONBLOCK);
+    }
+    else
+    {
+        {
+            std::lock_guard<std::mutex> lock(bufferMutex);
+            initializeChannelData(0); // nothing of the run before
+        }
+        setNumberOfChannels(3);
+        setViewerDataSize(kHistory);
+        // A pass without a port, so that the reader's first pass of this run does not take the port for a
+        // reopened one of the run before and restart the time base.
+        readSerialData();
+        if (openCOMPort(name, 115200, 0, 0) != CODE_SUCCESS)
+            return false;
+        portOpened.store(true);
+        if (run.recording && !startCSVRecording(csvPath, {"sequence", "second", "third"}))
+            return false;
+    }
 
     // The time origin of this run's stamps; the reader thread, started below, is the only one to change it
     // from here on, and only when it finds the port closed.
@@ -288,8 +413,9 @@ static bool prv_runOnce(double durationSeconds, Run& run, const std::string& dir
         wasPaused = false;
         origin = startTime1;
     }
+    BareReader bareReader(slave, run, origin);
     threadRunning.store(true);
-    std::thread reader(startSerialThread);
+    std::thread reader = run.bare ? std::thread(std::ref(bareReader)) : std::thread(startSerialThread);
     clockid_t readerClock;
     pthread_getcpuclockid(reader.native_handle(), &readerClock);
     const double readerCpuStart = prv_threadCpuSeconds(readerClock);
@@ -342,10 +468,18 @@ static bool prv_runOnce(double durationSeconds, Run& run, const std::string& dir
             deviceDone.store(true);
         });
 
+    // The bare reader has no store to watch: it keeps its own figures.
     StoreWatcher watcher(run);
+    const auto look = [&]
+    {
+        if (run.bare)
+            run.storeNewestAtEnd = bareReader.newest();
+        else
+            watcher.take();
+    };
     while (!deviceDone.load())
     {
-        watcher.take();
+        look();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     device.join();
@@ -353,12 +487,13 @@ static bool prv_runOnce(double durationSeconds, Run& run, const std::string& dir
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
     while (run.storeNewestAtEnd + 1 < run.rowsSent && Clock::now() < deadline)
     {
-        watcher.take();
+        look();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     const double wall = prv_seconds(Clock::now() - start);
     run.readerCpuShare = (prv_threadCpuSeconds(readerClock) - readerCpuStart) / wall;
     endSerialThread();
+    bareReader.stop();
     reader.join();
     {
         std::lock_guard<std::mutex> lock(bufferMutex);
@@ -415,9 +550,10 @@ static StampFigures prv_stampFigures(const Run& run)
 
 static void prv_report(const Run& run)
 {
-    std::printf("%.0f B/s%s, recording %s: device %.2f s for %ld rows in %ld writes, %zu bytes (%.0f rows/s, "
+    std::printf("%.0f B/s%s, %s: device %.2f s for %ld rows in %ld writes, %zu bytes (%.0f rows/s, "
                 "%.0f B/s: %.1f %% of its pace)\n",
-                run.bytesPerSecond, run.trickle ? " one byte a write" : "", run.recording ? "on" : "off",
+                run.bytesPerSecond, run.trickle ? " one byte a write" : "",
+                run.bare ? "bare reader" : (run.recording ? "recording on" : "recording off"),
                 run.deviceSeconds, run.rowsSent, run.writes, run.bytesSent,
                 static_cast<double>(run.rowsSent) / run.deviceSeconds,
                 static_cast<double>(run.bytesSent) / run.deviceSeconds,
@@ -430,6 +566,14 @@ static void prv_report(const Run& run)
                 stamps.pairs == 0
                     ? 0.0
                     : 100.0 * static_cast<double>(stamps.sharing) / static_cast<double>(stamps.pairs));
+    if (run.bare)
+    {
+        std::printf("  bare reader: %ld rows seen, %ld missing or out of order; newest at the end %ld\n",
+                    run.storeSeen, run.storeMissing, run.storeNewestAtEnd);
+        std::printf("  reader thread: %.2f %% of one core\n", 100.0 * run.readerCpuShare);
+        std::printf("  %s\n", run.complete() ? "every row seen in order" : "ROWS MISSING");
+        return;
+    }
     std::printf("  store (history %d): %ld rows seen, %ld passed unseen between copies, %ld missing, %ld "
                 "joined; newest at the end %ld\n",
                 kHistory, run.storeSeen, run.storePassedUnseen, run.storeMissing, run.storeJoined,
@@ -472,12 +616,14 @@ int main(int argc, char** argv)
     bool complete = true;
     for (double rate : rates)
     {
-        for (bool recording : {false, true})
+        // The bare reader first, then the program without and with a recording.
+        for (int kind = 0; kind < 3; ++kind)
         {
             Run run;
             run.bytesPerSecond = std::abs(rate);
             run.trickle = rate < 0;
-            run.recording = recording;
+            run.bare = kind == 0;
+            run.recording = kind == 2;
             if (!prv_runOnce(durationSeconds, run, directory))
             {
                 writeLine(std::cerr, "readerEndToEndBench: the run could not be set up");

@@ -129,8 +129,9 @@ TEST_F(ChannelStore, ResetEmptiesTheStoreAndRestartsTheTimeBase)
 {
     initializeChannelData(2);
     {
+        // The line is the caller's to write once it has released the lock: the reset writes nothing.
         OutputCapture out(1);
-        resetChannelsData(); // empty store: no line
+        EXPECT_EQ(resetChannelsData(), 0u);
         addRows(1, 1000);
         totalPausedDuration = 3.0;
         wasPaused = true;
@@ -139,11 +140,14 @@ TEST_F(ChannelStore, ResetEmptiesTheStoreAndRestartsTheTimeBase)
         {
             // until the clock has moved on, so that a restarted time base shows
         }
-        resetChannelsData();
+        EXPECT_EQ(resetChannelsData(), 1000u);
+        EXPECT_GT(startTime1, before);
+        EXPECT_TRUE(out.lines().empty());
+        reportReset(0); // empty store: no line
+        reportReset(1000);
         out.restore();
         EXPECT_EQ(out.lines(),
                   std::vector<std::string>{"[RESET WARNING] Clearing data with 1000 data points"});
-        EXPECT_GT(startTime1, before);
     }
     EXPECT_EQ(channelsData.size(), 2u);
     expectRows(0, -1);

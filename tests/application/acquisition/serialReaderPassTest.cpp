@@ -341,16 +341,20 @@ TEST_F(ReaderPass, ClosedPortEmptiesTheStoreOnce)
     EXPECT_EQ(storedCount(), 0u);
 }
 
-// A row cut off by closing the port is not continued by the next port's first bytes, also when the
-// close and the next open both fall between two passes (the port-open flag never reads false then).
+// A row cut off by closing the port is not continued by the next port's first bytes, and the store starts
+// again (once, with one reset line) on a time axis from after the close, also when the close and the next
+// open both fall between two passes (the port-open flag never reads false then).
 class ReaderPassPortChange : public ReaderPass, public testing::WithParamInterface<bool>
 {
 };
 
-TEST_P(ReaderPassPortChange, DropsTheRowCutOff)
+TEST_P(ReaderPassPortChange, DropsTheRowCutOffAndRestartsTheStore)
 {
     setNumberOfChannels(2);
-    sendAndPass("\n1,2");
+    sendAndPass("\n0,0\r\n1,2");
+    ASSERT_EQ(storedCount(), 1u);
+    OutputCapture out(1);
+    const auto closed = std::chrono::steady_clock::now();
     closePortLikePanel();
     if (GetParam())
         readSerialData();
@@ -358,7 +362,14 @@ TEST_P(ReaderPassPortChange, DropsTheRowCutOff)
     PtyDevice next;
     ASSERT_EQ(openPortLikePanel(next.path()), CODE_SUCCESS);
     EXPECT_EQ(sendAndPassOn(next, "3\r\n4,5\r"), CODE_ROW_COMPLETE);
+    const double sinceClose =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - closed).count();
+    out.restore();
+    EXPECT_EQ(out.lines(), std::vector<std::string>{"[RESET WARNING] Clearing data with 1 data points"});
     EXPECT_EQ(storedRows(), (Rows{{4, 5}}));
+    std::lock_guard<std::mutex> lock(bufferMutex);
+    ASSERT_EQ(xValues.size(), 1u);
+    EXPECT_LT(xValues[0], sinceClose) << "stamped on the axis from before the close";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReaderPassPortChange, testing::Values(true, false),

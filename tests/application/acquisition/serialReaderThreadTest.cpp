@@ -1,7 +1,7 @@
 // The real reader thread (startSerialThread) against a pseudo-terminal: a fast device, the time stamps, a
 // trickling device, the pause, closing and reopening, the controls while the device is silent, a device
-// that disappears, and floods that never end a row. The store is polled with a generous deadline; nothing
-// here measures speed.
+// that disappears, floods that never end a row, and output streams that stall. The store is polled with a
+// generous deadline; nothing here measures speed.
 //
 // Index of this file:
 // [SECTION] Seeing what the reader does
@@ -10,10 +10,12 @@
 // [SECTION] Time stamps and a trickling device
 // [SECTION] Controls: channel count, pause, close, end
 // [SECTION] Failures and floods
+// [SECTION] Output streams that stall
 #include "acquisitionState.h"
 #include "channelStore.h"
 #include "csvRecorder.h"
 #include "dataReceptionSettings.h"
+#include "fileContents.h"
 #include "outputCapture.h"
 #include "portControl.h"
 #include "ptyDevice.h"
@@ -21,6 +23,7 @@
 #include "serialReader.h"
 #include "serialSettings.h"
 #include "serialTerminal.h"
+#include "stalledStream.h"
 #include "storeContents.h"
 #include "tempWorkingDirectory.h"
 #include "viewerSettings.h"
@@ -30,6 +33,7 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <poll.h>
 #include <pthread.h>
 #include <termios.h>
 #include <thread>
@@ -38,15 +42,49 @@
 // [SECTION] Seeing what the reader does
 //-----------------------------------------------------------------------------
 
-// The queues the reader flushes, seen through the linker (-Wl,--wrap=tcflush): a pseudo-terminal hands
-// output to the other side at once, so only the call itself shows whether output would be thrown away.
+static pthread_t readerThreadId;
+static std::atomic<bool> readerThreadKnown{false};
+static bool prv_onReaderThread()
+{
+    return readerThreadKnown.load() && pthread_equal(pthread_self(), readerThreadId);
+}
+
+// Whether this thread holds portReadMutex, kept by the lock and unlock wrappers below.
+static thread_local bool holdsPortLock = false;
+
+// Holds the reader inside the flush it makes while paused, once (after the flush itself): a test sends what
+// must arrive after the last paused flush meanwhile.
+static std::atomic<bool> holdInPausedFlush{false};
+static std::atomic<bool> heldInPausedFlush{false};
+
+// The queues flushed, seen through the linker (-Wl,--wrap=tcflush): a pseudo-terminal hands output to the
+// other side at once, so only the call itself shows whether output would be thrown away. The reader's
+// flushes are counted apart, with those it made without holding portReadMutex; the output flushes of a
+// close keep their descriptor and whether the descriptor was still open then.
 extern "C" int __real_tcflush(int fd, int queue);
 static std::atomic<int> inputFlushes{0};
-static std::atomic<int> otherFlushes{0};
+static std::atomic<int> readerOtherFlushes{0};
+static std::atomic<int> readerFlushesWithoutLock{0};
+static std::atomic<int> outputFlushedFd{-1};
 extern "C" int __wrap_tcflush(int fd, int queue)
 {
-    (queue == TCIFLUSH ? inputFlushes : otherFlushes).fetch_add(1);
-    return __real_tcflush(fd, queue);
+    const int result = __real_tcflush(fd, queue);
+    if (!prv_onReaderThread())
+    {
+        if (queue == TCOFLUSH && result == 0)
+            outputFlushedFd.store(fd);
+        return result;
+    }
+    (queue == TCIFLUSH ? inputFlushes : readerOtherFlushes).fetch_add(1);
+    if (!holdsPortLock)
+        readerFlushesWithoutLock.fetch_add(1);
+    if (queue == TCIFLUSH && isDataReceptionPaused() && holdInPausedFlush.exchange(false))
+    {
+        heldInPausedFlush.store(true);
+        while (heldInPausedFlush.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return result;
 }
 
 // The reads of the port, seen through the linker (-Wl,--wrap=read): a pseudo-terminal hands the bytes
@@ -67,25 +105,75 @@ extern "C" ssize_t __wrap_read(int fd, void* data, size_t size)
     return got;
 }
 
+// Holds the reader once, between its read and its store: at the first time it asks for the store after it
+// has read at least `holdBeforeStoreAfterBytes` bytes of the port.
+static std::atomic<long> holdBeforeStoreAfterBytes{-1};
+static std::atomic<bool> heldBeforeStore{false};
+
 // The reader asking for the store, seen through the linker (-Wl,--wrap=pthread_mutex_lock): while a test
-// holds bufferMutex, a reader that waits for it has read and stamped everything it read before.
+// holds bufferMutex, a reader that waits for it has read and stamped everything it read before. Also keeps
+// holdsPortLock (with the unlock wrapper).
 extern "C" int __real_pthread_mutex_lock(pthread_mutex_t* mutex);
-static pthread_t readerThreadId;
-static std::atomic<bool> readerThreadKnown{false};
+extern "C" int __real_pthread_mutex_unlock(pthread_mutex_t* mutex);
 static std::atomic<bool> readerWaitsForStore{false};
 extern "C" int __wrap_pthread_mutex_lock(pthread_mutex_t* mutex)
 {
-    if (mutex != bufferMutex.native_handle() || !readerThreadKnown.load() ||
-        !pthread_equal(pthread_self(), readerThreadId))
+    if (mutex == portReadMutex.native_handle())
+    {
+        const int result = __real_pthread_mutex_lock(mutex);
+        holdsPortLock = result == 0;
+        return result;
+    }
+    if (mutex != bufferMutex.native_handle() || !prv_onReaderThread())
         return __real_pthread_mutex_lock(mutex);
+    const long holdAfter = holdBeforeStoreAfterBytes.load();
+    if (holdAfter >= 0 && portBytes.load() >= holdAfter && holdBeforeStoreAfterBytes.exchange(-1) >= 0)
+    {
+        heldBeforeStore.store(true);
+        while (heldBeforeStore.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     readerWaitsForStore.store(true);
     const int result = __real_pthread_mutex_lock(mutex);
     readerWaitsForStore.store(false);
     return result;
 }
+extern "C" int __wrap_pthread_mutex_unlock(pthread_mutex_t* mutex)
+{
+    if (mutex == portReadMutex.native_handle())
+        holdsPortLock = false;
+    return __real_pthread_mutex_unlock(mutex);
+}
+
+// The reader waiting for the port, seen through the linker (-Wl,--wrap=ppoll): how many waits on the open
+// port have begun, whether one is under way, and how many ended because the port was closed (the second
+// descriptor the reader waits on, which every close signals).
+extern "C" int __real_ppoll(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask);
+static std::atomic<long> portWaits{0};
+static std::atomic<bool> readerWaitsForPort{false};
+static std::atomic<long> portWaitsEndedByAClose{0};
+extern "C" int __wrap_ppoll(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask)
+{
+    const bool onPort = prv_onReaderThread() && count > 0 && fds[0].fd == hSerial.load();
+    if (onPort)
+    {
+        readerWaitsForPort.store(true);
+        portWaits.fetch_add(1);
+    }
+    const int result = __real_ppoll(fds, count, timeout, mask);
+    if (onPort)
+    {
+        if (result > 0 && count > 1 && (fds[1].revents & POLLIN) != 0)
+            portWaitsEndedByAClose.fetch_add(1);
+        readerWaitsForPort.store(false);
+    }
+    return result;
+}
 
 using Clock = std::chrono::steady_clock;
+using testsupport::fileLines;
 using testsupport::OutputCapture;
+using testsupport::StalledStream;
 
 // Sends the bytes and waits until the reader has read them all.
 static bool sendAndWaitRead(PtyDevice& device, const std::string& bytes)
@@ -108,6 +196,17 @@ static std::vector<float> storedTimes()
 static bool waitStored(size_t count, std::chrono::seconds limit = std::chrono::seconds(30))
 {
     return PtyDevice::waitFor([&] { return storedCount() == count; }, limit);
+}
+
+// Waits until the newest stored row is `row`.
+static bool waitNewestRow(const std::vector<float>& row)
+{
+    return PtyDevice::waitFor(
+        [&]
+        {
+            const Rows rows = storedRows();
+            return !rows.empty() && rows.back() == row;
+        });
 }
 
 static double secondsBetween(Clock::time_point from, Clock::time_point to)
@@ -155,6 +254,14 @@ protected:
         ASSERT_TRUE(PtyDevice::waitFor([&] { return portReads.load() > reads; }));
     }
 
+    // Waits for a pass that began after this call, while the device sends nothing: such a pass reads the
+    // port once, so of two reads that end after the call the second belongs to a later pass.
+    static void waitForAPassBegunNow()
+    {
+        const long reads = portReads.load();
+        ASSERT_TRUE(PtyDevice::waitFor([&] { return portReads.load() >= reads + 2; }));
+    }
+
     // Seconds from the store's time origin to now, as the stamps count them (no pause under way).
     static double acquisitionNow()
     {
@@ -162,7 +269,10 @@ protected:
         return acquisitionNowHeld();
     }
     // The same, for a caller that holds bufferMutex.
-    static double acquisitionNowHeld() { return secondsBetween(startTime1, Clock::now()) - totalPausedDuration; }
+    static double acquisitionNowHeld()
+    {
+        return secondsBetween(startTime1, Clock::now()) - totalPausedDuration;
+    }
 
     // Sets the channel count and waits until the reader has begun a pass with it. A pass reads the count
     // once, at its start; one that began before the change would store the rows sent next with the old
@@ -226,6 +336,8 @@ TEST_F(ReaderThread, StoresAndRecordsEveryRowOfAFastDevice)
     setViewerDataSize(10000);
     const std::vector<std::string> columns = {"n", "twice", "negative"};
     ASSERT_TRUE(startCSVRecording("first.csv", columns));
+    // A pass gives its rows to the recording that ran when it began.
+    waitForAPassBegunNow();
 
     // The pty blocks this writer whenever the reader falls behind.
     size_t firstCount = 0;
@@ -335,6 +447,33 @@ TEST_F(ReaderThread, StoresTheRowsOfATricklingDeviceWhole)
     EXPECT_GE(storedTimes()[1] + 1e-5, lastByteSent);
 }
 
+// A device that sends one byte every 200 µs (five a millisecond) wakes the reader at most about once a
+// millisecond: several bytes to a read, never a read per byte. Counted as reads per byte sent: a slow or
+// loaded machine makes the reader's turns come later, which only gives each read more bytes.
+TEST_F(ReaderThread, ATricklingDeviceWakesTheReaderAtMostAboutOnceAMillisecond)
+{
+    useChannels(1);
+    std::string bytes;
+    while (bytes.size() < 2000)
+        bytes += "\n" + std::to_string(bytes.size() % 1000) + "\r";
+    const long readsBefore = portReads.load();
+    const long bytesBefore = portBytes.load();
+    const Clock::time_point start = Clock::now();
+    for (size_t i = 0; i < bytes.size(); ++i)
+    {
+        // Each byte at its own moment; one that falls due late goes at once.
+        const Clock::time_point due = start + std::chrono::microseconds(200) * static_cast<int>(i);
+        while (Clock::now() < due)
+            std::this_thread::yield();
+        device.send(bytes.substr(i, 1));
+    }
+    ASSERT_TRUE(PtyDevice::waitFor(
+        [&] { return portBytes.load() >= bytesBefore + static_cast<long>(bytes.size()); }));
+    const long reads = portReads.load() - readsBefore;
+    EXPECT_LE(reads * 2, static_cast<long>(bytes.size()))
+        << reads << " reads for " << bytes.size() << " bytes";
+}
+
 //-----------------------------------------------------------------------------
 // [SECTION] Controls: channel count, pause, close, end
 //-----------------------------------------------------------------------------
@@ -395,15 +534,10 @@ TEST_F(ReaderThread, PauseDiscardsInputAndKeepsPausedTimeOutOfTheAxis)
     // A paused turn that read the flag just before it cleared still flushes once: let it end, as a
     // device's next row would after a person presses Play.
     waitForAPassAfterPlay();
-    EXPECT_EQ(otherFlushes.load(), 0);
+    EXPECT_EQ(readerOtherFlushes.load(), 0);
 
     device.send("3\r\n4,4\r");
-    ASSERT_TRUE(PtyDevice::waitFor(
-        []
-        {
-            const Rows rows = storedRows();
-            return !rows.empty() && rows.back() == std::vector<float>{4, 4};
-        }));
+    ASSERT_TRUE(waitNewestRow({4, 4}));
     const double elapsed = secondsBetween(firstSeen, Clock::now());
 
     ASSERT_EQ(storedRows(), (Rows{{1, 1}, {4, 4}}));
@@ -411,6 +545,119 @@ TEST_F(ReaderThread, PauseDiscardsInputAndKeepsPausedTimeOutOfTheAxis)
     const double step = times[1] - times[0];
     EXPECT_GE(step, 0.0);
     EXPECT_LT(step, elapsed - paused / 2) << "the pause was counted on the time axis";
+}
+
+// Stop means stop: rows that reach the port between Stop and Play after the last flush of a paused turn
+// (the reader is held there while they arrive) are neither stored nor recorded after Play; the row sent
+// after Play is. Every flush the reader makes, paused or at Play, is made under portReadMutex, so that none
+// meets a port being closed.
+TEST_F(ReaderThread, RowsSentWhileStoppedAreNeverStoredOrRecorded)
+{
+    testsupport::TempWorkingDirectory workDir("velkor-reader");
+    useChannels(1);
+    ASSERT_TRUE(startCSVRecording("stop.csv", {"n"}));
+    waitForAPassBegunNow();
+    ASSERT_TRUE(sendAndWaitRead(device, "\n1\r"));
+    ASSERT_TRUE(waitStored(1));
+
+    holdInPausedFlush.store(true);
+    pauseIncomingData.store(true);
+    ASSERT_TRUE(PtyDevice::waitFor([] { return heldInPausedFlush.load(); }));
+    device.send("\n2\r\n3\r");
+    const bool arrivedWhileStopped = device.waitQueued(6);
+    pauseIncomingData.store(false);
+    heldInPausedFlush.store(false);
+    ASSERT_TRUE(arrivedWhileStopped);
+    waitForAPassAfterPlay();
+
+    ASSERT_TRUE(sendAndWaitRead(device, "\n4\r"));
+    ASSERT_TRUE(waitNewestRow({4}));
+    // The pass's rows go to the file once it has released the store: let it end first.
+    endSerialThread();
+    reader.join();
+    stopCSVRecording();
+    EXPECT_EQ(storedRows(), (Rows{{1}, {4}}));
+    const std::vector<std::string> lines = fileLines("stop.csv");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].substr(lines[1].find(',')), ",1.000000");
+    EXPECT_EQ(lines[2].substr(lines[2].find(',')), ",4.000000");
+    EXPECT_EQ(readerFlushesWithoutLock.load(), 0);
+}
+
+// A recording started right after the channel count changed gets only rows of its header's width: the
+// reader is held between its read of a row sent for two channels and the storing of it, while the count
+// goes to one and the recording starts.
+TEST_F(ReaderThread, ARecordingStartedAfterAChannelCountChangeGetsOnlyRowsOfItsWidth)
+{
+    testsupport::TempWorkingDirectory workDir("velkor-reader");
+    useChannels(2);
+    const std::string wide = "\n1,2\r";
+    holdBeforeStoreAfterBytes.store(portBytes.load() + static_cast<long>(wide.size()));
+    device.send(wide);
+    ASSERT_TRUE(PtyDevice::waitFor([] { return heldBeforeStore.load(); }));
+    setNumberOfChannels(1);
+    const bool started = startCSVRecording("narrow.csv", {"a"});
+    heldBeforeStore.store(false);
+    ASSERT_TRUE(started);
+
+    useChannels(1);
+    device.send("\n5\r");
+    ASSERT_TRUE(waitNewestRow({5}));
+    endSerialThread();
+    reader.join();
+    stopCSVRecording();
+    const std::vector<std::string> lines = fileLines("narrow.csv");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "Timestamp,a");
+    for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), ','), 1) << lines[i];
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].substr(lines[1].find(',')), ",5.000000");
+}
+
+// Stopped, the port closed and opened again, then Play: the store starts again with the reopened port's
+// rows on an axis from near 0, as after any reopen, and a recording's time leaves the stopped time out
+// across the reopen as it does without one.
+TEST_F(ReaderThread, AReopenWhileStoppedRestartsTheAxisAndLeavesTheStoppedTimeOut)
+{
+    testsupport::TempWorkingDirectory workDir("velkor-reader");
+    useChannels(1);
+    ASSERT_TRUE(startCSVRecording("reopen.csv", {"n"}));
+    waitForAPassBegunNow();
+    const Clock::time_point firstSent = Clock::now();
+    ASSERT_TRUE(sendAndWaitRead(device, "\n1\r"));
+    ASSERT_TRUE(waitStored(1));
+
+    pauseIncomingData.store(true);
+    const Clock::time_point pauseStart = Clock::now();
+    const int flushes = inputFlushes.load();
+    ASSERT_TRUE(PtyDevice::waitFor([&] { return inputFlushes.load() > flushes; }));
+    closePortLikePanel();
+    PtyDevice next;
+    ASSERT_EQ(openPortLikePanel(next.path()), CODE_SUCCESS);
+    std::this_thread::sleep_until(pauseStart + std::chrono::milliseconds(1200));
+    OutputCapture out(1); // the store's reset line
+    const Clock::time_point playAt = Clock::now();
+    pauseIncomingData.store(false);
+    const double paused = secondsBetween(pauseStart, playAt);
+    waitForAPassAfterPlay();
+
+    next.send("\n2\r");
+    ASSERT_TRUE(waitNewestRow({2}));
+    const Clock::time_point secondSeen = Clock::now();
+    endSerialThread();
+    reader.join();
+    out.restore();
+    stopCSVRecording();
+
+    EXPECT_EQ(out.lines(), std::vector<std::string>{"[RESET WARNING] Clearing data with 1 data points"});
+    EXPECT_EQ(storedRows(), (Rows{{2}}));
+    EXPECT_LT(storedTimes()[0], secondsBetween(playAt, secondSeen)) << "not measured from a turn after Play";
+    const std::vector<std::string> lines = fileLines("reopen.csv");
+    ASSERT_EQ(lines.size(), 3u);
+    const double step = std::stod(lines[2]) - std::stod(lines[1]);
+    EXPECT_GE(step, 0.0);
+    EXPECT_LT(step, secondsBetween(firstSent, secondSeen) - paused / 2) << "the stopped time was recorded";
 }
 
 TEST_F(ReaderThread, CloseAndReopenRestartTheStoreAndTheTimeAxis)
@@ -442,6 +689,31 @@ TEST_F(ReaderThread, CloseAndReopenRestartTheStoreAndTheTimeAxis)
     EXPECT_LT(storedTimes()[0], sinceClose);
 }
 
+// A close takes effect at once: the device can be opened again straight away (by this program or
+// another), and the reader's wait on the port ends with the close rather than at its time limit, letting go
+// of the closed file; what the program sent that the device never took is discarded before the close, not
+// waited for. A round's wait may reach its time limit before the close comes (on a slow machine), so the
+// rounds ask only that some wait ended by the close: without the wake-up none does.
+TEST_F(ReaderThread, ACloseFreesTheDeviceAtOnceAndDiscardsUnsentOutput)
+{
+    useChannels(1);
+    const long endedByACloseBefore = portWaitsEndedByAClose.load();
+    for (int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const long waits = portWaits.load();
+        ASSERT_TRUE(
+            PtyDevice::waitFor([&] { return portWaits.load() > waits && readerWaitsForPort.load(); }));
+        ASSERT_EQ(writeSerialString("never taken\r\n"), CODE_SUCCESS);
+        const int fd = hSerial.load();
+        outputFlushedFd.store(-1);
+        closePortLikePanel();
+        EXPECT_EQ(outputFlushedFd.load(), fd);
+        ASSERT_EQ(openPortLikePanel(device.path()), CODE_SUCCESS);
+    }
+    EXPECT_GT(portWaitsEndedByAClose.load(), endedByACloseBefore);
+}
+
 //-----------------------------------------------------------------------------
 // [SECTION] Failures and floods
 //-----------------------------------------------------------------------------
@@ -468,12 +740,7 @@ TEST_F(ReaderThread, VanishedDeviceIsReportedOnceAndTheReaderGoesOn)
     ASSERT_EQ(openPortLikePanel(next.path()), CODE_SUCCESS);
     EXPECT_FALSE(errorInSerialReadings.load());
     next.send("\n2\r");
-    EXPECT_TRUE(PtyDevice::waitFor(
-        []
-        {
-            const Rows rows = storedRows();
-            return !rows.empty() && rows.back() == std::vector<float>{2};
-        }));
+    EXPECT_TRUE(waitNewestRow({2}));
 }
 
 // Megabytes without a carriage return: an endless number, endless values, endless commas. The reader
@@ -490,4 +757,59 @@ TEST_F(ReaderThread, FloodsWithoutCarriageReturnDoNotStopTheReader)
     device.send("\n" + std::string(floodBytes, ',') + "\r\n8,9\r");
     EXPECT_TRUE(waitStored(4, std::chrono::seconds(120)));
     EXPECT_EQ(storedRows(), (Rows{{5, 6}, {1, 1}, {1, 1}, {8, 9}}));
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Output streams that stall
+//-----------------------------------------------------------------------------
+
+// Standard output taken by something that has stopped reading it: the pass after a close empties the
+// store and then waits to write its reset line, and meanwhile a frame takes the store (and finds it
+// empty) while that line is still unwritten. The line goes out once the stream takes it.
+TEST_F(ReaderThread, AStalledStandardOutputDoesNotHoldAFrame)
+{
+    useChannels(1);
+    device.send("\n1\r\n2\r\n3\r");
+    ASSERT_TRUE(waitStored(3));
+
+    StalledStream out(1);
+    ASSERT_TRUE(out.stalled());
+    closePortLikePanel();
+    const bool frameTookTheEmptiedStore = PtyDevice::waitFor(
+        []
+        {
+            std::unique_lock<std::mutex> frame(bufferMutex, std::try_to_lock);
+            return frame.owns_lock() && xValues.empty();
+        });
+    const std::string written = out.release("\n");
+    EXPECT_TRUE(frameTookTheEmptiedStore);
+    EXPECT_EQ(written, "[RESET WARNING] Clearing data with 3 data points\n");
+}
+
+// The error stream taken by something that has stopped reading it, and the device goes away: the
+// read-error flag is up and the port panel's Close (which takes the store's lock and the port's) returns
+// while the error line is still unwritten.
+TEST_F(ReaderThread, AStalledErrorStreamDoesNotHoldAClose)
+{
+    useChannels(1);
+    device.send("\n1\r");
+    ASSERT_TRUE(waitStored(1));
+
+    StalledStream err(2);
+    ASSERT_TRUE(err.stalled());
+    device.closeMaster();
+    const bool flagRaised = PtyDevice::waitFor([] { return errorInSerialReadings.load(); });
+    std::atomic<bool> closed{false};
+    std::thread panel(
+        [&]
+        {
+            closePortLikePanel();
+            closed.store(true);
+        });
+    const bool closeReturned = PtyDevice::waitFor([&] { return closed.load(); });
+    const std::string written = err.release("\n");
+    panel.join();
+    EXPECT_TRUE(flagRaised);
+    EXPECT_TRUE(closeReturned);
+    EXPECT_EQ(written, std::string("Serial read error: ") + strerror(EIO) + "\n");
 }

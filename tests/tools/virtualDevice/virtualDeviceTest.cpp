@@ -340,10 +340,15 @@ TEST_F(VirtualDevice, SaysThatItDroppedRowsItselfWhenNobodyReadsForLongerThanIts
     ASSERT_FALSE(dropping.empty()) << device.transcript;
     EXPECT_NE(dropping.find("the device itself"), std::string::npos) << dropping;
     EXPECT_NE(dropping.find("nobody has read the port"), std::string::npos) << dropping;
-    // What it held before it had to drop: the terminal's queue and at least a second of rows of its own.
+    // What it held before it had to drop: its backlog of two seconds (8000 rows) and about what it names
+    // for the terminal's buffer (measured at its start, one row a write; here it wrote several a write).
     const std::size_t from = dropping.find("from row ");
+    const std::size_t terminal = dropping.find("pseudo-terminal's buffer (about ");
     ASSERT_NE(from, std::string::npos) << dropping;
-    EXPECT_GE(std::stoll(dropping.substr(from + 9)), 4000) << dropping;
+    ASSERT_NE(terminal, std::string::npos) << dropping;
+    const long long terminalRows = std::stoll(dropping.substr(terminal + 32));
+    EXPECT_GT(terminalRows, 0) << dropping;
+    EXPECT_GE(std::stoll(dropping.substr(from + 9)), 8000 + terminalRows / 2) << dropping;
 
     ASSERT_EQ(device.terminate(), 0);
     const std::string summary = device.waitForLine("stopped after");
