@@ -106,24 +106,31 @@ void renderChannelPlotSnapshot(int channel, const std::string& name, const ImVec
 
 void renderChannelPlot(int channel, const std::string& name, const ImVec4& colour)
 {
-    std::lock_guard<std::mutex> lock(bufferMutex);
-    if (channel < 0 || static_cast<size_t>(channel) >= channelsData.size() ||
-        channelsData[static_cast<size_t>(channel)].empty())
+    // The line about a channel that cannot be drawn goes out after the store is released: a standard
+    // output that has stopped taking lines would otherwise keep the reader from storing.
+    std::string error;
     {
-        writeLine(std::cout, "[RENDER ERROR] Channel " + std::to_string(channel) +
-                                 " has no data - channelsData.size(): " +
-                                 std::to_string(channelsData.size()) + ", channel empty: 1");
-        return;
+        std::lock_guard<std::mutex> lock(bufferMutex);
+        if (channel < 0 || static_cast<size_t>(channel) >= channelsData.size() ||
+            channelsData[static_cast<size_t>(channel)].empty())
+        {
+            error = "[RENDER ERROR] Channel " + std::to_string(channel) +
+                    " has no data - channelsData.size(): " + std::to_string(channelsData.size()) +
+                    ", channel empty: 1";
+        }
+        else if (channelsData[static_cast<size_t>(channel)].size() != xValues.size())
+        {
+            error = "[RENDER ERROR] Channel " + std::to_string(channel) + " size mismatch - channelData: " +
+                    std::to_string(channelsData[static_cast<size_t>(channel)].size()) +
+                    ", xValues: " + std::to_string(xValues.size());
+        }
+        else
+        {
+            prv_plotLine(channel, name, colour, xValues, channelsData[static_cast<size_t>(channel)]);
+            return;
+        }
     }
-    const std::vector<float>& values = channelsData[static_cast<size_t>(channel)];
-    if (values.size() != xValues.size())
-    {
-        writeLine(std::cout, "[RENDER ERROR] Channel " + std::to_string(channel) +
-                                 " size mismatch - channelData: " + std::to_string(values.size()) +
-                                 ", xValues: " + std::to_string(xValues.size()));
-        return;
-    }
-    prv_plotLine(channel, name, colour, xValues, values);
+    writeLine(std::cout, error);
 }
 
 //-----------------------------------------------------------------------------

@@ -34,7 +34,7 @@ const char* getPlotTypeName(PlotType type);
 // [SECTION] Drawing
 // Both are called between ImPlot::BeginPlot and ImPlot::EndPlot. A channel that cannot be drawn (missing,
 // empty, or not as long as the time stamps) draws nothing and writes a "[RENDER ERROR] Channel ..." line to
-// the standard output stream, in every frame while it lasts.
+// the standard output stream, in every frame while it lasts, never while it holds bufferMutex.
 
 // Draws channel `channel` of a frame snapshot as the line `name`. Takes no lock.
 void renderChannelPlotSnapshot(int channel, const std::string& name, const ImVec4& colour,
