@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 using ncomponents::Material;
 using ncomponents::OBJLoader;
@@ -93,6 +96,36 @@ TEST_F(OBJLoaderTextureTest, ImagesOfEveryChannelCountUploadTexelForTexel)
         EXPECT_EQ(getInt(GL_TEXTURE_BINDING_2D), 0);
 
         EXPECT_EQ(texels(texture, 3, 3), expected);
+        glDeleteTextures(1, &texture);
+    }
+}
+
+// A BMP may keep its rows top row first, saying so by a negative height: it loads and draws like its twin
+// that keeps them bottom row first, instead of being charged as an image of some four billion rows.
+TEST_F(OBJLoaderTextureTest, ATopDownBMPDrawsLikeItsBottomUpTwin)
+{
+    const std::vector<unsigned char> pixels = {
+        255, 0,   0, 0, 255, 0,   0,   0,   255, // top row, as image files list them
+        255, 255, 0, 0, 255, 255, 255, 255, 255};
+    ASSERT_NE(stbi_write_bmp("bottomUp.bmp", 3, 2, 3, pixels.data()), 0);
+    // The same rows in the other order, under the height negated.
+    std::ifstream written("bottomUp.bmp", std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(file.size(), 54u + 2 * 12);
+    std::string topDown = file.substr(0, 54) + file.substr(54 + 12, 12) + file.substr(54, 12);
+    const std::int32_t height = -2;
+    std::memcpy(&topDown[22], &height, sizeof height);
+    TempWorkingDirectory::write("topDown.bmp", topDown);
+
+    const std::vector<Rgba> expected = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
+                                        {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 255, 255, 255}};
+    for (const char* path : {"bottomUp.bmp", "topDown.bmp"})
+    {
+        SCOPED_TRACE(path);
+        streams.clear();
+        const unsigned int texture = loader.loadTexture(path);
+        ASSERT_NE(texture, 0u) << streams.stderrText();
+        EXPECT_EQ(texels(texture, 3, 2), expected);
         glDeleteTextures(1, &texture);
     }
 }
