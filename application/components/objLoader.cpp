@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
-#include <string>
 #include <set>
+#include <string>
 #include <sys/stat.h>
 #include <system_error>
 #include <utility>

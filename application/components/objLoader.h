@@ -32,8 +32,9 @@ public:
     // The largest image side taken: what the target boards' GL takes, whatever this machine's takes.
     static constexpr int kMaxTextureSide = 4096;
     // The texture memory one load may take, so that a model of small files that claim many large images
-    // cannot swamp the memory: each image is charged four bytes a texel (what GL may hold it in), or half
-    // of what decoding it holds at its peak when that is more. No texture file larger than this is read.
+    // cannot swamp the memory: each image is charged what GL may hold it in (four bytes a texel, in
+    // every level of its mipmaps), or half of what decoding it holds at its peak when that is more. No
+    // texture file larger than this is read.
     static constexpr std::uint64_t kTextureBudgetBytes = std::uint64_t{128} << 20;
 
     OBJLoader() = default;

@@ -608,6 +608,19 @@ static std::uint64_t prv_decoderPeakBytes(const Header& header)
     return 0;
 }
 
+// What GL may hold the texture in: four bytes a texel, in every level down to one texel.
+static std::uint64_t prv_textureBytes(const Header& header)
+{
+    std::uint64_t bytes = 0;
+    for (std::uint64_t width = header.width, height = header.height;;
+         width = std::max<std::uint64_t>(width / 2, 1), height = std::max<std::uint64_t>(height / 2, 1))
+    {
+        bytes += width * height * 4;
+        if (width == 1 && height == 1)
+            return bytes;
+    }
+}
+
 bool decodeTextureImage(std::string_view bytes, int largestSide, const TextureBudget& budget,
                         TextureImage& image, std::string& reason, PixelDecoder decoder)
 {
@@ -630,9 +643,8 @@ bool decodeTextureImage(std::string_view bytes, int largestSide, const TextureBu
     }
 
     // The file's bytes stay while it is decoded.
-    const std::uint64_t texels = std::uint64_t{header.width} * header.height;
     const std::uint64_t peak = bytes.size() + prv_decoderPeakBytes(header) + kDecoderRecordsBytes;
-    const std::uint64_t charge = std::max(texels * 4, peak / 2 + peak % 2);
+    const std::uint64_t charge = std::max(prv_textureBytes(header), peak / 2 + peak % 2);
     if (budget.usedBytes > budget.totalBytes || charge > budget.totalBytes - budget.usedBytes)
     {
         reason = "textures of this model over " + std::to_string(budget.totalBytes >> 20) + " MB";

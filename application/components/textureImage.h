@@ -32,9 +32,10 @@ struct TextureImage
     int width = 0;
     int height = 0;
     int channels = 0;
-    // What the image takes of the budget: four bytes a texel (what GL may hold it in), or half of what
-    // decoding it holds at its peak (the file's bytes, the decoder's copies of them, its inflated data,
-    // its images and their conversions) when that is more. Decoding never takes more than twice this.
+    // What the image takes of the budget: what GL may hold it in (four bytes a texel, in every level of
+    // its mipmaps), or half of what decoding it holds at its peak (the file's bytes, the decoder's copies
+    // of them, its inflated data, its images and their conversions) when that is more. Decoding never
+    // takes more than twice this, nor does the upload (the decoded pixels beside GL's levels).
     std::uint64_t chargedBytes = 0;
     std::unique_ptr<unsigned char, DecodedPixelsDeleter> pixels;
 };

@@ -400,7 +400,8 @@ TEST_F(OBJLoaderTest, FailuresAreReportedAndTheLoadGoesOnWhereItCan)
         {"missing OBJ", "missing.obj", "", "", false, "Failed to open OBJ file: missing.obj\n"},
         {"missing MTL", "model.obj", "mtllib gone.mtl\n", "", true, "Failed to open MTL file: ./gone.mtl\n"},
         {"missing extra MTL", "model.obj", "", "gone.mtl", true, "Failed to open MTL file: gone.mtl\n"},
-        {"missing texture", "model.obj", "mtllib model.mtl\n", "", true, "Texture file not found: ./nothere.png\n"},
+        {"missing texture", "model.obj", "mtllib model.mtl\n", "", true,
+         "Texture file not found: ./nothere.png\n"},
         {"undecodable texture", "model.obj", "mtllib broken.mtl\n", "", true,
          "STB failed to load texture: ./broken.png\nSTB error: unknown image type\n"},
         // A format the decoder reads but a texture is not expected in: not decoded at all.

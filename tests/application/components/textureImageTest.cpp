@@ -315,7 +315,9 @@ TEST(TextureImage, TakesEveryFormAModelsTextureComesIn)
         EXPECT_EQ(image.height, c.height);
         EXPECT_EQ(image.channels, c.channels);
         EXPECT_NE(image.pixels, nullptr);
-        EXPECT_GE(image.chargedBytes, std::uint64_t{4} * c.width * c.height);
+        // At least what GL holds: four bytes a texel, and a third more in the smaller levels for any but
+        // the smallest images.
+        EXPECT_GE(image.chargedBytes, std::uint64_t{4} * c.width * c.height * 4 / 3);
     }
 }
 
@@ -349,6 +351,7 @@ TEST(TextureImage, RowsComeBottomFirstWhateverOrderTheFileKeeps)
 TEST(TextureImage, RefusesWhatItsHeaderDoesNotVouchFor)
 {
     const std::uint64_t threeMB = std::uint64_t{3} << 20;
+    const std::uint64_t fiveAndAHalfMB = std::uint64_t{11} << 19;
     const std::string rgba512 = prv_png({512, 512, 8, 6});
     const std::string truncatedIHDR = prv_png({2, 2}).substr(0, 20);
     const RefusedCase cases[] = {
@@ -394,7 +397,7 @@ TEST(TextureImage, RefusesWhatItsHeaderDoesNotVouchFor)
          rgba512,
          "textures of this model over 3 MB",
          {threeMB, threeMB - (1 << 20)}},
-        {"progressive JPEG", prv_jpeg(1024, 0xC2), "textures of this model over 5 MB", {5 << 20, 0}},
+        {"progressive JPEG", prv_jpeg(1024, 0xC2), "textures of this model over 5 MB", {fiveAndAHalfMB, 0}},
         // What the decoder hands back must be what the header said.
         {"decoded one column wider",
          prv_png({2, 2}),
@@ -417,7 +420,7 @@ TEST(TextureImage, RefusesWhatItsHeaderDoesNotVouchFor)
     TextureImage image;
     std::string reason;
     EXPECT_TRUE(prv_decode(rgba512, image, reason, Decoding::Real, {threeMB, 0})) << reason;
-    EXPECT_TRUE(prv_decode(prv_jpeg(1024), image, reason, Decoding::Real, {5 << 20, 0})) << reason;
+    EXPECT_TRUE(prv_decode(prv_jpeg(1024), image, reason, Decoding::Real, {fiveAndAHalfMB, 0})) << reason;
 }
 
 // The decoder may fail without saying why (nothing failed on this thread before, and a JPEG's header is
