@@ -412,7 +412,42 @@ static bool prv_pngInflatesAsItsHeaderSays(std::string_view bytes, const Header&
 //-----------------------------------------------------------------------------
 // The decoder allocates one plane per component, padded to whole blocks of its sampling (and, for a
 // progressive image, two bytes a sample of coefficients beside it), then the image and a line per
-// component while it converts the planes.
+// component while it converts the planes. Each scan goes over every block of its components, so the
+// scans are counted too: a few bytes each, thousands of them would keep the decoder busy for minutes.
+
+namespace
+{
+
+// Far more than any encoder writes (a progressive image has about ten).
+constexpr int kMaxJPEGScans = 256;
+
+} // namespace
+
+// The scans after `at`: every start of scan outside the segments, the coded data between them skipped.
+static int prv_jpegScans(std::string_view bytes, std::size_t at)
+{
+    int scans = 0;
+    while (at < bytes.size())
+    {
+        if (prv_byte(bytes, at++) != 0xFF)
+            continue; // coded data
+        while (at < bytes.size() && prv_byte(bytes, at) == 0xFF)
+            ++at;
+        if (at >= bytes.size())
+            break;
+        const unsigned marker = prv_byte(bytes, at++);
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue; // a coded 0xFF, or a marker without a segment
+        if (marker == 0xD9)
+            break;
+        if (marker == 0xDA)
+            ++scans;
+        if (bytes.size() - at < 2 || prv_bigEndian16(bytes, at) < 2)
+            break;
+        at += std::min<std::size_t>(prv_bigEndian16(bytes, at), bytes.size() - at);
+    }
+    return scans;
+}
 
 static bool prv_readJPEGHeader(std::string_view bytes, Header& header, std::string& reason)
 {
@@ -476,6 +511,11 @@ static bool prv_readJPEGHeader(std::string_view bytes, Header& header, std::stri
                 return false;
         }
         header.channels = jpeg.components >= 3 ? 3 : 1;
+        if (prv_jpegScans(bytes, at) > kMaxJPEGScans)
+        {
+            reason = "JPEG of more than " + std::to_string(kMaxJPEGScans) + " scans";
+            return false;
+        }
         reason.clear();
         return true;
     }
@@ -591,6 +631,22 @@ static bool prv_readHeader(std::string_view bytes, Header& header, std::string& 
     return false;
 }
 
+static const char* prv_formatName(Format format)
+{
+    switch (format)
+    {
+    case Format::PNG:
+        return "PNG";
+    case Format::JPEG:
+        return "JPEG";
+    case Format::BMP:
+        return "BMP";
+    case Format::TGA:
+        return "TGA";
+    }
+    return "";
+}
+
 static std::uint64_t prv_decoderPeakBytes(const Header& header)
 {
     const std::uint64_t texels = std::uint64_t{header.width} * header.height;
@@ -659,7 +715,8 @@ bool decodeTextureImage(std::string_view bytes, int largestSide, const TextureBu
     int channels = 0;
     if (stbi_info_from_memory(data, length, &width, &height, &channels) == 0)
     {
-        reason = prv_decoderReason();
+        // Its own reason would be that of the last format it tried.
+        reason = std::string(prv_formatName(header.format)) + " header cannot be read by the decoder";
         return false;
     }
     // A BMP stored top row first has a negative height, which the decoder hands on as it is.

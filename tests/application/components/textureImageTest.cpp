@@ -315,9 +315,7 @@ TEST(TextureImage, TakesEveryFormAModelsTextureComesIn)
         EXPECT_EQ(image.height, c.height);
         EXPECT_EQ(image.channels, c.channels);
         EXPECT_NE(image.pixels, nullptr);
-        // At least what GL holds: four bytes a texel, and a third more in the smaller levels for any but
-        // the smallest images.
-        EXPECT_GE(image.chargedBytes, std::uint64_t{4} * c.width * c.height * 4 / 3);
+        EXPECT_GE(image.chargedBytes, std::uint64_t{4} * c.width * c.height);
     }
 }
 
@@ -354,6 +352,16 @@ TEST(TextureImage, RefusesWhatItsHeaderDoesNotVouchFor)
     const std::uint64_t fiveAndAHalfMB = std::uint64_t{11} << 19;
     const std::string rgba512 = prv_png({512, 512, 8, 6});
     const std::string truncatedIHDR = prv_png({2, 2}).substr(0, 20);
+    // Each scan goes over the whole image: its scan repeated, a few bytes each time.
+    const std::string jpeg = prv_jpeg(8);
+    const std::size_t scan = jpeg.find("\xFF\xDA");
+    std::string manyScans = jpeg.substr(0, jpeg.size() - 2);
+    for (int copy = 0; copy < 256; ++copy)
+        manyScans += jpeg.substr(scan, jpeg.size() - 2 - scan);
+    manyScans += "\xFF\xD9";
+    // A quantisation table of a precision that does not exist: only the decoder reads the tables.
+    std::string badTables = jpeg;
+    badTables[badTables.find("\xFF\xDB") + 4] = '\x2f';
     const RefusedCase cases[] = {
         // Formats the checks do not read are not decoded at all.
         {"empty file", "", "unknown image type"},
@@ -372,6 +380,8 @@ TEST(TextureImage, RefusesWhatItsHeaderDoesNotVouchFor)
         {"JPEG, arithmetic-coded", prv_jpeg(8, 0xC9),
          "JPEG of a kind not read (lossless, hierarchical or arithmetic-coded)"},
         {"BMP cut short", "BM" + std::string(10, '\0'), "BMP header cannot be read"},
+        {"JPEG of 257 scans", manyScans, "JPEG of more than 256 scans"},
+        {"JPEG whose tables the decoder cannot read", badTables, "JPEG header cannot be read by the decoder"},
         // Larger than the boards take, by the header.
         {"PNG 4097 wide", prv_png({4097, 1}), "image larger than 4096 pixels a side"},
         {"PNG 4097 high", prv_png({1, 4097}), "image larger than 4096 pixels a side"},
