@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <stb/stb_image.h>
 #include <zlib.h>
 
@@ -543,7 +542,7 @@ static std::uint64_t prv_jpegPeakBytes(const Header& header)
 // [SECTION] BMP and TGA
 //-----------------------------------------------------------------------------
 // The decoder allocates the image alone (at most four channels), and for a TGA its colour map. Their
-// channel counts are the decoder's, taken once it has read the header (vettingAndDecoding below).
+// channel counts are the decoder's, taken once it has read the header (see Vetting and decoding).
 
 static bool prv_readBMPHeader(std::string_view bytes, Header& header, std::string& reason)
 {
