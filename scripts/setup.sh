@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake pkg-config make
-  libglfw3-dev libgles-dev libegl-dev libimgui-dev libstb-dev libglm-dev
+  libglfw3-dev libgles-dev libegl-dev libimgui-dev libstb-dev libglm-dev zlib1g-dev
   fonts-open-sans fonts-font-awesome
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
@@ -17,7 +17,7 @@ packages=(
 # apt keeps both sides at one version); qemu-user-static runs the arm64 programs.
 arm64_packages=(
   crossbuild-essential-arm64 qemu-user-static
-  libglfw3-dev:arm64 libgles-dev:arm64 libegl-dev:arm64 libimgui-dev:arm64 libstb-dev:arm64
+  libglfw3-dev:arm64 libgles-dev:arm64 libegl-dev:arm64 libimgui-dev:arm64 libstb-dev:arm64 zlib1g-dev:arm64
   libgtest-dev:arm64 libgmock-dev:arm64 libx11-dev:arm64 libxdamage-dev:arm64
 )
 if [ "${1:-}" = "arm64" ]; then packages=("${arm64_packages[@]}"); fi

@@ -2,48 +2,22 @@
 // so that the fuzz build takes this file alone. Any thread, on its own lists.
 //
 // Index of this file:
-// [SECTION] Regular files
+// [SECTION] Paths
 // [SECTION] Lines, fields and numbers
 // [SECTION] Triangulation
 // [SECTION] OBJ and MTL text
 #include "objFormat.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <fcntl.h>
 #include <limits>
 #include <map>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ncomponents
 {
 
-//-----------------------------------------------------------------------------
-// [SECTION] Regular files
-//-----------------------------------------------------------------------------
-
 namespace
 {
-
-// Closes the descriptor on every way out.
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd; }
-
-private:
-    int fd;
-};
 
 // Every face keeps a copy of its material's name, so a name of any length before many short "f" lines
 // would hold the file's size times itself in memory: a few hundred kilobytes could ask for gigabytes.
@@ -56,52 +30,9 @@ constexpr unsigned int kMissingIndex = 4294967295u;
 
 } // namespace
 
-// The machine's memory in bytes, or no limit when the system does not say.
-static std::uint64_t prv_physicalMemoryBytes()
-{
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return std::numeric_limits<std::uint64_t>::max();
-    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
-}
-
-bool readRegularFile(const std::string& path, std::string& contents)
-{
-    contents.clear();
-    // Opened without blocking, so that a FIFO cannot hold the open up, and checked on the descriptor
-    // itself, so that nothing can swap the entry between the check and the read.
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0)
-        return false;
-    struct stat info
-    {
-    };
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    // A file larger than the machine's memory could never be held (a sparse file can claim terabytes):
-    // refused before anything is reserved for it, where the reservation would throw.
-    if (static_cast<std::uint64_t>(info.st_size) > prv_physicalMemoryBytes())
-        return false;
-
-    if (info.st_size > 0)
-        contents.reserve(static_cast<std::size_t>(info.st_size));
-    char chunk[65536];
-    for (;;)
-    {
-        const ssize_t count = ::read(file.get(), chunk, sizeof chunk);
-        if (count == 0)
-            return true;
-        if (count < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            contents.clear();
-            return false;
-        }
-        contents.append(chunk, static_cast<std::size_t>(count));
-    }
-}
+//-----------------------------------------------------------------------------
+// [SECTION] Paths
+//-----------------------------------------------------------------------------
 
 std::string directoryOf(const std::string& path)
 {

@@ -26,11 +26,6 @@ struct OBJGeometry
     std::vector<Face>& faces;
 };
 
-// Reads the whole of `path` into `contents` when it names a regular file that fits the machine's memory.
-// Anything else (a directory, a FIFO, a device, an entry that cannot be checked or opened, a file larger
-// than the memory) is refused with false, without blocking.
-bool readRegularFile(const std::string& path, std::string& contents);
-
 // Everything before the last "/" or "\", or "." when there is neither.
 std::string directoryOf(const std::string& path);
 

@@ -5,15 +5,15 @@
 
 #include "lineWriter.h"
 #include "objFormat.h"
+#include "regularFile.h"
+#include "textureImage.h"
 
 #include <GLES3/gl3.h>
 #include <algorithm>
-#include <climits>
 #include <filesystem>
 #include <iostream>
-#include <string>
 #include <set>
-#include <stb/stb_image.h>
+#include <string>
 #include <sys/stat.h>
 #include <system_error>
 #include <utility>
@@ -21,13 +21,15 @@
 namespace ncomponents
 {
 
-// The decoder may fail without a reason: null (nothing has failed on this thread before) or empty (a GIF
-// that ends before its first frame).
-static const char* prv_failureReason()
+namespace
 {
-    const char* reason = stbi_failure_reason();
-    return reason != nullptr && reason[0] != '\0' ? reason : "unknown";
-}
+
+// The largest model and material files read. A model of this size holds millions of triangles, far
+// beyond what the GPU buffers draw; a material file of this size holds some hundred thousand materials.
+constexpr std::size_t kMaxOBJBytes = std::size_t{64} << 20;
+constexpr std::size_t kMaxMTLBytes = std::size_t{16} << 20;
+
+} // namespace
 
 // The largest texture side taken: the target boards' limit, or less when this GL takes less.
 static int prv_largestTextureSide()
@@ -35,12 +37,6 @@ static int prv_largestTextureSide()
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     return largest > 0 ? std::min<int>(largest, OBJLoader::kMaxTextureSide) : OBJLoader::kMaxTextureSide;
-}
-
-// What an image of this size takes of the texture budget.
-static std::uint64_t prv_textureBytes(int width, int height)
-{
-    return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4u;
 }
 
 static GLenum prv_pixelFormat(int channels)
@@ -56,6 +52,12 @@ static GLenum prv_pixelFormat(int channels)
     default:
         return GL_RGBA;
     }
+}
+
+// What follows a file's name in its failure line: nothing when it is simply missing.
+static std::string prv_why(FileRead read, const std::string& reason)
+{
+    return read == FileRead::Refused ? " (" + reason + ")" : "";
 }
 
 static void prv_reportTextureFailure(const std::string& path, const std::string& reason)
@@ -74,9 +76,11 @@ bool OBJLoader::loadModel(const std::string& objPath, const std::string& mtlPath
     clear();
 
     std::string text;
-    if (!readRegularFile(objPath, text))
+    std::string reason;
+    const FileRead read = readRegularFile(objPath, kMaxOBJBytes, text, reason);
+    if (read != FileRead::Read)
     {
-        writeLine(std::cerr, "Failed to open OBJ file: " + objPath);
+        writeLine(std::cerr, "Failed to open OBJ file: " + objPath + prv_why(read, reason));
         return false;
     }
 
@@ -104,9 +108,11 @@ bool OBJLoader::loadModel(const std::string& objPath, const std::string& mtlPath
 bool OBJLoader::loadMTL(const std::string& path)
 {
     std::string text;
-    if (!readRegularFile(path, text))
+    std::string reason;
+    const FileRead read = readRegularFile(path, kMaxMTLBytes, text, reason);
+    if (read != FileRead::Read)
     {
-        writeLine(std::cerr, "Failed to open MTL file: " + path);
+        writeLine(std::cerr, "Failed to open MTL file: " + path + prv_why(read, reason));
         return false;
     }
 
@@ -165,52 +171,32 @@ unsigned int OBJLoader::loadTexture(const std::string& path)
         return 0;
     }
 
-    stbi_set_flip_vertically_on_load(1);
-
     // Read here rather than by the decoder, so that only a regular file is ever opened: a FIFO or a
-    // device named as a texture would block the open or never end.
+    // device named as a texture would block the open or never end. A file larger than the whole budget
+    // could never be taken, so it is not read.
     std::string encoded;
-    const bool readable = readRegularFile(path, encoded);
-    if (!readable || encoded.size() > static_cast<std::size_t>(INT_MAX))
+    std::string reason;
+    const FileRead read =
+        readRegularFile(path, static_cast<std::size_t>(kTextureBudgetBytes), encoded, reason);
+    if (read == FileRead::Missing)
     {
-        prv_reportTextureFailure(path, readable ? "file too large" : "can't fopen");
+        writeLine(std::cerr, "Texture file not found: " + path);
+        return 0;
+    }
+    if (read == FileRead::Refused)
+    {
+        prv_reportTextureFailure(path, reason);
         return 0;
     }
 
-    // Sized from the header before decoding: a few compressed bytes can claim gigabytes of pixels.
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    const int largest = prv_largestTextureSide();
-    const bool sized = stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(encoded.data()),
-                                             static_cast<int>(encoded.size()), &width, &height, &channels) != 0;
-    const std::string tooLarge = "image larger than " + std::to_string(largest) + " pixels a side";
-    const std::string overBudget =
-        "textures of this model over " + std::to_string(kTextureBudgetBytes >> 20) + " MB";
-    if (sized && (width > largest || height > largest))
-    {
-        prv_reportTextureFailure(path, tooLarge);
-        return 0;
-    }
-    if (sized && textureBytes + prv_textureBytes(width, height) > kTextureBudgetBytes)
-    {
-        prv_reportTextureFailure(path, overBudget);
-        return 0;
-    }
-
-    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(encoded.data()),
-                                            static_cast<int>(encoded.size()), &width, &height, &channels, 0);
+    // Decoded only when its header passes the side and budget checks.
+    TextureImage image;
+    const bool decoded = decodeTextureImage(encoded, prv_largestTextureSide(),
+                                            TextureBudget{kTextureBudgetBytes, textureBytes}, image, reason);
     std::string().swap(encoded);
-    if (pixels == nullptr)
+    if (!decoded)
     {
-        prv_reportTextureFailure(path, prv_failureReason());
-        return 0;
-    }
-    // The header may not have told: the decoded size is checked as well.
-    if (width > largest || height > largest || textureBytes + prv_textureBytes(width, height) > kTextureBudgetBytes)
-    {
-        stbi_image_free(pixels);
-        prv_reportTextureFailure(path, width > largest || height > largest ? tooLarge : overBudget);
+        prv_reportTextureFailure(path, reason);
         return 0;
     }
 
@@ -219,10 +205,9 @@ unsigned int OBJLoader::loadTexture(const std::string& path)
     if (texture == 0)
     {
         writeLine(std::cerr, "Failed to generate texture ID");
-        stbi_image_free(pixels);
         return 0;
     }
-    textureBytes += prv_textureBytes(width, height);
+    textureBytes += image.chargedBytes;
 
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -235,13 +220,12 @@ unsigned int OBJLoader::loadTexture(const std::string& path)
     GLint previousAlignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const GLenum format = prv_pixelFormat(channels);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE,
-                 pixels);
+    const GLenum format = prv_pixelFormat(image.channels);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), image.width, image.height, 0, format,
+                 GL_UNSIGNED_BYTE, image.pixels.get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
 
     glGenerateMipmap(GL_TEXTURE_2D);
-    stbi_image_free(pixels);
     glBindTexture(GL_TEXTURE_2D, 0);
     return texture;
 }

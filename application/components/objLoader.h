@@ -1,11 +1,13 @@
 // Reads a Wavefront OBJ model with its MTL materials, uploads the materials' diffuse images as GL
 // textures, and turns the faces into triangle lists: one for the whole model and one per material.
 //
-// Model files are whatever the user picked: only regular files are read, and nothing in a file can end
-// the process or swamp the memory. An image file that several materials of one load name is decoded and
-// uploaded once and shared; images larger than the target boards take, or past the load's texture
-// budget, are refused before they are decoded. Main thread only; the GL context must be current for `loadModel`, `loadMTL`,
-// `loadTexture` and `clear`, and when a loader that holds textures is destroyed.
+// Model files are whatever the user picked: only regular files are read, each up to a size of its kind,
+// and nothing in a file can end the process or swamp the memory. An image file that several materials of
+// one load name is decoded and uploaded once and shared; images in a format a texture is not expected
+// in, whose header cannot be read, larger than the target boards take, or past the load's texture budget
+// are refused before they are decoded (textureImage.h). Main thread only; the GL context must be current
+// for `loadModel`, `loadMTL`, `loadTexture` and `clear`, and when a loader that holds textures is
+// destroyed.
 #pragma once
 
 #include "face.h"
@@ -29,8 +31,10 @@ public:
 
     // The largest image side taken: what the target boards' GL takes, whatever this machine's takes.
     static constexpr int kMaxTextureSide = 4096;
-    // The texture memory one load may take, each texel counted at the four bytes GL may hold it in, so
-    // that a model of small files that claim many large images cannot swamp the memory.
+    // The texture memory one load may take, so that a model of small files that claim many large images
+    // cannot swamp the memory: each image is charged what GL may hold it in (four bytes a texel, in
+    // every level of its mipmaps), or half of what decoding it holds at its peak when that is more. No
+    // texture file larger than this is read.
     static constexpr std::uint64_t kTextureBudgetBytes = std::uint64_t{128} << 20;
 
     OBJLoader() = default;

@@ -1,13 +1,16 @@
-// Texture memory of hostile models: small files (at most about 1 MB together) whose images claim many
-// large pictures, loaded on a real OpenGL ES context. Each case runs in a process of its own, which
-// reports the peak resident memory that the load adds to the process's size after the GL context is up
-// (the kernel's high-water mark, VmHWM, reset just before), and how many textures the materials got.
+// Texture memory of hostile models: small files whose images claim large pictures, whose compressed data
+// inflates past what their headers say, or that the checks once could not read, loaded on a real OpenGL
+// ES context. Each case runs in a process of its own, which reports the peak resident memory that the
+// load adds to the process's size after the GL context is up (the kernel's high-water mark, VmHWM, reset
+// just before), how many textures the materials got, and what one of its images is charged against the
+// texture budget.
 //
 // Needs a display (Xvfb will do). Usage: textureMemoryBench
-#include "processMemory.h"
 #include "gl/glTarget.h"
 #include "objLoader.h"
+#include "processMemory.h"
 #include "tempWorkingDirectory.h"
+#include "textureImage.h"
 
 #include <zlib.h>
 
@@ -16,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <sys/wait.h>
@@ -28,17 +32,9 @@ namespace
 struct Case
 {
     const char* name;
-    int side;
-    int files;            // distinct image files
-    int materialsPerFile; // materials naming each file
-};
-
-const Case kCases[] = {
-    {"8192x8192 RGBA zeros, 1 material", 8192, 1, 1},
-    {"8192x8192 RGBA zeros, 4 materials", 8192, 1, 4},
-    {"16384x16384 RGBA zeros, 1 material", 16384, 1, 1},
-    {"4096x4096 RGBA zeros, 4 materials", 4096, 1, 4},
-    {"4096x4096 RGBA zeros, 14 files", 4096, 14, 1},
+    std::function<void(const std::string& path)> write; // one image file
+    int files;                                          // distinct image files
+    int materialsPerFile;                               // materials naming each file
 };
 
 } // namespace
@@ -54,28 +50,34 @@ static void prv_appendChunk(std::string& out, const char* type, const std::strin
     prv_appendBigEndian(out, static_cast<std::uint32_t>(data.size()));
     const std::string typed = std::string(type, 4) + data;
     out += typed;
-    prv_appendBigEndian(out, static_cast<std::uint32_t>(
-                                 crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+    prv_appendBigEndian(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
+                                                              static_cast<uInt>(typed.size()))));
 }
 
-// A square RGBA PNG of zeros, compressed row by row so that no picture is ever held whole.
-static std::string prv_zeroPng(int side)
+// A PNG of the given header whose image data is `inflatedBytes` zeros, compressed a piece at a time so that
+// no picture is ever held whole.
+static std::string prv_zeroPng(std::uint32_t width, std::uint32_t height, int depth, bool interlaced,
+                               std::uint64_t inflatedBytes)
 {
     std::string header;
-    prv_appendBigEndian(header, static_cast<std::uint32_t>(side));
-    prv_appendBigEndian(header, static_cast<std::uint32_t>(side));
-    header += std::string("\x08\x06\x00\x00\x00", 5);
+    prv_appendBigEndian(header, width);
+    prv_appendBigEndian(header, height);
+    header += static_cast<char>(depth);
+    header += std::string("\x06\x00\x00", 3);
+    header += static_cast<char>(interlaced ? 1 : 0);
 
     z_stream stream{};
     deflateInit(&stream, 9);
-    const std::vector<unsigned char> row(static_cast<std::size_t>(side) * 4 + 1, 0);
+    const std::vector<unsigned char> zeros(1 << 20, 0);
     std::string compressed;
     unsigned char buffer[65536];
-    for (int y = 0; y < side; ++y)
+    for (std::uint64_t left = inflatedBytes; left > 0;)
     {
-        stream.next_in = const_cast<Bytef*>(row.data());
-        stream.avail_in = static_cast<uInt>(row.size());
-        const int flush = y + 1 == side ? Z_FINISH : Z_NO_FLUSH;
+        const std::uint64_t piece = std::min<std::uint64_t>(left, zeros.size());
+        left -= piece;
+        stream.next_in = const_cast<Bytef*>(zeros.data());
+        stream.avail_in = static_cast<uInt>(piece);
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
         do
         {
             stream.next_out = buffer;
@@ -93,23 +95,96 @@ static std::string prv_zeroPng(int side)
     return png;
 }
 
+// The image data of an RGBA image: a filter byte a row, in seven passes when interlaced.
+static std::uint64_t prv_rgbaBytes(std::uint64_t side, int depth, bool interlaced)
+{
+    const std::uint64_t texelBytes = depth / 2;
+    if (!interlaced)
+        return side * (1 + side * texelBytes);
+    const int column[7] = {0, 4, 0, 2, 0, 1, 0}, row[7] = {0, 0, 4, 0, 2, 0, 1};
+    const int across[7] = {8, 8, 4, 4, 2, 2, 1}, down[7] = {8, 8, 8, 4, 4, 2, 2};
+    std::uint64_t bytes = 0;
+    for (int pass = 0; pass < 7; ++pass)
+        bytes += (side + down[pass] - 1 - row[pass]) / down[pass] *
+                 (1 + (side + across[pass] - 1 - column[pass]) / across[pass] * texelBytes);
+    return bytes;
+}
+
+static std::function<void(const std::string&)> prv_png(std::uint32_t side, int depth = 8,
+                                                       bool interlaced = false)
+{
+    return [=](const std::string& path)
+    {
+        std::ofstream(path, std::ios::binary)
+            << prv_zeroPng(side, side, depth, interlaced, prv_rgbaBytes(side, depth, interlaced));
+    };
+}
+
+static std::function<void(const std::string&)> prv_bomb(std::uint32_t side, std::uint64_t inflatedBytes)
+{
+    return [=](const std::string& path)
+    { std::ofstream(path, std::ios::binary) << prv_zeroPng(side, side, 8, false, inflatedBytes); };
+}
+
+// A 24-bit BMP of grey pixels stored top row first (a negative height).
+static void prv_topDownBmp(const std::string& path)
+{
+    const std::uint32_t side = 4096;
+    std::string header("BM", 2);
+    const auto little = [&](std::uint32_t value, int bytes)
+    {
+        for (int i = 0; i < bytes; ++i)
+            header.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    };
+    little(54 + side * side * 3, 4);
+    little(0, 4);
+    little(54, 4);
+    little(40, 4);
+    little(side, 4);
+    little(static_cast<std::uint32_t>(-static_cast<std::int32_t>(side)), 4);
+    little(1, 2);
+    little(24, 2);
+    header += std::string(24, '\0');
+    std::ofstream file(path, std::ios::binary);
+    file << header;
+    const std::string row(side * 3, '\x80');
+    for (std::uint32_t y = 0; y < side; ++y)
+        file << row;
+}
+
+// The header of a Softimage PIC picture 23170 pixels a side, and nothing of it.
+static void prv_picHeader(const std::string& path)
+{
+    std::string file("\x53\x80\xF6\x34", 4);
+    file += std::string(84, '\0') + "PICT";
+    file += std::string("\x5a\x82\x5a\x82", 4) + std::string(12, '\0');
+    std::ofstream(path, std::ios::binary) << file;
+}
+
+static void prv_sparseGigabyte(const std::string& path)
+{
+    std::ofstream(path, std::ios::binary) << "not an image";
+    std::filesystem::resize_file(path, std::uintmax_t{1} << 30);
+}
 
 // In the child: the model of `c` loaded once; prints the figures.
 static int prv_measure(const Case& c)
 {
     if (testsupport::sharedOffscreenTarget(16, 16) == nullptr)
     {
-        std::printf("%-40s  no GL context\n", c.name);
+        std::printf("%-44s  no GL context\n", c.name);
         return 1;
     }
-    const std::uintmax_t bytes = std::filesystem::file_size("model.obj") + std::filesystem::file_size("model.mtl") +
-                                 std::filesystem::file_size("image0.png") * static_cast<std::uintmax_t>(c.files);
+    std::error_code error;
+    const std::uintmax_t bytes =
+        std::filesystem::file_size("model.obj") + std::filesystem::file_size("model.mtl") +
+        std::filesystem::file_size("image0", error) * static_cast<std::uintmax_t>(c.files);
     {
         // The driver's own texture paths set up before the figure starts.
         ncomponents::OBJLoader warmUp;
         std::ofstream("tiny.mtl") << "newmtl t\nmap_Kd tiny.png\n";
         std::ofstream("tiny.obj") << "mtllib tiny.mtl\n";
-        std::ofstream("tiny.png", std::ios::binary) << prv_zeroPng(4);
+        prv_png(4)("tiny.png");
         warmUp.loadModel("tiny.obj", "");
     }
     const long before = processStatusKiB("VmRSS:");
@@ -123,24 +198,50 @@ static int prv_measure(const Case& c)
     for (const ncomponents::Material& material : loader.getMaterials())
         if (material.diffuseTextureId != 0)
             textures.insert(material.diffuseTextureId);
-    std::printf("%-40s  files %7.0f KB  peak above usual %7.1f MB  textures %zu\n", c.name, bytes / 1024.0,
-                (peak - before) / 1024.0, textures.size());
+
+    // What one of its images is charged, when it is taken (the file read again, after the figure).
+    std::string charge = "refused";
+    std::ifstream image("image0", std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(image)), std::istreambuf_iterator<char>());
+    ncomponents::TextureImage decoded;
+    std::string reason;
+    if (ncomponents::decodeTextureImage(file, ncomponents::OBJLoader::kMaxTextureSide,
+                                        {ncomponents::OBJLoader::kTextureBudgetBytes, 0}, decoded, reason))
+        charge = std::to_string(decoded.chargedBytes / (1024 * 1024.0)).substr(0, 5) + " MB";
+    std::printf("%-44s  files %8.0f KB  peak above usual %7.1f MB  textures %zu  one charged %s\n", c.name,
+                bytes / 1024.0, (peak - before) / 1024.0, textures.size(), charge.c_str());
     return 0;
 }
 
 int main()
 {
-    for (const Case& c : kCases)
+    const Case cases[] = {
+        {"8192x8192 RGBA zeros, 1 material", prv_png(8192), 1, 1},
+        {"8192x8192 RGBA zeros, 4 materials", prv_png(8192), 1, 4},
+        {"16384x16384 RGBA zeros, 1 material", prv_png(16384), 1, 1},
+        {"4096x4096 RGBA zeros, 4 materials", prv_png(4096), 1, 4},
+        {"4096x4096 RGBA zeros, 14 files", prv_png(4096), 14, 1},
+        {"1x1 PNG inflating to 1 GB", prv_bomb(1, std::uint64_t{1} << 30), 1, 1},
+        {"64x64 PNG inflating to 2 GB", prv_bomb(64, (std::uint64_t{2} << 30) - 4096), 1, 1},
+        {"4096x4096 16-bit interlaced RGBA zeros", prv_png(4096, 16, true), 1, 1},
+        {"2048x2048 16-bit interlaced RGBA zeros", prv_png(2048, 16, true), 1, 1},
+        {"4096x4096 BMP stored top row first", prv_topDownBmp, 1, 1},
+        {"Softimage PIC header, 23170 a side", prv_picHeader, 1, 1},
+        {"1 GB sparse file named as a texture", prv_sparseGigabyte, 1, 1},
+    };
+    for (const Case& c : cases)
     {
         testsupport::TempWorkingDirectory directory("velkor-texture-memory");
-        const std::string png = prv_zeroPng(c.side);
+        c.write("image0");
         std::string mtl;
         for (int file = 0; file < c.files; ++file)
         {
-            const std::string name = "image" + std::to_string(file) + ".png";
-            std::ofstream(name, std::ios::binary) << png;
+            const std::string name = "image" + std::to_string(file);
+            if (file > 0)
+                std::filesystem::copy_file("image0", name);
             for (int use = 0; use < c.materialsPerFile; ++use)
-                mtl += "newmtl m" + std::to_string(file) + "_" + std::to_string(use) + "\nmap_Kd " + name + "\n";
+                mtl +=
+                    "newmtl m" + std::to_string(file) + "_" + std::to_string(use) + "\nmap_Kd " + name + "\n";
         }
         std::ofstream("model.mtl") << mtl;
         std::ofstream("model.obj") << "mtllib model.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3/1\n";
@@ -156,7 +257,7 @@ int main()
         int status = 0;
         waitpid(child, &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            std::printf("%-40s  failed (status %d)\n", c.name, status);
+            std::printf("%-44s  failed (status %d)\n", c.name, status);
     }
     return 0;
 }

@@ -15,12 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <future>
+#include <functional>
 #include <stb/stb_image_write.h>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -384,6 +382,9 @@ TEST_F(OBJLoaderTest, MaterialFilesAreFoundBesideTheModel)
 TEST_F(OBJLoaderTest, FailuresAreReportedAndTheLoadGoesOnWhereItCan)
 {
     TempWorkingDirectory::write("broken.png", "this is no image");
+    // The header of a picture 23170 pixels a side, and nothing of it.
+    TempWorkingDirectory::write("picture.pic", std::string("\x53\x80\xF6\x34", 4) + std::string(84, '\0') +
+                                                   "PICT\x5a\x82\x5a\x82" + std::string(12, '\0'));
     unsigned char pixels[] = {255, 0, 0};
     ASSERT_NE(stbi_write_png("red.png", 1, 1, 3, pixels, 3), 0);
 
@@ -399,15 +400,21 @@ TEST_F(OBJLoaderTest, FailuresAreReportedAndTheLoadGoesOnWhereItCan)
         {"missing OBJ", "missing.obj", "", "", false, "Failed to open OBJ file: missing.obj\n"},
         {"missing MTL", "model.obj", "mtllib gone.mtl\n", "", true, "Failed to open MTL file: ./gone.mtl\n"},
         {"missing extra MTL", "model.obj", "", "gone.mtl", true, "Failed to open MTL file: gone.mtl\n"},
-        {"missing texture", "model.obj", "mtllib model.mtl\n", "", true, "Texture file not found: ./nothere.png\n"},
+        {"missing texture", "model.obj", "mtllib model.mtl\n", "", true,
+         "Texture file not found: ./nothere.png\n"},
         {"undecodable texture", "model.obj", "mtllib broken.mtl\n", "", true,
          "STB failed to load texture: ./broken.png\nSTB error: unknown image type\n"},
+        // A format the decoder reads but a texture is not expected in: not decoded at all.
+        {"Softimage PIC texture", "model.obj", "mtllib picture.mtl\n", "", true,
+         "STB failed to load texture: ./picture.pic\nSTB error: Softimage PIC images are not taken as "
+         "textures\n"},
         // No GL context here, so GL hands out no texture name.
         {"no texture name", "model.obj", "mtllib red.mtl\n", "", true, "Failed to generate texture ID\n"},
     };
     TempWorkingDirectory::write("model.mtl", "newmtl a\nmap_Kd nothere.png\n");
     TempWorkingDirectory::write("broken.mtl", "newmtl a\nmap_Kd broken.png\n");
     TempWorkingDirectory::write("red.mtl", "newmtl a\nmap_Kd red.png\n");
+    TempWorkingDirectory::write("picture.mtl", "newmtl a\nmap_Kd picture.pic\n");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -425,44 +432,51 @@ TEST_F(OBJLoaderTest, OnlyRegularFilesAreRead)
     // A directory, a FIFO nobody writes to (its open would wait for ever) and an endless device.
     ASSERT_EQ(mkdir("folder.obj", 0700), 0);
     ASSERT_EQ(mkfifo("pipe.obj", 0600), 0);
-    for (const char* path : {"folder.obj", "pipe.obj", "/dev/zero"})
+    for (const std::string path : {"folder.obj", "pipe.obj", "/dev/zero"})
     {
         SCOPED_TRACE(path);
         streams.clear();
         EXPECT_FALSE(loader.loadModel(path, ""));
-        EXPECT_EQ(streams.stderrText(), std::string("Failed to open OBJ file: ") + path + "\n");
+        EXPECT_EQ(streams.stderrText(), "Failed to open OBJ file: " + path + " (not a regular file)\n");
 
         streams.clear();
         EXPECT_FALSE(loader.loadMTL(path));
-        EXPECT_EQ(streams.stderrText(), std::string("Failed to open MTL file: ") + path + "\n");
+        EXPECT_EQ(streams.stderrText(), "Failed to open MTL file: " + path + " (not a regular file)\n");
 
         streams.clear();
         EXPECT_EQ(loader.loadTexture(path), 0u);
         EXPECT_EQ(streams.stderrText(),
-                  std::string("STB failed to load texture: ") + path + "\nSTB error: can't fopen\n");
+                  "STB failed to load texture: " + path + "\nSTB error: not a regular file\n");
     }
 }
 
-// A regular file larger than the machine's memory (here a sparse one) cannot be held: it is refused
-// like a file that cannot be opened, before anything is allocated for it, instead of ending the program.
-TEST_F(OBJLoaderTest, FilesLargerThanMemoryAreRefused)
+// Each kind of file is read up to a bound of its own, a texture up to the whole texture budget: a larger
+// one (here a sparse file of a gigabyte) is refused before anything is read or allocated for it.
+TEST_F(OBJLoaderTest, FilesPastTheirBoundAreNotRead)
 {
-    const off_t huge = static_cast<off_t>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE) + 4096;
-    for (const char* path : {"huge.obj", "huge.png"})
+    struct Case
     {
-        TempWorkingDirectory::write(path, "v 1 2 3\n");
-        ASSERT_EQ(truncate(path, huge), 0) << path;
+        const char* path;
+        off_t size;
+        std::function<bool()> load;
+        std::string errors;
+    } cases[] = {
+        {"huge.obj", (off_t{64} << 20) + 1, [&] { return loader.loadModel("huge.obj", ""); },
+         "Failed to open OBJ file: huge.obj (larger than 67108864 bytes)\n"},
+        {"huge.mtl", (off_t{16} << 20) + 1, [&] { return loader.loadMTL("huge.mtl"); },
+         "Failed to open MTL file: huge.mtl (larger than 16777216 bytes)\n"},
+        {"huge.png", off_t{1} << 30, [&] { return loader.loadTexture("huge.png") != 0; },
+         "STB failed to load texture: huge.png\nSTB error: larger than 134217728 bytes\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        TempWorkingDirectory::write(c.path, "v 1 2 3\n");
+        ASSERT_EQ(truncate(c.path, c.size), 0);
+        streams.clear();
+        EXPECT_FALSE(c.load());
+        EXPECT_EQ(streams.stderrText(), c.errors);
     }
-
-    streams.clear();
-    EXPECT_FALSE(loader.loadModel("huge.obj", ""));
-    EXPECT_EQ(streams.stderrText(), "Failed to open OBJ file: huge.obj\n");
-    streams.clear();
-    EXPECT_FALSE(loader.loadMTL("huge.obj"));
-    EXPECT_EQ(streams.stderrText(), "Failed to open MTL file: huge.obj\n");
-    streams.clear();
-    EXPECT_EQ(loader.loadTexture("huge.png"), 0u);
-    EXPECT_EQ(streams.stderrText(), "STB failed to load texture: huge.png\nSTB error: can't fopen\n");
 }
 
 TEST_F(OBJLoaderTest, TextureNamesThatCannotBeCheckedCountAsNotFound)
@@ -475,19 +489,6 @@ TEST_F(OBJLoaderTest, TextureNamesThatCannotBeCheckedCountAsNotFound)
     ASSERT_EQ(loader.getMaterials().size(), 1u);
     EXPECT_EQ(loader.getMaterials()[0].diffuseTexturePath, tooLong);
     EXPECT_EQ(loader.getMaterials()[0].diffuseTextureId, 0u);
-}
-
-TEST_F(OBJLoaderTest, DecoderFailureWithoutAReasonSaysUnknown)
-{
-    // A GIF that ends before its first frame: the decoder fails without giving a reason. On a thread of
-    // its own, so that no earlier failure's reason is still there.
-    const std::string noFrame("GIF89a\x01\x00\x01\x00\x00\x00\x00\x3b", 14);
-    TempWorkingDirectory::write("empty.gif", noFrame);
-    std::thread([&] { EXPECT_EQ(loader.loadTexture("empty.gif"), 0u); }).join();
-    EXPECT_EQ(streams.stderrText(), "STB failed to load texture: empty.gif\nSTB error: unknown\n");
-    // And the error stream still works afterwards.
-    std::cerr << "after" << std::endl;
-    EXPECT_TRUE(std::cerr.good());
 }
 
 } // namespace

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 using ncomponents::Material;
 using ncomponents::OBJLoader;
@@ -97,6 +100,36 @@ TEST_F(OBJLoaderTextureTest, ImagesOfEveryChannelCountUploadTexelForTexel)
     }
 }
 
+// A BMP may keep its rows top row first, saying so by a negative height: it loads and draws like its twin
+// that keeps them bottom row first, instead of being charged as an image of some four billion rows.
+TEST_F(OBJLoaderTextureTest, ATopDownBMPDrawsLikeItsBottomUpTwin)
+{
+    const std::vector<unsigned char> pixels = {
+        255, 0,   0, 0, 255, 0,   0,   0,   255, // top row, as image files list them
+        255, 255, 0, 0, 255, 255, 255, 255, 255};
+    ASSERT_NE(stbi_write_bmp("bottomUp.bmp", 3, 2, 3, pixels.data()), 0);
+    // The same rows in the other order, under the height negated.
+    std::ifstream written("bottomUp.bmp", std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(file.size(), 54u + 2 * 12);
+    std::string topDown = file.substr(0, 54) + file.substr(54 + 12, 12) + file.substr(54, 12);
+    const std::int32_t height = -2;
+    std::memcpy(&topDown[22], &height, sizeof height);
+    TempWorkingDirectory::write("topDown.bmp", topDown);
+
+    const std::vector<Rgba> expected = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
+                                        {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 255, 255, 255}};
+    for (const char* path : {"bottomUp.bmp", "topDown.bmp"})
+    {
+        SCOPED_TRACE(path);
+        streams.clear();
+        const unsigned int texture = loader.loadTexture(path);
+        ASSERT_NE(texture, 0u) << streams.stderrText();
+        EXPECT_EQ(texels(texture, 3, 2), expected);
+        glDeleteTextures(1, &texture);
+    }
+}
+
 // The target boards take 4096 pixels a side, whatever this machine's GL takes: a larger image is refused
 // from its header, before a pixel is decoded.
 TEST_F(OBJLoaderTextureTest, ImagesLargerThanTheBoardsTakeAreRefusedBeforeDecoding)
@@ -167,30 +200,32 @@ TEST_F(OBJLoaderTextureTest, ASharedTextureStaysWhileAMaterialStillNamesIt)
     EXPECT_EQ(liveTextures(loader.getMaterials().at(1).diffuseTextureId), 2);
 }
 
-// The textures of one load take at most the budget, each texel counted at four bytes: two images of
-// 4096 by 4096 fill it, a third one is refused from its header, and clearing gives the budget back.
+// The textures of one load take at most the budget, each counted at what GL holds it in (four bytes a
+// texel, in every level of its mipmaps): an image of 4096 by 4096 takes two thirds of it, so a second one
+// is refused from its header while one of 2048 by 2048 still fits, and clearing gives the budget back.
 TEST_F(OBJLoaderTextureTest, TexturesPastTheLoadsBudgetAreRefused)
 {
     ASSERT_EQ(OBJLoader::kTextureBudgetBytes, std::uint64_t{128} << 20);
     writePng("a.png", 4096, 4096, 1, std::vector<unsigned char>(std::size_t{4096} * 4096, 0));
-    // Copies, not links: three files, not three names of one.
+    // A copy, not a link: two files, not two names of one.
     std::filesystem::copy_file("a.png", "b.png");
-    std::filesystem::copy_file("a.png", "c.png");
+    writePng("c.png", 2048, 2048, 1, std::vector<unsigned char>(std::size_t{2048} * 2048, 0));
     TempWorkingDirectory::write("model.mtl", "newmtl a\nmap_Kd a.png\nnewmtl b\nmap_Kd b.png\nnewmtl c\nmap_Kd c.png\n");
     TempWorkingDirectory::write("model.obj", "mtllib model.mtl\n");
 
     ASSERT_TRUE(loader.loadModel("model.obj", ""));
-    EXPECT_EQ(streams.stderrText(), "STB failed to load texture: ./c.png\nSTB error: textures of this model over 128 MB\n");
+    EXPECT_EQ(streams.stderrText(),
+              "STB failed to load texture: ./b.png\nSTB error: textures of this model over 128 MB\n");
     const std::vector<Material>& materials = loader.getMaterials();
     ASSERT_EQ(materials.size(), 3u);
     EXPECT_NE(materials[0].diffuseTextureId, 0u);
-    EXPECT_NE(materials[1].diffuseTextureId, 0u);
-    EXPECT_EQ(materials[2].diffuseTextureId, 0u);
-    EXPECT_EQ(liveTextures(materials[1].diffuseTextureId), 2);
+    EXPECT_EQ(materials[1].diffuseTextureId, 0u);
+    EXPECT_NE(materials[2].diffuseTextureId, 0u);
+    EXPECT_EQ(liveTextures(materials[2].diffuseTextureId), 2);
 
     // A new load starts with the whole budget.
     streams.clear();
-    TempWorkingDirectory::write("model.mtl", "newmtl c\nmap_Kd c.png\n");
+    TempWorkingDirectory::write("model.mtl", "newmtl b\nmap_Kd b.png\n");
     ASSERT_TRUE(loader.loadModel("model.obj", ""));
     EXPECT_EQ(streams.stderrText(), "");
     EXPECT_NE(loader.getMaterials().at(0).diffuseTextureId, 0u);

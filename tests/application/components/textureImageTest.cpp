@@ -1,0 +1,451 @@
+// Vetting and decoding one texture image from its bytes: every file here is made by a small generator
+// (PNG chunks deflated with zlib, BMP and TGA headers by their layout, JPEG from the image writer), and a
+// decoder that counts its calls tells whether a refused image was decoded before it was refused.
+//
+// Index of this file:
+// [SECTION] Generators
+// [SECTION] Counting decoder
+// [SECTION] Cases
+#include "textureImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <stb/stb_image_write.h>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+#include <zlib.h>
+
+using ncomponents::TextureBudget;
+using ncomponents::TextureImage;
+
+//-----------------------------------------------------------------------------
+// [SECTION] Generators
+//-----------------------------------------------------------------------------
+
+namespace
+{
+
+constexpr std::uint64_t kBudget = std::uint64_t{128} << 20;
+
+struct PNGSpec
+{
+    PNGSpec(std::uint32_t width, std::uint32_t height, int depth = 8, int colourType = 6,
+            bool interlaced = false, std::string chunksBeforeData = "")
+        : width(width), height(height), depth(depth), colourType(colourType), interlaced(interlaced),
+          chunksBeforeData(std::move(chunksBeforeData))
+    {
+    }
+    std::uint32_t width;
+    std::uint32_t height;
+    int depth;
+    int colourType; // 0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGBA
+    bool interlaced;
+    std::string chunksBeforeData; // PLTE, tRNS
+};
+
+} // namespace
+
+static void prv_appendBigEndian(std::string& out, std::uint32_t value, int bytes = 4)
+{
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>((value >> shift) & 0xff));
+}
+
+static void prv_appendLittleEndian(std::string& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+static std::string prv_chunk(const std::string& type, const std::string& data)
+{
+    std::string chunk;
+    prv_appendBigEndian(chunk, static_cast<std::uint32_t>(data.size()));
+    const std::string typed = type + data;
+    chunk += typed;
+    prv_appendBigEndian(chunk,
+                        static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
+                                                         static_cast<uInt>(typed.size()))));
+    return chunk;
+}
+
+// `bytes` of `raw` repeated, deflated in pieces so that no large buffer is ever held.
+static std::string prv_deflate(const std::string& raw, std::uint64_t bytes)
+{
+    z_stream stream{};
+    deflateInit(&stream, 6);
+    std::string compressed;
+    unsigned char out[65536];
+    std::uint64_t left = bytes;
+    do
+    {
+        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, raw.size()));
+        left -= piece;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
+        stream.avail_in = static_cast<uInt>(piece);
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        do
+        {
+            stream.next_out = out;
+            stream.avail_out = sizeof out;
+            deflate(&stream, flush);
+            compressed.append(reinterpret_cast<char*>(out), sizeof out - stream.avail_out);
+        } while (stream.avail_out == 0);
+    } while (left > 0);
+    deflateEnd(&stream);
+    return compressed;
+}
+
+static std::string prv_deflate(const std::string& raw)
+{
+    return prv_deflate(raw, raw.size());
+}
+
+static std::string prv_zeros(std::uint64_t bytes)
+{
+    return prv_deflate(std::string(65536, '\0'), bytes);
+}
+
+// The size of the filtered rows of an image, per the format's own layout (seven passes when interlaced).
+static std::uint64_t prv_filteredBytes(const PNGSpec& spec)
+{
+    const int samples = spec.colourType == 2 ? 3 : spec.colourType == 4 ? 2 : spec.colourType == 6 ? 4 : 1;
+    const auto rows = [&](std::uint64_t width, std::uint64_t height)
+    { return width == 0 || height == 0 ? 0 : height * (1 + (width * samples * spec.depth + 7) / 8); };
+    if (!spec.interlaced)
+        return rows(spec.width, spec.height);
+    const int column[7] = {0, 4, 0, 2, 0, 1, 0}, row[7] = {0, 0, 4, 0, 2, 0, 1};
+    const int across[7] = {8, 8, 4, 4, 2, 2, 1}, down[7] = {8, 8, 8, 4, 4, 2, 2};
+    std::uint64_t bytes = 0;
+    for (int pass = 0; pass < 7; ++pass)
+        bytes += rows((spec.width + across[pass] - 1 - column[pass]) / across[pass],
+                      (spec.height + down[pass] - 1 - row[pass]) / down[pass]);
+    return bytes;
+}
+
+static std::string prv_png(const PNGSpec& spec, const std::string& compressed)
+{
+    std::string header;
+    prv_appendBigEndian(header, spec.width);
+    prv_appendBigEndian(header, spec.height);
+    header += static_cast<char>(spec.depth);
+    header += static_cast<char>(spec.colourType);
+    header += std::string("\0\0", 2);
+    header += static_cast<char>(spec.interlaced ? 1 : 0);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + prv_chunk("IHDR", header) + spec.chunksBeforeData +
+           prv_chunk("IDAT", compressed) + prv_chunk("IEND", "");
+}
+
+// An image whose filtered rows are all zero: as large as its header says, at a few bytes a megabyte.
+static std::string prv_png(const PNGSpec& spec)
+{
+    return prv_png(spec, prv_zeros(prv_filteredBytes(spec)));
+}
+
+// A 24-bit BMP of `rows` (top row first, three bytes a pixel in blue, green, red order), stored bottom row
+// first or, with `topDown`, top row first under a negative height.
+static std::string prv_bmp(int width, const std::vector<std::string>& rows, bool topDown)
+{
+    const int height = static_cast<int>(rows.size());
+    const int stride = (width * 3 + 3) / 4 * 4;
+    std::string file = "BM";
+    prv_appendLittleEndian(file, static_cast<std::uint32_t>(54 + stride * height), 4);
+    prv_appendLittleEndian(file, 0, 4);
+    prv_appendLittleEndian(file, 54, 4);
+    prv_appendLittleEndian(file, 40, 4);
+    prv_appendLittleEndian(file, static_cast<std::uint32_t>(width), 4);
+    prv_appendLittleEndian(file, static_cast<std::uint32_t>(topDown ? -height : height), 4);
+    prv_appendLittleEndian(file, 1, 2);
+    prv_appendLittleEndian(file, 24, 2);
+    file += std::string(24, '\0'); // no compression, the rest left to the reader
+    for (int i = 0; i < height; ++i)
+    {
+        const std::string& row = rows[topDown ? i : height - 1 - i];
+        file += row + std::string(stride - row.size(), '\0');
+    }
+    return file;
+}
+
+// An uncompressed 24-bit TGA of width by height zero pixels, stored bottom row first.
+static std::string prv_tga(int width, int height)
+{
+    std::string file("\0\0\2", 3);
+    file += std::string(9, '\0');
+    prv_appendLittleEndian(file, static_cast<std::uint32_t>(width), 2);
+    prv_appendLittleEndian(file, static_cast<std::uint32_t>(height), 2);
+    file += std::string("\x18\0", 2);
+    return file + std::string(std::size_t(width) * height * 3, '\0');
+}
+
+static void prv_appendWritten(void* context, void* data, int size)
+{
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+}
+
+// A baseline JPEG from the image writer, every component sampled in full; `frameMarker`, `precision` and
+// `frameWidth` rewrite its frame header.
+static std::string prv_jpeg(int side, unsigned char frameMarker = 0xC0, unsigned char precision = 8,
+                            int frameWidth = 0)
+{
+    std::vector<unsigned char> pixels(std::size_t(side) * side * 3, 128);
+    std::string file;
+    EXPECT_NE(stbi_write_jpg_to_func(prv_appendWritten, &file, side, side, 3, pixels.data(), 100), 0);
+    const std::size_t frame = file.find("\xFF\xC0");
+    EXPECT_NE(frame, std::string::npos);
+    file[frame + 1] = static_cast<char>(frameMarker);
+    file[frame + 4] = static_cast<char>(precision);
+    if (frameWidth > 0)
+    {
+        file[frame + 7] = static_cast<char>(frameWidth >> 8);
+        file[frame + 8] = static_cast<char>(frameWidth & 0xff);
+    }
+    return file;
+}
+
+// A Softimage PIC header of a picture 23170 pixels a side.
+static std::string prv_pic()
+{
+    std::string file("\x53\x80\xF6\x34", 4);
+    file += std::string(84, '\0') + "PICT";
+    prv_appendBigEndian(file, 23170, 2);
+    prv_appendBigEndian(file, 23170, 2);
+    return file + std::string(12, '\0');
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Counting decoder
+//-----------------------------------------------------------------------------
+
+namespace
+{
+
+// The image's own decoder, counted; for a file that should be refused it decodes nothing, so that a
+// check that lets it through shows as a call and not as gigabytes.
+enum class Decoding
+{
+    Real,
+    Nothing,
+    OneColumnMore,
+};
+
+int decoderCalls = 0;
+Decoding decoding = Decoding::Real;
+
+} // namespace
+
+static unsigned char* prv_countingDecoder(const unsigned char* bytes, int length, int channels, int* width,
+                                          int* height)
+{
+    ++decoderCalls;
+    if (decoding == Decoding::Nothing)
+        return nullptr;
+    unsigned char* pixels = ncomponents::decodeWithSTB(bytes, length, channels, width, height);
+    if (decoding == Decoding::OneColumnMore)
+        ++*width;
+    return pixels;
+}
+
+static bool prv_decode(const std::string& file, TextureImage& image, std::string& reason, Decoding how,
+                       TextureBudget budget = {kBudget, 0}, int largestSide = 4096)
+{
+    decoderCalls = 0;
+    decoding = how;
+    return ncomponents::decodeTextureImage(file, largestSide, budget, image, reason, prv_countingDecoder);
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Cases
+//-----------------------------------------------------------------------------
+
+namespace
+{
+
+struct TakenCase
+{
+    const char* name;
+    std::string file;
+    int width, height, channels;
+};
+
+struct RefusedCase
+{
+    const char* name;
+    std::string file;
+    std::string reason;
+    TextureBudget budget = {kBudget, 0};
+    Decoding decoding = Decoding::Nothing;
+};
+
+} // namespace
+
+TEST(TextureImage, TakesEveryFormAModelsTextureComesIn)
+{
+    const std::string greyKey = prv_chunk("tRNS", std::string("\0\0", 2));
+    const std::string rgbKey = prv_chunk("tRNS", std::string(6, '\0'));
+    const std::string palette = prv_chunk("PLTE", std::string("\xff\0\0\0\xff\0", 6));
+    const TakenCase cases[] = {
+        {"RGBA PNG", prv_png({3, 2, 8, 6}), 3, 2, 4},
+        {"grey PNG", prv_png({3, 2, 8, 0}), 3, 2, 1},
+        {"grey PNG with a transparent grey", prv_png({3, 2, 8, 0, false, greyKey}), 3, 2, 2},
+        {"RGB PNG with a transparent colour", prv_png({3, 2, 8, 2, false, rgbKey}), 3, 2, 4},
+        {"palette PNG", prv_png({5, 3, 4, 3, false, palette}), 5, 3, 3},
+        {"palette PNG with transparency", prv_png({5, 3, 2, 3, false, palette + prv_chunk("tRNS", "\x80")}),
+         5, 3, 4},
+        {"interlaced 16-bit PNG", prv_png({13, 11, 16, 6, true}), 13, 11, 4},
+        {"interlaced 1-bit grey PNG", prv_png({9, 9, 1, 0, true}), 9, 9, 1},
+        {"JPEG", prv_jpeg(17), 17, 17, 3},
+        {"BMP", prv_bmp(2, {std::string(6, '\x10'), std::string(6, '\x20')}, false), 2, 2, 3},
+        {"BMP stored top row first", prv_bmp(2, {std::string(6, '\x10'), std::string(6, '\x20')}, true), 2, 2,
+         3},
+        {"TGA", prv_tga(3, 2), 3, 2, 3},
+    };
+    for (const TakenCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TextureImage image;
+        std::string reason;
+        ASSERT_TRUE(prv_decode(c.file, image, reason, Decoding::Real)) << reason;
+        EXPECT_EQ(decoderCalls, 1);
+        EXPECT_EQ(image.width, c.width);
+        EXPECT_EQ(image.height, c.height);
+        EXPECT_EQ(image.channels, c.channels);
+        EXPECT_NE(image.pixels, nullptr);
+        EXPECT_GE(image.chargedBytes, std::uint64_t{4} * c.width * c.height);
+    }
+}
+
+// Rows come bottom row first, and a BMP stored top row first (a negative height) decodes like its twin
+// stored the usual way and is charged the same.
+TEST(TextureImage, RowsComeBottomFirstWhateverOrderTheFileKeeps)
+{
+    const std::vector<std::string> rows = {std::string("\x01\x02\x03\x04\x05\x06", 6),
+                                           std::string("\x11\x12\x13\x14\x15\x16", 6),
+                                           std::string("\x21\x22\x23\x24\x25\x26", 6)};
+    TextureImage bottomUp;
+    TextureImage topDown;
+    std::string reason;
+    ASSERT_TRUE(prv_decode(prv_bmp(2, rows, false), bottomUp, reason, Decoding::Real)) << reason;
+    ASSERT_TRUE(prv_decode(prv_bmp(2, rows, true), topDown, reason, Decoding::Real)) << reason;
+    ASSERT_EQ(topDown.height, 3);
+    EXPECT_EQ(topDown.chargedBytes, bottomUp.chargedBytes);
+    // The file's last row, blue-green-red turned to red-green-blue, comes first.
+    const unsigned char expected[6] = {0x23, 0x22, 0x21, 0x26, 0x25, 0x24};
+    EXPECT_EQ(std::memcmp(topDown.pixels.get(), expected, 6), 0);
+    EXPECT_EQ(std::memcmp(topDown.pixels.get(), bottomUp.pixels.get(), 3 * 2 * 3), 0);
+
+    // A PNG likewise: its last row first.
+    const std::string raw = std::string("\0\x0a\x0b\x0c", 4) + std::string("\0\x1a\x1b\x1c", 4);
+    TextureImage png;
+    ASSERT_TRUE(prv_decode(prv_png({1, 2, 8, 2}, prv_deflate(raw)), png, reason, Decoding::Real)) << reason;
+    EXPECT_EQ(std::memcmp(png.pixels.get(), "\x1a\x1b\x1c\x0a\x0b\x0c", 6), 0);
+}
+
+// Each of these is refused before the decoder sees it, with its own reason.
+TEST(TextureImage, RefusesWhatItsHeaderDoesNotVouchFor)
+{
+    const std::uint64_t threeMB = std::uint64_t{3} << 20;
+    const std::uint64_t fiveAndAHalfMB = std::uint64_t{11} << 19;
+    const std::string rgba512 = prv_png({512, 512, 8, 6});
+    const std::string truncatedIHDR = prv_png({2, 2}).substr(0, 20);
+    // Each scan goes over the whole image: its scan repeated, a few bytes each time.
+    const std::string jpeg = prv_jpeg(8);
+    const std::size_t scan = jpeg.find("\xFF\xDA");
+    std::string manyScans = jpeg.substr(0, jpeg.size() - 2);
+    for (int copy = 0; copy < 256; ++copy)
+        manyScans += jpeg.substr(scan, jpeg.size() - 2 - scan);
+    manyScans += "\xFF\xD9";
+    // A quantisation table of a precision that does not exist: only the decoder reads the tables.
+    std::string badTables = jpeg;
+    badTables[badTables.find("\xFF\xDB") + 4] = '\x2f';
+    const RefusedCase cases[] = {
+        // Formats the checks do not read are not decoded at all.
+        {"empty file", "", "unknown image type"},
+        {"text", "this is no image", "unknown image type"},
+        {"Softimage PIC", prv_pic(), "Softimage PIC images are not taken as textures"},
+        {"GIF", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00\x3b", 14),
+         "GIF images are not taken as textures"},
+        {"PNM", "P6\n1 1\n255\n\x01\x02\x03", "PNM images are not taken as textures"},
+        {"PSD", "8BPS" + std::string(40, '\0'), "PSD images are not taken as textures"},
+        // Headers that cannot be read.
+        {"PNG cut in its header", truncatedIHDR, "PNG header cannot be read"},
+        {"PNG without its end", rgba512.substr(0, rgba512.size() - 12), "PNG header cannot be read"},
+        {"PNG of a palette without one", prv_png({2, 2, 8, 3}), "PNG header cannot be read"},
+        {"JPEG with no frame", std::string("\xFF\xD8\xFF\xD9", 4), "JPEG header cannot be read"},
+        {"JPEG of 12 bits a sample", prv_jpeg(8, 0xC0, 12), "JPEG of a kind not read (12 bits a sample)"},
+        {"JPEG, arithmetic-coded", prv_jpeg(8, 0xC9),
+         "JPEG of a kind not read (lossless, hierarchical or arithmetic-coded)"},
+        {"BMP cut short", "BM" + std::string(10, '\0'), "BMP header cannot be read"},
+        {"JPEG of 257 scans", manyScans, "JPEG of more than 256 scans"},
+        {"JPEG whose tables the decoder cannot read", badTables, "JPEG header cannot be read by the decoder"},
+        // Larger than the boards take, by the header.
+        {"PNG 4097 wide", prv_png({4097, 1}), "image larger than 4096 pixels a side"},
+        {"PNG 4097 high", prv_png({1, 4097}), "image larger than 4096 pixels a side"},
+        {"BMP 4097 high, top row first", prv_bmp(1, std::vector<std::string>(4097, "\0\0\0"), true),
+         "image larger than 4096 pixels a side"},
+        {"TGA 4097 wide", prv_tga(4097, 1), "image larger than 4096 pixels a side"},
+        {"JPEG 4097 wide", prv_jpeg(8, 0xC0, 8, 4097), "image larger than 4096 pixels a side"},
+        // Compressed data that does not inflate to what the header gives.
+        {"PNG of 1 by 1 inflating to 16 MB", prv_png({1, 1}, prv_zeros(std::uint64_t{16} << 20)),
+         "PNG image data inflates past the 5 bytes its header gives"},
+        {"PNG of 64 by 64 inflating to 16 MB", prv_png({64, 64}, prv_zeros(std::uint64_t{16} << 20)),
+         "PNG image data inflates past the 16448 bytes its header gives"},
+        {"PNG whose data ends early", prv_png({64, 64}, prv_zeros(16000)),
+         "PNG image data inflates to 16000 bytes where its header gives 16448"},
+        {"PNG whose data is not deflated", prv_png({2, 2}, "plain bytes"), "PNG image data does not inflate"},
+        // The budget charges what decoding holds: an 8-bit image of 512 by 512 fits 3 MB, but not the 16-bit
+        // interlaced one, and not a progressive JPEG whose baseline twin fits.
+        {"16-bit interlaced PNG",
+         prv_png({512, 512, 16, 6, true}),
+         "textures of this model over 3 MB",
+         {threeMB, 0}},
+        {"8-bit PNG in what is left",
+         rgba512,
+         "textures of this model over 3 MB",
+         {threeMB, threeMB - (1 << 20)}},
+        {"progressive JPEG", prv_jpeg(1024, 0xC2), "textures of this model over 5 MB", {fiveAndAHalfMB, 0}},
+        // What the decoder hands back must be what the header said.
+        {"decoded one column wider",
+         prv_png({2, 2}),
+         "decoded size differs from the header",
+         {kBudget, 0},
+         Decoding::OneColumnMore},
+    };
+    for (const RefusedCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TextureImage image;
+        std::string reason;
+        EXPECT_FALSE(prv_decode(c.file, image, reason, c.decoding, c.budget));
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(decoderCalls, c.decoding == Decoding::Nothing ? 0 : 1);
+        EXPECT_EQ(image.pixels, nullptr);
+    }
+
+    // The twins of the budget cases that fit.
+    TextureImage image;
+    std::string reason;
+    EXPECT_TRUE(prv_decode(rgba512, image, reason, Decoding::Real, {threeMB, 0})) << reason;
+    EXPECT_TRUE(prv_decode(prv_jpeg(1024), image, reason, Decoding::Real, {fiveAndAHalfMB, 0})) << reason;
+}
+
+// The decoder may fail without saying why (nothing failed on this thread before, and a JPEG's header is
+// read without trying another format first): the reason is then "unknown" rather than nothing.
+TEST(TextureImage, ADecoderFailureWithoutAReasonSaysUnknown)
+{
+    const std::string jpeg = prv_jpeg(8);
+    std::thread(
+        [&]
+        {
+            TextureImage image;
+            std::string reason;
+            EXPECT_FALSE(prv_decode(jpeg, image, reason, Decoding::Nothing));
+            EXPECT_EQ(decoderCalls, 1);
+            EXPECT_EQ(reason, "unknown");
+        })
+        .join();
+}
