@@ -8,11 +8,10 @@
 // Needs a display (Xvfb will do). Usage: textureMemoryBench
 #include "gl/glTarget.h"
 #include "objLoader.h"
+#include "pngBytes.h"
 #include "processMemory.h"
 #include "tempWorkingDirectory.h"
 #include "textureImage.h"
-
-#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -39,59 +38,24 @@ struct Case
 
 } // namespace
 
-static void prv_appendBigEndian(std::string& out, std::uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<char>((value >> shift) & 0xff));
-}
-
-static void prv_appendChunk(std::string& out, const char* type, const std::string& data)
-{
-    prv_appendBigEndian(out, static_cast<std::uint32_t>(data.size()));
-    const std::string typed = std::string(type, 4) + data;
-    out += typed;
-    prv_appendBigEndian(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
-                                                              static_cast<uInt>(typed.size()))));
-}
-
 // A PNG of the given header whose image data is `inflatedBytes` zeros, compressed a piece at a time so that
 // no picture is ever held whole.
 static std::string prv_zeroPng(std::uint32_t width, std::uint32_t height, int depth, bool interlaced,
                                std::uint64_t inflatedBytes)
 {
     std::string header;
-    prv_appendBigEndian(header, width);
-    prv_appendBigEndian(header, height);
+    testsupport::appendBigEndian(header, width);
+    testsupport::appendBigEndian(header, height);
     header += static_cast<char>(depth);
     header += std::string("\x06\x00\x00", 3);
     header += static_cast<char>(interlaced ? 1 : 0);
 
-    z_stream stream{};
-    deflateInit(&stream, 9);
-    const std::vector<unsigned char> zeros(1 << 20, 0);
-    std::string compressed;
-    unsigned char buffer[65536];
-    for (std::uint64_t left = inflatedBytes; left > 0;)
-    {
-        const std::uint64_t piece = std::min<std::uint64_t>(left, zeros.size());
-        left -= piece;
-        stream.next_in = const_cast<Bytef*>(zeros.data());
-        stream.avail_in = static_cast<uInt>(piece);
-        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
-        do
-        {
-            stream.next_out = buffer;
-            stream.avail_out = sizeof buffer;
-            deflate(&stream, flush);
-            compressed.append(reinterpret_cast<char*>(buffer), sizeof buffer - stream.avail_out);
-        } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
+    const std::string compressed = testsupport::deflateRepeated(std::string(1 << 20, '\0'), inflatedBytes, 9);
 
     std::string png("\x89PNG\r\n\x1a\n", 8);
-    prv_appendChunk(png, "IHDR", header);
-    prv_appendChunk(png, "IDAT", compressed);
-    prv_appendChunk(png, "IEND", "");
+    png += testsupport::pngChunk("IHDR", header);
+    png += testsupport::pngChunk("IDAT", compressed);
+    png += testsupport::pngChunk("IEND", "");
     return png;
 }
 

@@ -8,6 +8,8 @@
 // [SECTION] Cases
 #include "textureImage.h"
 
+#include "pngBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,7 +19,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-#include <zlib.h>
 
 using ncomponents::TextureBudget;
 using ncomponents::TextureImage;
@@ -49,65 +50,20 @@ struct PNGSpec
 
 } // namespace
 
-static void prv_appendBigEndian(std::string& out, std::uint32_t value, int bytes = 4)
-{
-    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
-        out.push_back(static_cast<char>((value >> shift) & 0xff));
-}
-
 static void prv_appendLittleEndian(std::string& out, std::uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
 }
 
-static std::string prv_chunk(const std::string& type, const std::string& data)
-{
-    std::string chunk;
-    prv_appendBigEndian(chunk, static_cast<std::uint32_t>(data.size()));
-    const std::string typed = type + data;
-    chunk += typed;
-    prv_appendBigEndian(chunk,
-                        static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
-                                                         static_cast<uInt>(typed.size()))));
-    return chunk;
-}
-
-// `bytes` of `raw` repeated, deflated in pieces so that no large buffer is ever held.
-static std::string prv_deflate(const std::string& raw, std::uint64_t bytes)
-{
-    z_stream stream{};
-    deflateInit(&stream, 6);
-    std::string compressed;
-    unsigned char out[65536];
-    std::uint64_t left = bytes;
-    do
-    {
-        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, raw.size()));
-        left -= piece;
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
-        stream.avail_in = static_cast<uInt>(piece);
-        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
-        do
-        {
-            stream.next_out = out;
-            stream.avail_out = sizeof out;
-            deflate(&stream, flush);
-            compressed.append(reinterpret_cast<char*>(out), sizeof out - stream.avail_out);
-        } while (stream.avail_out == 0);
-    } while (left > 0);
-    deflateEnd(&stream);
-    return compressed;
-}
-
 static std::string prv_deflate(const std::string& raw)
 {
-    return prv_deflate(raw, raw.size());
+    return testsupport::deflateRepeated(raw, raw.size());
 }
 
 static std::string prv_zeros(std::uint64_t bytes)
 {
-    return prv_deflate(std::string(65536, '\0'), bytes);
+    return testsupport::deflateRepeated(std::string(65536, '\0'), bytes);
 }
 
 // The size of the filtered rows of an image, per the format's own layout (seven passes when interlaced).
@@ -130,14 +86,15 @@ static std::uint64_t prv_filteredBytes(const PNGSpec& spec)
 static std::string prv_png(const PNGSpec& spec, const std::string& compressed)
 {
     std::string header;
-    prv_appendBigEndian(header, spec.width);
-    prv_appendBigEndian(header, spec.height);
+    testsupport::appendBigEndian(header, spec.width);
+    testsupport::appendBigEndian(header, spec.height);
     header += static_cast<char>(spec.depth);
     header += static_cast<char>(spec.colourType);
     header += std::string("\0\0", 2);
     header += static_cast<char>(spec.interlaced ? 1 : 0);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + prv_chunk("IHDR", header) + spec.chunksBeforeData +
-           prv_chunk("IDAT", compressed) + prv_chunk("IEND", "");
+    return std::string("\x89PNG\r\n\x1a\n", 8) + testsupport::pngChunk("IHDR", header) +
+           spec.chunksBeforeData + testsupport::pngChunk("IDAT", compressed) +
+           testsupport::pngChunk("IEND", "");
 }
 
 // An image whose filtered rows are all zero: as large as its header says, at a few bytes a megabyte.
@@ -212,8 +169,8 @@ static std::string prv_pic()
 {
     std::string file("\x53\x80\xF6\x34", 4);
     file += std::string(84, '\0') + "PICT";
-    prv_appendBigEndian(file, 23170, 2);
-    prv_appendBigEndian(file, 23170, 2);
+    testsupport::appendBigEndian(file, 23170, 2);
+    testsupport::appendBigEndian(file, 23170, 2);
     return file + std::string(12, '\0');
 }
 
@@ -285,17 +242,17 @@ struct RefusedCase
 
 TEST(TextureImage, TakesEveryFormAModelsTextureComesIn)
 {
-    const std::string greyKey = prv_chunk("tRNS", std::string("\0\0", 2));
-    const std::string rgbKey = prv_chunk("tRNS", std::string(6, '\0'));
-    const std::string palette = prv_chunk("PLTE", std::string("\xff\0\0\0\xff\0", 6));
+    const std::string greyKey = testsupport::pngChunk("tRNS", std::string("\0\0", 2));
+    const std::string rgbKey = testsupport::pngChunk("tRNS", std::string(6, '\0'));
+    const std::string palette = testsupport::pngChunk("PLTE", std::string("\xff\0\0\0\xff\0", 6));
     const TakenCase cases[] = {
         {"RGBA PNG", prv_png({3, 2, 8, 6}), 3, 2, 4},
         {"grey PNG", prv_png({3, 2, 8, 0}), 3, 2, 1},
         {"grey PNG with a transparent grey", prv_png({3, 2, 8, 0, false, greyKey}), 3, 2, 2},
         {"RGB PNG with a transparent colour", prv_png({3, 2, 8, 2, false, rgbKey}), 3, 2, 4},
         {"palette PNG", prv_png({5, 3, 4, 3, false, palette}), 5, 3, 3},
-        {"palette PNG with transparency", prv_png({5, 3, 2, 3, false, palette + prv_chunk("tRNS", "\x80")}),
-         5, 3, 4},
+        {"palette PNG with transparency",
+         prv_png({5, 3, 2, 3, false, palette + testsupport::pngChunk("tRNS", "\x80")}), 5, 3, 4},
         {"interlaced 16-bit PNG", prv_png({13, 11, 16, 6, true}), 13, 11, 4},
         {"interlaced 1-bit grey PNG", prv_png({9, 9, 1, 0, true}), 9, 9, 1},
         {"JPEG", prv_jpeg(17), 17, 17, 3},
