@@ -53,15 +53,14 @@ public:
 
     bool stalled() const { return savedFd >= 0; }
 
-    // Puts the stream back and drains the pipe until what was written to it after the filler ends with
-    // `ending` (or 20 s have passed); returns that text. A writer that waited goes on meanwhile.
+    // Drains the pipe until what was written to it after the filler ends with `ending` (or 20 s have
+    // passed), then puts the stream back; returns that text. A writer that waited goes on meanwhile, and
+    // one that had not begun its write yet still writes into the pipe: the stream is put back only once
+    // the line has come.
     std::string release(const std::string& ending)
     {
         if (savedFd < 0)
             return text;
-        dup2(savedFd, streamFd);
-        close(savedFd);
-        savedFd = -1;
         fcntl(ends[0], F_SETFL, O_NONBLOCK);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!endsWith(ending) && std::chrono::steady_clock::now() < deadline)
@@ -81,6 +80,9 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
         }
+        dup2(savedFd, streamFd);
+        close(savedFd);
+        savedFd = -1;
         return text;
     }
 
