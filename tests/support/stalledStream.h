@@ -7,13 +7,14 @@
 // output): keep what is checked in variables and assert after release.
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <poll.h>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace testsupport
@@ -77,7 +78,11 @@ public:
             }
             else
             {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                // Until the writer adds more (or the time left is up).
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now());
+                pollfd more{ends[0], POLLIN, 0};
+                poll(&more, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
             }
         }
         dup2(savedFd, streamFd);

@@ -31,8 +31,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <poll.h>
 #include <pthread.h>
 #include <termios.h>
@@ -52,10 +54,44 @@ static bool prv_onReaderThread()
 // Whether this thread holds portReadMutex, kept by the lock and unlock wrappers below.
 static thread_local bool holdsPortLock = false;
 
+// A place where the reader stops until the test lets it go on. The test learns that the reader is there,
+// and the reader that it may go on, from the same condition, never from the clock.
+class ReaderHold
+{
+public:
+    // On the reader thread: stops here until letGo().
+    void stopHere()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        held = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return !held; });
+    }
+    // On the test thread: whether the reader got here within `limit`.
+    bool waitUntilHeld(std::chrono::seconds limit = std::chrono::seconds(20))
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, limit, [this] { return held; });
+    }
+    void letGo()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            held = false;
+        }
+        changed.notify_all();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+};
+
 // Holds the reader inside the flush it makes while paused, once (after the flush itself): a test sends what
 // must arrive after the last paused flush meanwhile.
 static std::atomic<bool> holdInPausedFlush{false};
-static std::atomic<bool> heldInPausedFlush{false};
+static ReaderHold pausedFlushHold;
 
 // The queues flushed, seen through the linker (-Wl,--wrap=tcflush): a pseudo-terminal hands output to the
 // other side at once, so only the call itself shows whether output would be thrown away. The reader's
@@ -80,9 +116,7 @@ extern "C" int __wrap_tcflush(int fd, int queue)
         readerFlushesWithoutLock.fetch_add(1);
     if (queue == TCIFLUSH && isDataReceptionPaused() && holdInPausedFlush.exchange(false))
     {
-        heldInPausedFlush.store(true);
-        while (heldInPausedFlush.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        pausedFlushHold.stopHere();
     }
     return result;
 }
@@ -108,7 +142,7 @@ extern "C" ssize_t __wrap_read(int fd, void* data, size_t size)
 // Holds the reader once, between its read and its store: at the first time it asks for the store after it
 // has read at least `holdBeforeStoreAfterBytes` bytes of the port.
 static std::atomic<long> holdBeforeStoreAfterBytes{-1};
-static std::atomic<bool> heldBeforeStore{false};
+static ReaderHold beforeStoreHold;
 
 // The reader asking for the store, seen through the linker (-Wl,--wrap=pthread_mutex_lock): while a test
 // holds bufferMutex, a reader that waits for it has read and stamped everything it read before. Also keeps
@@ -129,9 +163,7 @@ extern "C" int __wrap_pthread_mutex_lock(pthread_mutex_t* mutex)
     const long holdAfter = holdBeforeStoreAfterBytes.load();
     if (holdAfter >= 0 && portBytes.load() >= holdAfter && holdBeforeStoreAfterBytes.exchange(-1) >= 0)
     {
-        heldBeforeStore.store(true);
-        while (heldBeforeStore.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        beforeStoreHold.stopHere();
     }
     readerWaitsForStore.store(true);
     const int result = __real_pthread_mutex_lock(mutex);
@@ -234,6 +266,10 @@ protected:
     }
     void TearDown() override
     {
+        holdInPausedFlush.store(false);
+        holdBeforeStoreAfterBytes.store(-1);
+        pausedFlushHold.letGo();
+        beforeStoreHold.letGo();
         endSerialThread();
         // A reader that never ends has failed its case already; the other cases still run.
         if (reader.joinable())
@@ -562,11 +598,11 @@ TEST_F(ReaderThread, RowsSentWhileStoppedAreNeverStoredOrRecorded)
 
     holdInPausedFlush.store(true);
     pauseIncomingData.store(true);
-    ASSERT_TRUE(PtyDevice::waitFor([] { return heldInPausedFlush.load(); }));
+    ASSERT_TRUE(pausedFlushHold.waitUntilHeld());
     device.send("\n2\r\n3\r");
     const bool arrivedWhileStopped = device.waitQueued(6);
     pauseIncomingData.store(false);
-    heldInPausedFlush.store(false);
+    pausedFlushHold.letGo();
     ASSERT_TRUE(arrivedWhileStopped);
     waitForAPassAfterPlay();
 
@@ -594,10 +630,10 @@ TEST_F(ReaderThread, ARecordingStartedAfterAChannelCountChangeGetsOnlyRowsOfItsW
     const std::string wide = "\n1,2\r";
     holdBeforeStoreAfterBytes.store(portBytes.load() + static_cast<long>(wide.size()));
     device.send(wide);
-    ASSERT_TRUE(PtyDevice::waitFor([] { return heldBeforeStore.load(); }));
+    ASSERT_TRUE(beforeStoreHold.waitUntilHeld());
     setNumberOfChannels(1);
     const bool started = startCSVRecording("narrow.csv", {"a"});
-    heldBeforeStore.store(false);
+    beforeStoreHold.letGo();
     ASSERT_TRUE(started);
 
     useChannels(1);
