@@ -137,9 +137,9 @@ static std::vector<unsigned char> rejectedBytes = []
 // again.
 static uint32_t readSession = 0;
 static bool readSessionFailed = false;
-// Whether the last pass found a port open. A pass that finds a new session open right after one that
-// found another open (the port was closed and opened again between them: while stopped, or quickly) empties
-// the store and restarts its time base, as a pass that found the port closed would have, before it reads.
+// Whether the last pass found a port open. After such a pass, a new session is read only once the store
+// has been emptied and its time base restarted for it, as a pass that found the port closed would have
+// done (the port was closed and opened again between two passes: while stopped, or quickly).
 static bool portOpenAtLastPass = false;
 
 // Set when reception resumes: what arrived while stopped and still waits in the system's input queue is
@@ -220,18 +220,22 @@ static void prv_parseRing(Clock::time_point readAt)
 
 // Reads what the device has sent (kMaxBytesPerPass at most) and parses it, under portReadMutex, which the
 // port's close takes too: the port-open flag is tested and the descriptor read while nobody can close it.
+// `storeReadyFor` is the session the pass restarted the store for before it took the lock (or the one it
+// read last). Which session is open is decided here, under the lock, in the same turn as the read: after a
+// pass that found a port open, a session other than those two (the port was closed and opened again since
+// the pass looked) is not read now. Nothing is read, portOpenAtLastPass stays up and readSession stays the
+// old one, so the next pass restarts the store for the new session before it reads a byte of it.
 // Sets portOpen, passDescriptor and passBytes.
-static BrelmCode_t prv_readPort(bool& portOpen)
+static BrelmCode_t prv_readPort(bool& portOpen, uint32_t storeReadyFor)
 {
     std::lock_guard<std::mutex> lock(portReadMutex);
     passDescriptor = -1;
     passBytes = 0;
-    const bool discard = discardBeforeRead;
-    discardBeforeRead = false;
     portOpen = isSerialPortOpened();
-    portOpenAtLastPass = portOpen;
     if (!portOpen)
     {
+        portOpenAtLastPass = false;
+        discardBeforeRead = false;
         prv_resetReception();
         return CODE_SUCCESS;
     }
@@ -239,10 +243,19 @@ static BrelmCode_t prv_readPort(bool& portOpen)
     const uint32_t session = portSession.load();
     if (session != readSession)
     {
+        if (portOpenAtLastPass && session != storeReadyFor)
+        {
+            // Waited on like any pass's port, so the next pass comes as soon as the new device sends.
+            passDescriptor = hSerial.load();
+            return CODE_SUCCESS;
+        }
         readSession = session;
         readSessionFailed = false;
         prv_resetReception();
     }
+    portOpenAtLastPass = true;
+    const bool discard = discardBeforeRead;
+    discardBeforeRead = false;
     if (readSessionFailed)
         return CODE_READ_FAILED; // reported once; the port panel closes the port
     const int fd = hSerial.load();
@@ -366,10 +379,12 @@ BrelmCode_t readSerialData()
     // drops them too if that recording has stopped since.
     const uint64_t recording = getCSVRecordingId();
     const size_t channelCount = static_cast<size_t>(getNumberOfChannels());
-    // A port closed and opened again since the last pass: the store is emptied and its time base restarted
-    // before the new port is read, so that its rows are stamped on the new axis. (Should the port change
-    // again meanwhile, the next pass sees that.)
-    if (portOpenAtLastPass && isSerialPortOpened() && portSession.load() != readSession)
+    // A port closed since the last pass found one open (and perhaps opened again): the store is emptied and
+    // its time base restarted before a byte of a new port is read, so that its rows are stamped on the new
+    // axis. This pass reads only the session seen here; should the port change again before prv_readPort
+    // takes portReadMutex, that pass reads nothing and the next one restarts the store again first.
+    const uint32_t session = portSession.load();
+    if (portOpenAtLastPass && session != readSession)
     {
         std::lock_guard<std::mutex> lock(bufferMutex);
         clearedRows += resetChannelsData();
@@ -377,7 +392,7 @@ BrelmCode_t readSerialData()
     // The port is read first, so that a frame holding the store delays the storing of the rows, never
     // their stamps.
     bool portOpen = false;
-    const BrelmCode_t readResult = prv_readPort(portOpen);
+    const BrelmCode_t readResult = prv_readPort(portOpen, session);
     const size_t rowsStored = parsedRows.size();
     for (size_t next = prv_storeSome(0, channelCount, portOpen, recording); next < rowsStored;)
         next = prv_storeSome(next, channelCount, portOpen, recording);

@@ -124,25 +124,66 @@ extern "C" int __wrap_tcflush(int fd, int queue)
 // The reads of the port, seen through the linker (-Wl,--wrap=read): a pseudo-terminal hands the bytes
 // over asynchronously, so only the reads themselves show that the reader has taken what was sent. Paused
 // turns never read the port.
+//
+// Also a device that answers every read that took something with its next byte (written to the device
+// side held in `answerReadsOn`, -1 for none), so that it always has exactly one byte on the way: a device
+// that trickles as fast as the reader lets it. And a hold inside the reader's read, once, after the read
+// that brings the port's bytes to at least `holdInReadAfterBytes` (portReadMutex is held there).
 extern "C" ssize_t __real_read(int fd, void* data, size_t size);
 static std::atomic<long> portReads{0};
 static std::atomic<long> portBytes{0};
+static std::atomic<int> answerReadsOn{-1};
+static std::atomic<long> holdInReadAfterBytes{-1};
+static ReaderHold inReadHold;
 extern "C" ssize_t __wrap_read(int fd, void* data, size_t size)
 {
     const ssize_t got = __real_read(fd, data, size);
-    if (fd == hSerial.load())
+    if (fd != hSerial.load())
+        return got;
+    portReads.fetch_add(1);
+    if (got <= 0)
+        return got;
+    const long bytes = portBytes.fetch_add(got) + got;
+    const int answerOn = answerReadsOn.load();
+    if (answerOn >= 0 && prv_onReaderThread())
     {
-        portReads.fetch_add(1);
-        if (got > 0)
-            portBytes.fetch_add(got);
+        static const char kRow[] = "\n7\r";
+        static size_t next = 0;
+        [[maybe_unused]] const ssize_t sent = write(answerOn, &kRow[next++ % 3], 1);
+    }
+    const long holdAfter = holdInReadAfterBytes.load();
+    if (holdAfter >= 0 && bytes >= holdAfter && prv_onReaderThread() && holdInReadAfterBytes.exchange(-1) >= 0)
+    {
+        inReadHold.stopHere();
     }
     return got;
+}
+
+// The reader's read of the channel count, seen through the linker (-Wl,--wrap on the function's mangled
+// name, _Z19getNumberOfChannelsv): once armed, the reader stops right after it has read the count, until the
+// test lets it go on.
+extern "C" int __real__Z19getNumberOfChannelsv();
+static std::atomic<bool> holdAfterChannelCount{false};
+static ReaderHold afterChannelCountHold;
+extern "C" int __wrap__Z19getNumberOfChannelsv()
+{
+    const int count = __real__Z19getNumberOfChannelsv();
+    if (prv_onReaderThread() && holdAfterChannelCount.exchange(false))
+    {
+        afterChannelCountHold.stopHere();
+    }
+    return count;
 }
 
 // Holds the reader once, between its read and its store: at the first time it asks for the store after it
 // has read at least `holdBeforeStoreAfterBytes` bytes of the port.
 static std::atomic<long> holdBeforeStoreAfterBytes{-1};
 static ReaderHold beforeStoreHold;
+
+// Holds the reader once, when it next asks for portReadMutex: in a running pass, that is after the pass has
+// looked for a new port session and before it reads the port.
+static std::atomic<bool> holdBeforePortLock{false};
+static ReaderHold beforePortLockHold;
 
 // The reader asking for the store, seen through the linker (-Wl,--wrap=pthread_mutex_lock): while a test
 // holds bufferMutex, a reader that waits for it has read and stamped everything it read before. Also keeps
@@ -154,6 +195,10 @@ extern "C" int __wrap_pthread_mutex_lock(pthread_mutex_t* mutex)
 {
     if (mutex == portReadMutex.native_handle())
     {
+        if (prv_onReaderThread() && holdBeforePortLock.exchange(false))
+        {
+            beforePortLockHold.stopHere();
+        }
         const int result = __real_pthread_mutex_lock(mutex);
         holdsPortLock = result == 0;
         return result;
@@ -268,8 +313,15 @@ protected:
     {
         holdInPausedFlush.store(false);
         holdBeforeStoreAfterBytes.store(-1);
+        holdInReadAfterBytes.store(-1);
+        holdAfterChannelCount.store(false);
+        holdBeforePortLock.store(false);
+        answerReadsOn.store(-1);
         pausedFlushHold.letGo();
         beforeStoreHold.letGo();
+        inReadHold.letGo();
+        afterChannelCountHold.letGo();
+        beforePortLockHold.letGo();
         endSerialThread();
         // A reader that never ends has failed its case already; the other cases still run.
         if (reader.joinable())
@@ -483,31 +535,26 @@ TEST_F(ReaderThread, StoresTheRowsOfATricklingDeviceWhole)
     EXPECT_GE(storedTimes()[1] + 1e-5, lastByteSent);
 }
 
-// A device that sends one byte every 200 µs (five a millisecond) wakes the reader at most about once a
-// millisecond: several bytes to a read, never a read per byte. Counted as reads per byte sent: a slow or
-// loaded machine makes the reader's turns come later, which only gives each read more bytes.
+// A device that trickles as fast as the reader lets it: it sends its next byte the moment the reader has read
+// the last one, so a byte is always on the way and every wait for the device ends at once. The reader
+// still turns at most once a millisecond: 400 turns (one read each) take at least about 400 ms. A slow or
+// loaded machine only makes the turns come later; without the spacing they come as fast as the bytes, in
+// a few tens of microseconds each.
 TEST_F(ReaderThread, ATricklingDeviceWakesTheReaderAtMostAboutOnceAMillisecond)
 {
     useChannels(1);
-    std::string bytes;
-    while (bytes.size() < 2000)
-        bytes += "\n" + std::to_string(bytes.size() % 1000) + "\r";
+    const long turns = 400;
     const long readsBefore = portReads.load();
-    const long bytesBefore = portBytes.load();
     const Clock::time_point start = Clock::now();
-    for (size_t i = 0; i < bytes.size(); ++i)
-    {
-        // Each byte at its own moment; one that falls due late goes at once.
-        const Clock::time_point due = start + std::chrono::microseconds(200) * static_cast<int>(i);
-        while (Clock::now() < due)
-            std::this_thread::yield();
-        device.send(bytes.substr(i, 1));
-    }
-    ASSERT_TRUE(PtyDevice::waitFor(
-        [&] { return portBytes.load() >= bytesBefore + static_cast<long>(bytes.size()); }));
-    const long reads = portReads.load() - readsBefore;
-    EXPECT_LE(reads * 2, static_cast<long>(bytes.size()))
-        << reads << " reads for " << bytes.size() << " bytes";
+    answerReadsOn.store(device.master());
+    device.send("\n");
+    const bool allTurns = PtyDevice::waitFor([&] { return portReads.load() >= readsBefore + turns; });
+    const double elapsed = secondsBetween(start, Clock::now());
+    answerReadsOn.store(-1);
+    ASSERT_TRUE(allTurns);
+    // Half the spacing's bound: the first turn may have begun before `start`, and one turn may have been
+    // slow to reach its read.
+    EXPECT_GE(elapsed, 0.5 * turns * 1e-3) << turns << " turns in " << elapsed * 1e3 << " ms";
 }
 
 //-----------------------------------------------------------------------------
@@ -620,20 +667,76 @@ TEST_F(ReaderThread, RowsSentWhileStoppedAreNeverStoredOrRecorded)
     EXPECT_EQ(readerFlushesWithoutLock.load(), 0);
 }
 
+// Where the reader is held while the channel count goes from two to one and a recording starts: right
+// after it has read the count (the row for two channels is sent meanwhile), inside its read of the port
+// after it has read that row, or between that read and the storing of the row.
+namespace
+{
+enum class HoldPlace
+{
+    AfterItsReadOfTheChannelCount,
+    InsideItsReadOfThePort,
+    BetweenItsReadAndItsStore
+};
+
+const char* nameOf(HoldPlace place)
+{
+    switch (place)
+    {
+    case HoldPlace::AfterItsReadOfTheChannelCount:
+        return "AfterItsReadOfTheChannelCount";
+    case HoldPlace::InsideItsReadOfThePort:
+        return "InsideItsReadOfThePort";
+    case HoldPlace::BetweenItsReadAndItsStore:
+        break;
+    }
+    return "BetweenItsReadAndItsStore";
+}
+
+void PrintTo(HoldPlace place, std::ostream* os)
+{
+    *os << nameOf(place);
+}
+} // namespace
+
+class ReaderThreadRecordingWidth : public ReaderThread, public testing::WithParamInterface<HoldPlace>
+{
+};
+
 // A recording started right after the channel count changed gets only rows of its header's width: the
-// reader is held between its read of a row sent for two channels and the storing of it, while the count
-// goes to one and the recording starts.
-TEST_F(ReaderThread, ARecordingStartedAfterAChannelCountChangeGetsOnlyRowsOfItsWidth)
+// pass under way, which read the old count, gives its rows to no recording that started after that.
+TEST_P(ReaderThreadRecordingWidth, ARecordingStartedAfterAChannelCountChangeGetsOnlyRowsOfItsWidth)
 {
     testsupport::TempWorkingDirectory workDir("velkor-reader");
     useChannels(2);
     const std::string wide = "\n1,2\r";
-    holdBeforeStoreAfterBytes.store(portBytes.load() + static_cast<long>(wide.size()));
-    device.send(wide);
-    ASSERT_TRUE(beforeStoreHold.waitUntilHeld());
+    const long wideRead = portBytes.load() + static_cast<long>(wide.size());
+    ReaderHold* hold = nullptr;
+    switch (GetParam())
+    {
+    case HoldPlace::AfterItsReadOfTheChannelCount:
+        hold = &afterChannelCountHold;
+        holdAfterChannelCount.store(true);
+        ASSERT_TRUE(hold->waitUntilHeld());
+        // Before the pass reads the port, so that the pass that read the old count reads this row.
+        device.send(wide);
+        ASSERT_TRUE(device.waitQueued(static_cast<int>(wide.size())));
+        break;
+    case HoldPlace::InsideItsReadOfThePort:
+        hold = &inReadHold;
+        holdInReadAfterBytes.store(wideRead);
+        device.send(wide);
+        break;
+    case HoldPlace::BetweenItsReadAndItsStore:
+        hold = &beforeStoreHold;
+        holdBeforeStoreAfterBytes.store(wideRead);
+        device.send(wide);
+        break;
+    }
+    ASSERT_TRUE(hold->waitUntilHeld());
     setNumberOfChannels(1);
     const bool started = startCSVRecording("narrow.csv", {"a"});
-    beforeStoreHold.letGo();
+    hold->letGo();
     ASSERT_TRUE(started);
 
     useChannels(1);
@@ -650,6 +753,12 @@ TEST_F(ReaderThread, ARecordingStartedAfterAChannelCountChangeGetsOnlyRowsOfItsW
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1].substr(lines[1].find(',')), ",5.000000");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReaderThreadRecordingWidth,
+                         testing::Values(HoldPlace::AfterItsReadOfTheChannelCount,
+                                         HoldPlace::InsideItsReadOfThePort,
+                                         HoldPlace::BetweenItsReadAndItsStore),
+                         [](const testing::TestParamInfo<HoldPlace>& info) { return std::string(nameOf(info.param)); });
 
 // Stopped, the port closed and opened again, then Play: the store starts again with the reopened port's
 // rows on an axis from near 0, as after any reopen, and a recording's time leaves the stopped time out
@@ -723,6 +832,36 @@ TEST_F(ReaderThread, CloseAndReopenRestartTheStoreAndTheTimeAxis)
     EXPECT_EQ(storedRows(), (Rows{{8}}));
     // Measured from a turn after the close: the axis restarted.
     EXPECT_LT(storedTimes()[0], sinceClose);
+}
+
+// A close and an open of another device that both come after a pass has looked for a new port session and
+// before it takes the port's lock (the reader is held there): the other device's rows are stored alone,
+// on an axis restarted after the close, and the reset is reported once.
+TEST_F(ReaderThread, ADeviceSwitchedDuringAPassRestartsTheStoreAndTheTimeAxis)
+{
+    useChannels(2);
+    device.send("\n1,1\r\n1,2\r");
+    ASSERT_TRUE(waitStored(2));
+
+    OutputCapture out(1);
+    holdBeforePortLock.store(true);
+    ASSERT_TRUE(beforePortLockHold.waitUntilHeld());
+    const Clock::time_point closedAt = Clock::now();
+    closePortLikePanel();
+    PtyDevice next;
+    const BrelmCode_t opened = openPortLikePanel(next.path());
+    next.send("\n2,1\r");
+    const bool queued = next.waitQueued(5);
+    beforePortLockHold.letGo();
+    ASSERT_EQ(opened, CODE_SUCCESS);
+    ASSERT_TRUE(queued);
+
+    ASSERT_TRUE(waitNewestRow({2, 1}));
+    const double sinceClose = secondsBetween(closedAt, Clock::now());
+    out.restore();
+    EXPECT_EQ(storedRows(), (Rows{{2, 1}})) << "the first device's rows were kept";
+    EXPECT_LT(storedTimes()[0], sinceClose) << "stamped on the axis from before the close";
+    EXPECT_EQ(out.lines(), std::vector<std::string>{"[RESET WARNING] Clearing data with 2 data points"});
 }
 
 // A close takes effect at once: the device can be opened again straight away (by this program or
