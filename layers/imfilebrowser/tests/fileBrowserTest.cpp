@@ -10,6 +10,7 @@
 // [SECTION] Unlistable and large folders
 #include "imfilebrowser.h"
 
+#include "ordinaryUser.h"
 #include "uiHarness.h"
 
 #include <gtest/gtest.h>
@@ -361,20 +362,34 @@ TEST_F(FileBrowserTest, AFolderThatCannotBeListedShowsWhyAndOddEntriesAreListed)
     doubleClick("..");
     EXPECT_EQ(browser.GetPwd(), root);
 
-    if (geteuid() != 0) // root reads any folder
-    {
-        fs::create_directory(root / "locked");
-        chmod((root / "locked").c_str(), 0);
-        doubleClick("[D] locked");
-        EXPECT_TRUE(ui.shows("Permission denied")) << ui.screen();
-        chmod((root / "locked").c_str(), 0700);
-    }
-
     // A path that is no folder is refused and the dialog stays where it is.
     prv_touch(root / "plain.obj");
     EXPECT_FALSE(browser.SetPwd(root / "plain.obj"));
     EXPECT_FALSE(browser.SetPwd(root / "missing"));
     EXPECT_EQ(browser.GetPwd(), root);
+}
+
+// A folder the user may not list: opening it shows the system's reason. Root lists any folder, so the
+// folder is opened as an ordinary user, and the screen it then shows is examined here.
+TEST_F(FileBrowserTest, AFolderTheUserMayNotListShowsWhy)
+{
+    fs::create_directory(root / "locked");
+    chmod((root / "locked").c_str(), 0);
+    // The working directory itself may be entered and listed, so that only the folder's own permissions
+    // refuse the listing.
+    fs::permissions(root, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
+    open(root);
+    const testsupport::OrdinaryUserRun run = testsupport::runAsOrdinaryUser(
+        [this]
+        {
+            doubleClick("[D] locked");
+            return ui.screen();
+        });
+    chmod((root / "locked").c_str(), 0700);
+    if (run.outcome == testsupport::OrdinaryUserRun::Outcome::CannotDrop)
+        GTEST_SKIP() << "needs an ordinary user to be refused: " << run.whyNot;
+    ASSERT_EQ(run.outcome, testsupport::OrdinaryUserRun::Outcome::Ran) << run.whyNot;
+    EXPECT_NE(run.output.find("Permission denied"), std::string::npos) << run.output;
 }
 
 TEST_F(FileBrowserTest, TenThousandEntriesDrawOnlyTheRowsInViewAndScrollToTheLast)

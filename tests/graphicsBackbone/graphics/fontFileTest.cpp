@@ -10,6 +10,7 @@
 #include "fontFile.h"
 
 #include "fifoWithWriter.h"
+#include "ordinaryUser.h"
 #include "tempDirectory.h"
 #include "windowTestSupport.h"
 
@@ -228,13 +229,6 @@ TEST(FontFile, RefusesFilesItCannotReadWhole)
     apptest::writeFile(dir / "sparse.ttf", "");
     std::filesystem::resize_file(dir / "sparse.ttf", std::uintmax_t{2} << 30);
     apptest::writeFile(dir / "junk.ttf", std::string(31u << 20, '\x5a'));
-    // Root reads files whatever their permissions say.
-    if (geteuid() != 0)
-    {
-        apptest::writeFile(dir / "unreadable.ttf", apptest::readFile(kTextFont));
-        std::filesystem::permissions(dir / "unreadable.ttf", std::filesystem::perms::none);
-        cases.push_back({"unreadable.ttf", FileRead::Refused, "cannot be opened: Permission denied"});
-    }
     for (const Case& c : cases)
     {
         std::vector<unsigned char> data{1, 2, 3};
@@ -243,6 +237,32 @@ TEST(FontFile, RefusesFilesItCannotReadWhole)
         EXPECT_EQ(reason, c.reason) << c.name;
         EXPECT_TRUE(data.empty()) << c.name;
     }
+}
+
+// A font the user may not read is refused with the system's reason. Root reads files whatever their
+// permissions say, so the read is made as an ordinary user.
+TEST(FontFile, RefusesAFontItMayNotRead)
+{
+    const testsupport::TempDirectory dir("velkor-font");
+    ASSERT_FALSE(dir.path().empty());
+    apptest::writeFile(dir / "unreadable.ttf", apptest::readFile(kTextFont));
+    std::filesystem::permissions(dir / "unreadable.ttf", std::filesystem::perms::none);
+    // The folder itself may be entered, so that only the file's own permissions refuse the read.
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    const testsupport::OrdinaryUserRun run = testsupport::runAsOrdinaryUser(
+        [&]
+        {
+            std::vector<unsigned char> data{1, 2, 3};
+            std::string reason;
+            const FileRead result = readFontFile(dir / "unreadable.ttf", data, kTextFontBake, reason);
+            return std::string(result == FileRead::Refused ? "refused" : "not refused") + ", " + reason +
+                   (data.empty() ? "" : ", bytes left");
+        });
+    if (run.outcome == testsupport::OrdinaryUserRun::Outcome::CannotDrop)
+        GTEST_SKIP() << "needs an ordinary user to be refused: " << run.whyNot;
+    ASSERT_EQ(run.outcome, testsupport::OrdinaryUserRun::Outcome::Ran) << run.whyNot;
+    EXPECT_EQ(run.output, "refused, cannot be opened: Permission denied");
 }
 
 //-----------------------------------------------------------------------------
