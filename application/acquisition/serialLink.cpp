@@ -201,8 +201,9 @@ int closeCOMPort()
 // takes nothing does not freeze the window for more than a moment.
 static constexpr std::chrono::milliseconds kWriteRoomWait{2000};
 
-// Every byte, in order, while the device keeps making room; false once it refuses, fails, or has made no
-// room for kWriteRoomWait. The descriptor is non-blocking, so no single call can hang.
+// Every byte, in order, while the device keeps making room; false once it refuses, fails, or has not taken
+// every byte within kWriteRoomWait of the start of the write (one deadline for the whole write, not a wait
+// per stall). The descriptor is non-blocking, so no single call can hang.
 static bool prv_writeAll(int fd, const unsigned char* data, size_t length)
 {
     const auto deadline = std::chrono::steady_clock::now() + kWriteRoomWait;
