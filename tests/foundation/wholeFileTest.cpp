@@ -151,7 +151,8 @@ TEST_P(WholeFilePlaceTest, ReplacesAFileOrALinkWholeAndLeavesAllElseAsItWas)
     const bool asRoot = refusal().empty();
     if (!asRoot)
         std::printf("Not root (%s): a folder without write permission and a failed write stand in for a "
-                    "read-only and a full file system\n", refusal().c_str());
+                    "read-only and a full file system\n",
+                    refusal().c_str());
 
     switch (c.place)
     {
@@ -234,18 +235,18 @@ TEST_P(WholeFilePlaceTest, ReplacesAFileOrALinkWholeAndLeavesAllElseAsItWas)
     EXPECT_EQ(prv_names(dir.path()), after) << "nothing left beside it";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WholeFilePlaceTest,
-    ::testing::Values(PlaceCase{"Regular", Place::Regular, true, ""},
-                      PlaceCase{"Missing", Place::Missing, true, ""},
-                      PlaceCase{"LinkToOther", Place::LinkToOther, true, ""},
-                      PlaceCase{"DanglingLink", Place::DanglingLink, true, ""},
-                      PlaceCase{"Folder", Place::Folder, false, "not a regular file"},
-                      PlaceCase{"Fifo", Place::Fifo, false, "not a regular file"},
-                      PlaceCase{"ReadOnlyFolder", Place::ReadOnlyFolder, false, "cannot be opened: "},
-                      PlaceCase{"FullFileSystem", Place::FullFileSystem, false,
-                                "cannot be written: No space left on device"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WholeFilePlaceTest,
+                         ::testing::Values(PlaceCase{"Regular", Place::Regular, true, ""},
+                                           PlaceCase{"Missing", Place::Missing, true, ""},
+                                           PlaceCase{"LinkToOther", Place::LinkToOther, true, ""},
+                                           PlaceCase{"DanglingLink", Place::DanglingLink, true, ""},
+                                           PlaceCase{"Folder", Place::Folder, false, "not a regular file"},
+                                           PlaceCase{"Fifo", Place::Fifo, false, "not a regular file"},
+                                           PlaceCase{"ReadOnlyFolder", Place::ReadOnlyFolder, false,
+                                                     "cannot be opened: "},
+                                           PlaceCase{"FullFileSystem", Place::FullFileSystem, false,
+                                                     "cannot be written: No space left on device"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 //-----------------------------------------------------------------------------
 // A kill or a failure at every step

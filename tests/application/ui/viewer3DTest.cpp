@@ -326,12 +326,12 @@ TEST_F(Viewer3DTest, StateFileCases)
         // The viewer's own kind of file, not used: set aside unless the name is taken.
         const bool ownKind =
             !c.saved && c.entry != Entry::FIFO && c.entry != Entry::Folder && c.entry != Entry::DanglingLink;
-        const std::string aside = !ownKind                          ? ""
-                                  : c.entry == Entry::RefusedIsTaken ? "; the file is left as it is "
-                                                                       "(viewer3d_state.txt.refused is taken) "
-                                                                       "and not written over"
-                                                                     : "; the file is kept as " +
-                                                                           std::string(refused);
+        const std::string aside = !ownKind ? ""
+                                  : c.entry == Entry::RefusedIsTaken
+                                      ? "; the file is left as it is "
+                                        "(viewer3d_state.txt.refused is taken) "
+                                        "and not written over"
+                                      : "; the file is kept as " + std::string(refused);
 
         testsupport::CapturedStreams streams;
         start();
@@ -371,9 +371,10 @@ TEST_F(Viewer3DTest, StateFileCases)
         {
             EXPECT_EQ(fifo->written(), "");
         }
-        const bool writtenOver = c.entry != Entry::FIFO && c.entry != Entry::Folder &&
-                                 c.entry != Entry::RefusedIsTaken;
-        EXPECT_EQ(fs::is_regular_file(fs::symlink_status(path)), writtenOver || c.entry == Entry::RefusedIsTaken);
+        const bool writtenOver =
+            c.entry != Entry::FIFO && c.entry != Entry::Folder && c.entry != Entry::RefusedIsTaken;
+        EXPECT_EQ(fs::is_regular_file(fs::symlink_status(path)),
+                  writtenOver || c.entry == Entry::RefusedIsTaken);
         if (c.entry == Entry::RefusedIsTaken)
         {
             EXPECT_EQ(prv_readFile(path), c.content);

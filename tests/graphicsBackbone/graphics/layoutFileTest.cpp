@@ -469,16 +469,18 @@ INSTANTIATE_TEST_SUITE_P(
             "links); the layout is neither read from it nor saved to it",
             false},
         FileCase{"AtTheBound", Presence::File, std::string(nrender::kMaxLayoutFileBytes, '\n'), "", true},
-        FileCase{"LargerThanAnyLayout", Presence::File, std::string(nrender::kMaxLayoutFileBytes + 1, '\n'),
-                 "Warning: Layout file imgui.ini is larger than 262144 bytes; the layout starts anew; the file "
-                 "is kept as imgui.ini.refused",
-                 true},
+        FileCase{
+            "LargerThanAnyLayout", Presence::File, std::string(nrender::kMaxLayoutFileBytes + 1, '\n'),
+            "Warning: Layout file imgui.ini is larger than 262144 bytes; the layout starts anew; the file "
+            "is kept as imgui.ini.refused",
+            true},
         // Setting it aside would destroy the file set aside before: both stay, and nothing is saved.
-        FileCase{"LargerThanAnyLayoutWhenTheRefusedNameIsTaken", Presence::File,
-                 std::string(nrender::kMaxLayoutFileBytes + 1, '\n'),
-                 "Warning: Layout file imgui.ini is larger than 262144 bytes; the layout starts anew; the file "
-                 "is left as it is (imgui.ini.refused is taken) and the layout is not saved to it",
-                 false, true},
+        FileCase{
+            "LargerThanAnyLayoutWhenTheRefusedNameIsTaken", Presence::File,
+            std::string(nrender::kMaxLayoutFileBytes + 1, '\n'),
+            "Warning: Layout file imgui.ini is larger than 262144 bytes; the layout starts anew; the file "
+            "is left as it is (imgui.ini.refused is taken) and the layout is not saved to it",
+            false, true},
         FileCase{"EntryLeftOutWhenTheRefusedNameIsTaken", Presence::File, "[Table][0x00000001,-5]\n",
                  "Warning: Layout file imgui.ini: left out 1 entry the interface cannot use safely: "
                  "[Table][0x00000001,-5]; the file is left as it is (imgui.ini.refused is taken) and the "
