@@ -469,7 +469,8 @@ static void prv_onEndFramePost(ImGuiContext* ctx, ImGuiContextHook* hook)
             rec.fitPending = false;
             continue;
         }
-        if (g.MovingWindow && g.MovingWindow->RootWindow == window)
+        // In its first frame the main window's work area may not yet leave room for a main menu bar.
+        if (window->Appearing || (g.MovingWindow && g.MovingWindow->RootWindow == window))
             continue;
         prv_fitIntoMainWindow(window);
         rec.fitPending = false;

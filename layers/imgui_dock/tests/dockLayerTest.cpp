@@ -591,15 +591,16 @@ TEST_F(DockIniTest, AFloatingWindowComesBackAboveTheDockedOnes)
 namespace
 {
 
-// Whether the whole window, its title bar and its resize corner, lies in the main window.
+// Whether the whole window, its title bar and its resize corner, lies in the main window, below its menu bar.
 void prv_expectInsideTheDisplay(ImGuiWindow* w)
 {
     ASSERT_NE(w, nullptr);
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    EXPECT_GE(w->Pos.x, 0.0f);
-    EXPECT_GE(w->Pos.y, 0.0f);
-    EXPECT_LE(w->Pos.x + w->SizeFull.x, display.x) << "right edge";
-    EXPECT_LE(w->Pos.y + w->SizeFull.y, display.y) << "resize corner";
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    const ImVec2 min = viewport->WorkPos, max = viewport->WorkPos + viewport->WorkSize;
+    EXPECT_GE(w->Pos.x, min.x);
+    EXPECT_GE(w->Pos.y, min.y) << "title bar";
+    EXPECT_LE(w->Pos.x + w->SizeFull.x, max.x) << "right edge";
+    EXPECT_LE(w->Pos.y + w->SizeFull.y, max.y) << "resize corner";
 }
 
 struct TabDrag
@@ -643,7 +644,7 @@ INSTANTIATE_TEST_SUITE_P(Drags, DockFloatFromStripTest,
                          [](const ::testing::TestParamInfo<TabDrag>& info) { return info.param.what; });
 
 // A floating window saved in a larger main window, or partly off it, is moved in (and made no larger than
-// the main window) at the start; one that lies inside keeps its place.
+// the main window) at the start, below the main menu bar; one that lies inside keeps its place.
 TEST_F(DockTest, AWindowRestoredPartlyOutsideIsMovedIn)
 {
     struct Saved
@@ -663,10 +664,15 @@ TEST_F(DockTest, AWindowRestoredPartlyOutsideIsMovedIn)
     ImGui::LoadIniSettingsFromMemory(layout.c_str());
     auto views = [&]
     {
+        // The work area leaves room for the bar from the frame after its first.
+        if (ImGui::BeginMainMenuBar())
+            ImGui::EndMainMenuBar();
         for (const Saved& w : saved)
             view(w.name)();
     };
-    frames(2, views);
+    frames(3, views);
+    const float bar = ImGui::GetMainViewport()->WorkPos.y;
+    ASSERT_GT(bar, 0.0f);
     for (const Saved& w : saved)
     {
         SCOPED_TRACE(w.name);
@@ -674,6 +680,7 @@ TEST_F(DockTest, AWindowRestoredPartlyOutsideIsMovedIn)
     }
     prv_expectRect(window("Inside"), ImVec2(100, 120), ImVec2(300, 200));
     prv_expectRect(window("OffTheCorner"), ImVec2(500, 400), ImVec2(300, 200));
-    prv_expectRect(window("LargerThanTheMainWindow"), ImVec2(0, 0), ImVec2(800, 600));
+    prv_expectRect(window("OffTheTopLeft"), ImVec2(0, bar), ImVec2(300, 200));
+    prv_expectRect(window("LargerThanTheMainWindow"), ImVec2(0, bar), ImVec2(800, 600 - bar));
 }
 } // namespace
