@@ -14,20 +14,19 @@
 #include "imuChannelAccess.h"
 #include "lineWriter.h"
 #include "regularFile.h"
+#include "wholeFile.h"
 
 #include <GLES3/gl3.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <fcntl.h>
+#include <iomanip>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace nui
@@ -225,62 +224,44 @@ void Viewer3D::initializeDefaults()
 // [SECTION] State file
 //-----------------------------------------------------------------------------
 
-// Opens the state file for writing when it is a regular file or not there yet, without waiting on anything
-// else in its place (opening a FIFO for writing waits for a reader, opening a device acts on it): -1
-// otherwise. It is emptied only once the open descriptor is known to be a regular file.
-static int prv_openStateFileForWriting()
+// A state file that is there but not used: the view starts from the defaults and the default model is
+// queued. A file of this program's kind that it cannot use (too large, malformed, a view the camera cannot
+// give) is set aside first, so that the save at the end does not destroy it; anything else in the file's
+// place (a FIFO, a folder, a file that cannot be read) is left alone and not written over.
+void Viewer3D::reportUnusedState(const std::string& why, bool setAside)
 {
-    struct stat info
+    std::string line = std::string("Warning: 3D viewer state file ") + kViewerStatePath + ": " + why +
+                       "; the view starts from its defaults";
+    std::string keptAs, reason;
+    if (!setAside)
+        stateWritable = false;
+    else if (setFileAside(kViewerStatePath, keptAs, reason))
+        line += "; the file is kept as " + keptAs;
+    else
     {
-    };
-    if (::stat(kViewerStatePath, &info) == 0 && !S_ISREG(info.st_mode))
-        return -1;
-    const int fd = ::open(kViewerStatePath, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0)
-        return -1;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::ftruncate(fd, 0) != 0)
-    {
-        ::close(fd);
-        return -1;
+        stateWritable = false;
+        line += "; the file is left as it is (" + reason + ") and not written over";
     }
-    return fd;
+    writeLine(std::cerr, line);
 }
 
-// A state file that is there but not used: the view starts from the defaults, the default model is queued,
-// and the file is written anew at the end.
-static void prv_reportUnusedState(const std::string& why)
-{
-    writeLine(std::cerr, std::string("Warning: 3D viewer state file ") + kViewerStatePath + ": " + why +
-                             "; the view starts from its defaults");
-}
-
-// One line: camera target x y z, distance, yaw, pitch, model position x y z, axes and IMU switches (1 or 0)
-// and the axis mapping. The stream's default float format is the general notation with six significant
-// digits that the file uses. A file that cannot be written is skipped without a word.
+// One line: camera target x y z, distance, yaw, pitch, model position x y z, axes and IMU switches (1 or 0),
+// the axis mapping and the zoom limit. Floats in the general notation with as many significant digits as
+// bring every float back exactly (nine). A file that cannot be written is skipped without a word; the old
+// one is then left as it was (replaceFileWhole).
 void Viewer3D::saveState() const
 {
-    if (!camera)
+    if (!camera || !stateWritable)
         return;
     const glm::vec3 target = camera->getTarget();
     std::ostringstream line;
-    line << target.x << ' ' << target.y << ' ' << target.z << ' ' << camera->getDistance() << ' '
-         << camera->getYaw() << ' ' << camera->getPitch() << ' ' << modelPosition.x << ' ' << modelPosition.y
-         << ' ' << modelPosition.z << ' ' << (showAxes ? 1 : 0) << ' ' << (imuEnabled ? 1 : 0) << ' '
-         << axisMapping << '\n';
-    const int fd = prv_openStateFileForWriting();
-    if (fd < 0)
-        return;
-    const std::string text = line.str();
-    for (std::size_t written = 0; written < text.size();)
-    {
-        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        written += static_cast<std::size_t>(count);
-    }
-    ::close(fd);
+    line << std::setprecision(std::numeric_limits<float>::max_digits10) << target.x << ' ' << target.y << ' '
+         << target.z << ' ' << camera->getDistance() << ' ' << camera->getYaw() << ' ' << camera->getPitch()
+         << ' ' << modelPosition.x << ' ' << modelPosition.y << ' ' << modelPosition.z << ' '
+         << (showAxes ? 1 : 0) << ' ' << (imuEnabled ? 1 : 0) << ' ' << axisMapping << ' '
+         << camera->getMaxDistance() << '\n';
+    std::string reason;
+    replaceFileWhole(kViewerStatePath, line.str(), reason);
 }
 
 void Viewer3D::loadState()
@@ -295,7 +276,7 @@ void Viewer3D::loadState()
         return;
     if (result == FileRead::Refused)
     {
-        prv_reportUnusedState(reason);
+        reportUnusedState(reason, reason.rfind("larger than ", 0) == 0);
         return;
     }
     std::istringstream file(text);
@@ -308,7 +289,7 @@ void Viewer3D::loadState()
         file >> value;
     if (!file || (switches[0] != 0 && switches[0] != 1) || (switches[1] != 0 && switches[1] != 1))
     {
-        prv_reportUnusedState("malformed");
+        reportUnusedState("malformed", true);
         return;
     }
 
@@ -318,11 +299,19 @@ void Viewer3D::loadState()
     // not be finite (a target so far out that the eye and the target fall on one float). Framing sets the
     // zoom limit from the model, so a saved distance beyond the camera's limit at construction is a view
     // this program gave all the same.
+    // Files written before the zoom limit was kept end at the mapping, or before it: the limit is then at
+    // least the saved distance, so the wheel reaches the saved view again. A saved limit is one framing gave,
+    // so it lies between the distance and the farthest limit.
+    int mapping = 0;
+    const bool hasMapping = static_cast<bool>(file >> mapping);
+    float zoomLimit = 0.0f;
+    const bool hasZoomLimit = hasMapping && static_cast<bool>(file >> zoomLimit);
     const float distance = fields[3], pitch = fields[5];
     bool usable =
         std::all_of(std::begin(fields), std::end(fields), [](float field) { return std::isfinite(field); }) &&
         distance >= ncomponents::Camera3D::MIN_DISTANCE && distance <= kFarthestDistance &&
-        std::abs(std::cos(glm::radians(static_cast<double>(pitch)))) >= 1e-6;
+        std::abs(std::cos(glm::radians(static_cast<double>(pitch)))) >= 1e-6 &&
+        (!hasZoomLimit || (zoomLimit >= distance && zoomLimit <= kFarthestDistance));
     if (usable)
     {
         ncomponents::Camera3D restored = *camera;
@@ -339,7 +328,7 @@ void Viewer3D::loadState()
     }
     if (!usable)
     {
-        prv_reportUnusedState("holds a view the camera cannot give");
+        reportUnusedState("holds a view the camera cannot give", true);
         return;
     }
 
@@ -347,15 +336,12 @@ void Viewer3D::loadState()
     camera->setDistance(distance);
     camera->setYaw(fields[4]);
     camera->setPitch(pitch);
-    // The zoom limit comes back with the view: the file keeps no model to take it from, and the limit
-    // that framing gave was at least the saved distance, so the wheel reaches the saved view again.
-    camera->setMaxDistance(std::max(camera->getMaxDistance(), distance));
+    // The zoom limit comes back with the view: the file keeps no model to take it from.
+    camera->setMaxDistance(hasZoomLimit ? zoomLimit : std::max(camera->getMaxDistance(), distance));
     modelPosition = glm::vec3(fields[6], fields[7], fields[8]);
     showAxes = switches[0] == 1;
     imuEnabled = switches[1] == 1;
-
-    int mapping = 0;
-    axisMapping = (file >> mapping) ? mapping : 0;
+    axisMapping = hasMapping ? mapping : 0;
     hasSavedState = true;
 }
 

@@ -74,6 +74,7 @@ private:
     void initializeDefaults();
     void loadState();
     void saveState() const;
+    void reportUnusedState(const std::string& why, bool setAside);
     void frameModelToViewport();
     void updateLightingForModel();
 
@@ -96,6 +97,8 @@ private:
     bool imuEnabled = true;
     int axisMapping = 0;
     bool hasSavedState = false;
+    // False when the state file's place holds something that must not be written over.
+    bool stateWritable = true;
     std::string pendingModelPath;
     std::string pendingMTLPath;
     ImGui::FileBrowser fileBrowser;

@@ -13,18 +13,15 @@
 
 #include "lineWriter.h"
 #include "regularFile.h"
+#include "wholeFile.h"
 
 #include <imgui.h>
 #include <imgui_dock.h>
 #include <imgui_internal.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace nrender
@@ -331,11 +328,9 @@ std::string describeDroppedEntries(const std::string& fileName, const std::vecto
 // [SECTION] Loading into the interface context
 //-----------------------------------------------------------------------------
 
-void applyLayoutText(std::string_view fileText, const std::string& fileName, std::ostream& warnings)
+// Hands the vetted entries to the current interface context as its saved settings.
+static void prv_loadVetted(const VettedLayout& vetted)
 {
-    const VettedLayout vetted = vetLayoutText(fileText);
-    if (!vetted.dropped.empty())
-        writeLine(warnings, describeDroppedEntries(fileName, vetted.dropped));
     // Installs the docking stand-in's handler: registered after the settings were loaded, it would read
     // its entries from the file itself.
     ImGui::GetDockingColors();
@@ -343,7 +338,26 @@ void applyLayoutText(std::string_view fileText, const std::string& fileName, std
     ImGui::LoadIniSettingsFromMemory(vetted.text.c_str(), vetted.text.size());
 }
 
+void applyLayoutText(std::string_view fileText, const std::string& fileName, std::ostream& warnings)
+{
+    const VettedLayout vetted = vetLayoutText(fileText);
+    if (!vetted.dropped.empty())
+        writeLine(warnings, describeDroppedEntries(fileName, vetted.dropped));
+    prv_loadVetted(vetted);
+}
+
 LayoutFile::LayoutFile(std::string fileName) : fileName(std::move(fileName)) {}
+
+// A file the layout does not take whole is the user's all the same: it is set aside before a save writes a
+// new one in its place. What the line says about it, and whether the layout may be saved.
+std::string LayoutFile::setAside()
+{
+    std::string keptAs, reason;
+    if (setFileAside(fileName, keptAs, reason))
+        return "; the file is kept as " + keptAs;
+    saving = false;
+    return "; the file is left as it is (" + reason + ") and the layout is not saved to it";
+}
 
 void LayoutFile::load(std::ostream& warnings)
 {
@@ -357,7 +371,7 @@ void LayoutFile::load(std::ostream& warnings)
         const std::string file = "Warning: Layout file " + fileName;
         if (reason.rfind("larger than ", 0) == 0)
         {
-            writeLine(warnings, file + " is " + reason + "; the layout starts anew");
+            writeLine(warnings, file + " is " + reason + "; the layout starts anew" + setAside());
         }
         else
         {
@@ -369,7 +383,10 @@ void LayoutFile::load(std::ostream& warnings)
                                     "; the layout is neither read from it nor saved to it");
         }
     }
-    applyLayoutText(text, fileName, warnings);
+    const VettedLayout vetted = vetLayoutText(text);
+    if (!vetted.dropped.empty())
+        writeLine(warnings, describeDroppedEntries(fileName, vetted.dropped) + setAside());
+    prv_loadVetted(vetted);
 }
 
 //-----------------------------------------------------------------------------
@@ -425,65 +442,6 @@ LayoutToSave layoutToSave(std::size_t maxBytes)
     return layout;
 }
 
-// Writes `text` over the file open as `fd` when it is a regular file.
-static bool prv_writeOver(int fd, const std::string& text, std::string& reason)
-{
-    struct stat info
-    {
-    };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-    {
-        reason = "not a regular file";
-        return false;
-    }
-    if (::ftruncate(fd, 0) != 0)
-    {
-        reason = std::string("cannot be written: ") + std::strerror(errno);
-        return false;
-    }
-    std::size_t done = 0;
-    while (done < text.size())
-    {
-        const ssize_t count = ::write(fd, text.data() + done, text.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-        {
-            reason = std::string("cannot be written: ") + std::strerror(errno);
-            return false;
-        }
-        done += static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
-// In place, as the library writes it, but without opening anything other than a regular file (a FIFO or a
-// device in its place is looked at, not opened) and without waiting.
-static bool prv_writeLayout(const std::string& path, const std::string& text, std::string& reason)
-{
-    struct stat info
-    {
-    };
-    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-    {
-        reason = "not a regular file";
-        return false;
-    }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0)
-    {
-        reason = std::string("cannot be opened: ") + std::strerror(errno);
-        return false;
-    }
-    bool written = prv_writeOver(fd, text, reason);
-    if (::close(fd) != 0 && written)
-    {
-        reason = std::string("cannot be written: ") + std::strerror(errno);
-        written = false;
-    }
-    return written;
-}
-
 void LayoutFile::saveWhenDue(std::ostream& warnings)
 {
     ImGuiIO& io = ImGui::GetIO();
@@ -500,7 +458,7 @@ void LayoutFile::save(std::ostream& warnings)
     const LayoutToSave layout = layoutToSave();
     std::vector<std::string> lines;
     std::string reason;
-    if (!prv_writeLayout(fileName, layout.text, reason))
+    if (!replaceFileWhole(fileName, layout.text, reason))
         lines.push_back("Warning: Layout file " + fileName + " cannot be saved (" + reason + ")");
     lines.push_back(
         prv_describeEntries(fileName, "saved without", layout.dropped, "the interface cannot use safely"));

@@ -23,8 +23,14 @@
 //
 // The file is read through readRegularFile (regularFile.h): nothing but a regular file of at most
 // kMaxLayoutFileBytes is read, and no open waits. A missing file is no file; anything else that is not read
-// is reported in one line with the reason. A file larger than the bound starts the layout anew and is saved
-// over; one that is not a regular file or cannot be read is left alone, and the layout is not saved.
+// is reported in one line with the reason. A file larger than the bound starts the layout anew, and a file
+// with entries left out starts with the rest; either is set aside as "<name>.refused" first, so that the
+// saves do not destroy what the user had (when that name is taken the file stays and the layout is not
+// saved). One that is not a regular file or cannot be read is left alone, and the layout is not saved.
+//
+// Saves go through replaceFileWhole (wholeFile.h): a kill, a full disk or a read-only folder leaves the
+// file as it was or as saved, never cut; a link in the file's place is replaced by the file, its target
+// left as it was.
 //
 // The library never reads nor writes the file itself (its IniFilename is cleared): the program saves the
 // layout when the library asks for it (a few seconds after a change) and at the end, as the library saves
@@ -100,6 +106,8 @@ public:
     void save(std::ostream& warnings);
 
 private:
+    std::string setAside();
+
     std::string fileName;
     bool saving = false;
     std::string lastSaveWarnings;

@@ -42,6 +42,9 @@ struct DockedWindow
     bool settled = false; // settledPos is where the window ended the last frame while docked
     ImVec2 settledPos;
     bool holeSet = false; // the stand-in made the window's title bar let the mouse through to the strip
+    // The window floats where it may not be reachable (restored from imgui.ini, or dragged off the tab
+    // strip at the dock space's size): moved and sized into the main window once the user lets go of it.
+    bool fitPending = false;
 };
 
 // A tab of a dock space's strip, as drawn at the end of the last frame: where next frame's clicks land.
@@ -76,9 +79,11 @@ struct DockContext
     std::vector<Request> requests;
     int requestFrame = -1;
     ImVec4 colors[ImGuiDockingCol_COUNT] = {ImVec4(0.20f, 0.20f, 0.20f, 1.00f)};
-    // Reused every frame, so drawing the strips allocates only when the number of tabs grows.
+    // Reused every frame, so drawing the strips and ordering the windows allocate only when the number of
+    // tabs or windows grows.
     std::vector<ImGuiWindow*> shown;
     std::vector<float> tabWidths;
+    std::vector<ImGuiWindow*> order;
 };
 } // namespace
 
@@ -170,6 +175,20 @@ static bool prv_isBeingResized(const ImGuiContext& g, ImGuiWindow* window)
 // [SECTION] Tab strip
 //-----------------------------------------------------------------------------
 
+// A tab dragged off the strip: the window leaves the dock at half the dock space's size (at its full size
+// most of it would hang out of the main window as soon as it moved) and follows the mouse by the point of
+// its title bar under it, as dragging a title bar moves a floating window.
+static void prv_floatFromStrip(DockedWindow& rec, ImGuiWindow* window, const DockSpaceRecord& space)
+{
+    prv_undock(rec, window);
+    const ImVec2 size = ImMax(ImFloor(space.area.GetSize() * 0.5f), ImVec2(1.0f, 1.0f));
+    ImGui::SetWindowSize(window, size, ImGuiCond_Always);
+    ImGui::StartMouseMovingWindow(window);
+    ImGuiContext& g = *GImGui;
+    g.ActiveIdClickOffset.x = ImMin(g.ActiveIdClickOffset.x, ImFloor(size.x * 0.5f));
+    rec.fitPending = true;
+}
+
 // Clicks and drags on last frame's tabs, in the host window while DockSpace runs: a click brings the tab's
 // window to the front and focuses it; a drag takes the window out of the dock and moves it, as dragging a
 // title bar moves a floating window.
@@ -197,10 +216,7 @@ static void prv_handleTabInput(DockContext& dc, DockSpaceRecord& space, ImGuiWin
             space.hoveredTab = tab.windowId;
         if (held && ImGui::IsMouseDragging(ImGuiMouseButton_Left) &&
             !(window->Flags & ImGuiWindowFlags_NoMove))
-        {
-            prv_undock(*rec, window);
-            ImGui::StartMouseMovingWindow(window);
-        }
+            prv_floatFromStrip(*rec, window, space);
     }
 }
 
@@ -334,6 +350,9 @@ static void prv_resolveRequests(DockContext& dc, ImGuiContext& g)
             continue;
         DockedWindow& rec = prv_findOrAddWindowRecord(dc, window->Name);
         bool apply = prv_requestApplies(req, rec, window);
+        // A window that comes back floating from imgui.ini, where the main window may have been larger.
+        if (!rec.requested && !apply && rec.dockId == 0)
+            rec.fitPending = true;
         rec.requested = true;
         if (!apply)
             continue;
@@ -379,6 +398,84 @@ static void prv_onEndFramePre(ImGuiContext* ctx, ImGuiContextHook* hook)
         rec.settledPos = window->Pos;
     }
     prv_drawTabStrips(dc, g);
+}
+
+// Moves and sizes a floating window so that its title bar and its resize corner lie in the main window's
+// work area (below a main menu bar).
+static void prv_fitIntoMainWindow(ImGuiWindow* window)
+{
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    const ImVec2 workMin = viewport->WorkPos, workMax = viewport->WorkPos + viewport->WorkSize;
+    const ImVec2 size = ImMin(window->SizeFull, ImFloor(viewport->WorkSize));
+    const ImVec2 pos = ImFloor(ImClamp(window->Pos, workMin, ImMax(workMin, workMax - size)));
+    if (!prv_differs(size, window->SizeFull) && !prv_differs(pos, window->Pos))
+        return;
+    ImGui::SetWindowSize(window, size, ImGuiCond_Always);
+    ImGui::SetWindowPos(window, pos, ImGuiCond_Always);
+    ImGui::MarkIniSettingsDirty(window);
+}
+
+// Docked windows lie in their dock space, which lies in its host: each is kept just above its host in the
+// display order, below every floating window, popup and tooltip, however it was brought to the front (a
+// click on its tab or its body, its first frame). Without it a floating window restored from imgui.ini, or
+// one behind a tab the user chose, stays under the full dock space, where it can be neither seen nor
+// clicked. The order among the docked windows (the chosen tab in front) is kept, and so is every other.
+static void prv_keepDockedWindowsBehind(DockContext& dc, ImGuiContext& g)
+{
+    const auto dockedIn = [&](ImGuiWindow* window) -> ImGuiID
+    {
+        const DockedWindow* rec = prv_findWindowRecord(dc, window->RootWindow->ID);
+        return rec ? rec->dockId : 0;
+    };
+    for (const DockSpaceRecord& space : dc.spaces)
+    {
+        std::vector<ImGuiWindow*>& order = dc.order;
+        order.clear();
+        int hostEnd = -1; // where the host and its child windows end in `order`
+        for (ImGuiWindow* window : g.Windows)
+        {
+            if (dockedIn(window) == space.id)
+                continue;
+            order.push_back(window);
+            if (window->RootWindow->ID == space.hostId)
+                hostEnd = static_cast<int>(order.size());
+        }
+        if (hostEnd < 0 || static_cast<int>(order.size()) == g.Windows.Size)
+            continue;
+        const int docked = g.Windows.Size - static_cast<int>(order.size());
+        order.insert(order.begin() + hostEnd, static_cast<std::size_t>(docked), nullptr);
+        int next = hostEnd;
+        for (ImGuiWindow* window : g.Windows)
+            if (dockedIn(window) == space.id)
+                order[static_cast<std::size_t>(next++)] = window;
+        for (int i = 0; i < g.Windows.Size; i++)
+            g.Windows[i] = order[static_cast<std::size_t>(i)];
+    }
+}
+
+// After the library has brought a clicked window to the front and sorted its windows: the order the frame
+// is drawn and hovered in, and the windows to move into the main window once nobody drags them.
+static void prv_onEndFramePost(ImGuiContext* ctx, ImGuiContextHook* hook)
+{
+    DockContext& dc = *static_cast<DockContext*>(hook->UserData);
+    ImGuiContext& g = *ctx;
+    for (DockedWindow& rec : dc.windows)
+    {
+        if (!rec.fitPending)
+            continue;
+        ImGuiWindow* window = ImGui::FindWindowByID(rec.windowId);
+        if (!window || rec.dockId != 0)
+        {
+            rec.fitPending = false;
+            continue;
+        }
+        // In its first frame the main window's work area may not yet leave room for a main menu bar.
+        if (window->Appearing || (g.MovingWindow && g.MovingWindow->RootWindow == window))
+            continue;
+        prv_fitIntoMainWindow(window);
+        rec.fitPending = false;
+    }
+    prv_keepDockedWindowsBehind(dc, g);
 }
 
 // Dragging a window (or moving it from the keyboard) changes its position inside NewFrame.
@@ -513,9 +610,10 @@ static DockContext& prv_dockContext()
     g.SettingsHandlers.push_back(handler);
 
     const ImGuiContextHookType types[] = {ImGuiContextHookType_NewFramePost, ImGuiContextHookType_EndFramePre,
-                                          ImGuiContextHookType_Shutdown};
-    const ImGuiContextHookCallback callbacks[] = {prv_onNewFramePost, prv_onEndFramePre, prv_onShutdown};
-    for (int i = 0; i < 3; i++)
+                                          ImGuiContextHookType_EndFramePost, ImGuiContextHookType_Shutdown};
+    const ImGuiContextHookCallback callbacks[] = {prv_onNewFramePost, prv_onEndFramePre, prv_onEndFramePost,
+                                                  prv_onShutdown};
+    for (int i = 0; i < 4; i++)
     {
         ImGuiContextHook hook;
         hook.Type = types[i];

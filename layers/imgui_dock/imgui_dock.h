@@ -21,7 +21,14 @@
 //   docked or left floating), and a resize by the user is detected (the window's size differs from the one
 //   placed while one of its resize grips or borders is held); at the start of the next frame a move is
 //   detected (the position differs from where the window settled). Either one makes the window float from
-//   then on, at the place the user gave it. Dragging a tab does the same.
+//   then on, at the place the user gave it. Dragging a tab off the strip does the same, and the window
+//   floats at half the dock space's size under the mouse.
+// - After the library has finished the frame (its clicks brought windows to the front), every docked window
+//   goes back just above its host window, below every floating window, popup and tooltip: a floating window
+//   is never hidden under the dock space, neither after a restart (1.86 keeps no window order) nor after a
+//   docked tab was chosen. A window that comes back floating from imgui.ini, and one floated from the strip
+//   once the mouse lets go of it, is moved (and if need be made smaller) so that its title bar and its
+//   resize corner lie in the main window's work area.
 // - Also at the end of each frame, once every window has begun, the tab strip is drawn along the top of the
 //   dock rectangle, as high as a title bar, in the host's draw list: one tab per docked window begun in this
 //   frame (so the strip is there from the first frame the windows are), on the theme's title bar colour.

@@ -8,6 +8,7 @@
 // [SECTION] Tabs, title bars and the strip
 // [SECTION] Mouse passthrough
 // [SECTION] Saved layout
+// [SECTION] Reaching every window
 #include "headlessImGui.h"
 #include "imgui_dock.h"
 #include "tempDirectory.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -550,5 +552,135 @@ TEST_F(DockIniTest, TheDockedStateSurvivesARestartThroughImguiIni)
     frames(2, views);
     EXPECT_FLOAT_EQ(window("Terminal")->Pos.x, floated.x);
     EXPECT_FLOAT_EQ(window("Terminal")->Pos.y, floated.y);
+}
+
+// A window whose tab the user dragged off the strip floats above the docked ones when the user leaves, and
+// comes back above them after a restart, however it was begun, and stays above when a docked tab is chosen:
+// under the docked window it could be neither seen nor clicked.
+TEST_F(DockIniTest, AFloatingWindowComesBackAboveTheDockedOnes)
+{
+    auto views = [this]
+    {
+        view("Terminal")(); // begun first, as the program begins it
+        view("Live View")();
+    };
+    createContext(iniPath.c_str(), ImVec2(1024, 720));
+    frames(3, views);
+    const float strip = ImGui::GetFrameHeight();
+    drag(ImVec2(5, 20 + strip / 2), ImVec2(300, 300), views);
+    ImGuiWindow* terminal = window("Terminal");
+    const ImVec2 centre = terminal->Rect().GetCenter();
+    ASSERT_EQ(hoveredAt(centre, views), terminal);
+    destroyContext();
+    ASSERT_EQ(fileText().find("[DockedWindow][Terminal]"), std::string::npos) << fileText();
+
+    createContext(iniPath.c_str(), ImVec2(1024, 720));
+    frames(2, views);
+    EXPECT_EQ(hoveredAt(centre, views), window("Terminal"));
+    // Live View's tab, now the only one on the strip.
+    click(ImVec2(5, 20 + strip / 2), views);
+    EXPECT_EQ(ImGui::GetCurrentContext()->NavWindow, window("Live View"));
+    EXPECT_EQ(hoveredAt(centre, views), window("Terminal"));
+}
+} // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Reaching every window
+//-----------------------------------------------------------------------------
+
+namespace
+{
+
+// Whether the whole window, its title bar and its resize corner, lies in the main window, below its menu bar.
+void prv_expectInsideTheDisplay(ImGuiWindow* w)
+{
+    ASSERT_NE(w, nullptr);
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    const ImVec2 min = viewport->WorkPos, max = viewport->WorkPos + viewport->WorkSize;
+    EXPECT_GE(w->Pos.x, min.x);
+    EXPECT_GE(w->Pos.y, min.y) << "title bar";
+    EXPECT_LE(w->Pos.x + w->SizeFull.x, max.x) << "right edge";
+    EXPECT_LE(w->Pos.y + w->SizeFull.y, max.y) << "resize corner";
+}
+
+struct TabDrag
+{
+    const char* what;
+    ImVec2 to; // where the mouse lets go of the tab
+};
+
+class DockFloatFromStripTest : public DockTest, public ::testing::WithParamInterface<TabDrag>
+{
+};
+
+// The statistics window, as wide as the program makes it at least, floated from the strip of a main window
+// of the program's size: wherever the user lets go of it, it lies inside.
+TEST_P(DockFloatFromStripTest, AWindowFloatedFromTheTabStripFitsInTheMainWindow)
+{
+    resizeDisplay(ImVec2(1024, 720));
+    auto views = [this]
+    {
+        view("Live View")();
+        ImGui::SetNextWindowDockID(dockId, ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSizeConstraints(ImVec2(800, 300), ImVec2(FLT_MAX, FLT_MAX));
+        ImGui::Begin("Channel Statistics");
+        ImGui::End();
+    };
+    frames(3, views);
+    const float strip = ImGui::GetFrameHeight();
+    const float liveViewTab = ImGui::CalcTextSize("Live View").x + ImGui::GetStyle().FramePadding.x * 2;
+    drag(ImVec2(liveViewTab + 5, 20 + strip / 2), GetParam().to, views);
+    frames(2, views);
+    ImGuiWindow* statistics = window("Channel Statistics");
+    EXPECT_EQ(ini().find("[DockedWindow][Channel Statistics]"), std::string::npos) << "floats";
+    prv_expectInsideTheDisplay(statistics);
+    EXPECT_EQ(hoveredAt(statistics->Rect().GetCenter(), views), statistics);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drags, DockFloatFromStripTest,
+                         ::testing::Values(TabDrag{"DownAndRight", ImVec2(220, 375)},
+                                           TabDrag{"ToTheFarCorner", ImVec2(1020, 716)},
+                                           TabDrag{"JustOffTheStrip", ImVec2(90, 60)}),
+                         [](const ::testing::TestParamInfo<TabDrag>& info) { return info.param.what; });
+
+// A floating window saved in a larger main window, or partly off it, is moved in (and made no larger than
+// the main window) at the start, below the main menu bar; one that lies inside keeps its place.
+TEST_F(DockTest, AWindowRestoredPartlyOutsideIsMovedIn)
+{
+    struct Saved
+    {
+        const char* name;
+        const char* entry;
+    };
+    const Saved saved[] = {
+        {"Inside", "Pos=100,120\nSize=300,200"},
+        {"OffTheCorner", "Pos=700,500\nSize=300,200"},
+        {"OffTheTopLeft", "Pos=-150,-40\nSize=300,200"},
+        {"LargerThanTheMainWindow", "Pos=20,30\nSize=1200,900"},
+    };
+    std::string layout;
+    for (const Saved& w : saved)
+        layout += std::string("[Window][") + w.name + "]\n" + w.entry + "\nCollapsed=0\n\n";
+    ImGui::LoadIniSettingsFromMemory(layout.c_str());
+    auto views = [&]
+    {
+        // The work area leaves room for the bar from the frame after its first.
+        if (ImGui::BeginMainMenuBar())
+            ImGui::EndMainMenuBar();
+        for (const Saved& w : saved)
+            view(w.name)();
+    };
+    frames(3, views);
+    const float bar = ImGui::GetMainViewport()->WorkPos.y;
+    ASSERT_GT(bar, 0.0f);
+    for (const Saved& w : saved)
+    {
+        SCOPED_TRACE(w.name);
+        prv_expectInsideTheDisplay(window(w.name));
+    }
+    prv_expectRect(window("Inside"), ImVec2(100, 120), ImVec2(300, 200));
+    prv_expectRect(window("OffTheCorner"), ImVec2(500, 400), ImVec2(300, 200));
+    prv_expectRect(window("OffTheTopLeft"), ImVec2(0, bar), ImVec2(300, 200));
+    prv_expectRect(window("LargerThanTheMainWindow"), ImVec2(0, bar), ImVec2(800, 600 - bar));
 }
 } // namespace

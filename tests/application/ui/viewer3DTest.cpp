@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -57,10 +58,11 @@ static void prv_write(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// A box from `min` to `max` as an OBJ file of one material, without normals.
+// A box from `min` to `max` as an OBJ file of one material, without normals, every coordinate exact.
 static std::string prv_boxObj(glm::vec3 min, glm::vec3 max, const std::string& material = "red")
 {
     std::ostringstream obj;
+    obj << std::setprecision(std::numeric_limits<float>::max_digits10);
     for (int i = 0; i < 8; i++)
         obj << "v " << ((i & 1) ? max.x : min.x) << ' ' << ((i & 2) ? max.y : min.y) << ' '
             << ((i & 4) ? max.z : min.z) << '\n';
@@ -188,7 +190,7 @@ TEST_F(Viewer3DTest, FirstRunLoadsAndFramesTheDefaultModelAndTheNextRunRestoresT
     std::vector<std::string> fields;
     for (std::string field; saved >> field;)
         fields.push_back(field);
-    ASSERT_EQ(fields.size(), 12u) << prv_readFile("viewer3d_state.txt");
+    ASSERT_EQ(fields.size(), 13u) << prv_readFile("viewer3d_state.txt");
     EXPECT_EQ(fields[4], "30");
     EXPECT_EQ(fields[9] + fields[10] + fields[11], "110");
 
@@ -225,14 +227,19 @@ TEST_F(Viewer3DTest, AModelLoadedAfterARestoredViewIsNotFramed)
 // beyond the farthest zoom limit the camera ever gets, counts as malformed; other out-of-range values are
 // kept. A FIFO or a folder in the file's place is neither read nor written (a FIFO opened would wait for a
 // writer, or at the end for a reader, for good: here the other end comes at once), and a file larger than
-// any the viewer writes is not read.
+// any the viewer writes is not read. A file not used but of the viewer's kind is set aside before the save
+// at the end, unless an earlier one was; a link in the file's place is replaced by the file, its target
+// left as it was (none made for a dangling one).
 TEST_F(Viewer3DTest, StateFileCases)
 {
     enum class Entry
     {
         Text,
         FIFO,
-        Folder
+        Folder,
+        LinkToText,     // a link to another file that holds the content
+        DanglingLink,   // a link to a file that is not there
+        RefusedIsTaken, // the content, and a file set aside at an earlier start
     };
     struct Case
     {
@@ -249,6 +256,9 @@ TEST_F(Viewer3DTest, StateFileCases)
     const Case cases[] = {
         {"twelve fields", "0 0 0 10 0 15 0 0 0 1 1 4\n", true, 4, 15},
         {"eleven fields: mapping 0", "0 0 0 10 0 15 0 0 0 1 1\n", true, 0, 15},
+        {"thirteen fields: the zoom limit", "0 0 0 10 0 15 0 0 0 1 1 4 4000\n", true, 4, 15},
+        {"a zoom limit below the distance", "0 0 0 10 0 15 0 0 0 1 1 4 9\n", false, 0, 0, noView},
+        {"a zoom limit beyond the farthest", "0 0 0 10 0 15 0 0 0 1 1 4 3e18\n", false, 0, 0, noView},
         {"a negative mapping is kept", "0 0 0 10 0 15 0 0 0 1 1 -1\n", true, -1, 15},
         {"pitch 120 is kept until a drag clamps it", "0 0 0 10 0 120 0 0 0 1 1 0\n", true, 0, 120},
         {"tenth field 2", "0 0 0 10 0 15 0 0 0 2 1 0\n", false, 0, 0, malformed},
@@ -280,29 +290,69 @@ TEST_F(Viewer3DTest, StateFileCases)
          false, 0, 0, "larger than 4096 bytes"},
         {"a FIFO", "", false, 0, 0, "not a regular file", Entry::FIFO},
         {"a folder", "", false, 0, 0, "not a regular file", Entry::Folder},
+        {"a link to a usable file", "0 0 0 10 0 15 0 0 0 1 1 4\n", true, 4, 15, "", Entry::LinkToText},
+        {"a link to a malformed file", "0 0 0 10 0 15 0 0 0 2 1 0\n", false, 0, 0, malformed,
+         Entry::LinkToText},
+        // As no file: no line.
+        {"a dangling link", "", false, 0, 0, "", Entry::DanglingLink},
+        {"malformed, with an earlier file set aside", "0 0 0 10 abc 15 0 0 0 1 1 0\n", false, 0, 0, malformed,
+         Entry::RefusedIsTaken},
     };
     const char* const path = "viewer3d_state.txt";
+    const char* const refused = "viewer3d_state.txt.refused";
+    const char* const other = "elsewhere.txt";
+    const std::string earlier = "an earlier refused file\n";
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        fs::remove_all(path);
+        for (const char* name : {path, refused, other})
+            fs::remove_all(name);
         std::optional<testsupport::FifoWithWriter> fifo;
         if (c.entry == Entry::FIFO)
             fifo.emplace(path);
         else if (c.entry == Entry::Folder)
             fs::create_directory(path);
+        else if (c.entry == Entry::DanglingLink)
+            fs::create_symlink(other, path);
+        else if (c.entry == Entry::LinkToText)
+        {
+            testsupport::TempWorkingDirectory::write(other, c.content);
+            fs::create_symlink(other, path);
+        }
         else
             testsupport::TempWorkingDirectory::write(path, c.content);
+        if (c.entry == Entry::RefusedIsTaken)
+            testsupport::TempWorkingDirectory::write(refused, earlier);
+        // The viewer's own kind of file, not used: set aside unless the name is taken.
+        const bool ownKind =
+            !c.saved && c.entry != Entry::FIFO && c.entry != Entry::Folder && c.entry != Entry::DanglingLink;
+        const std::string aside = !ownKind ? ""
+                                  : c.entry == Entry::RefusedIsTaken
+                                      ? "; the file is left as it is "
+                                        "(viewer3d_state.txt.refused is taken) "
+                                        "and not written over"
+                                      : "; the file is kept as " + std::string(refused);
 
         testsupport::CapturedStreams streams;
         start();
         EXPECT_EQ(streams.stderrText(),
-                  c.saved ? std::string()
-                          : std::string("Warning: 3D viewer state file viewer3d_state.txt: ") + c.why +
-                                "; the view starts from its defaults\n");
+                  c.saved || c.entry == Entry::DanglingLink
+                      ? std::string()
+                      : std::string("Warning: 3D viewer state file viewer3d_state.txt: ") + c.why +
+                            "; the view starts from its defaults" + aside + "\n");
         EXPECT_EQ(viewer->hasSavedViewState(), c.saved);
         EXPECT_EQ(viewer->getAxisMapping(), c.axisMapping);
         EXPECT_FLOAT_EQ(viewer->getCamera()->getPitch(), c.pitch);
+        // The zoom limit saved, or for a file without it as far as the saved distance at least.
+        if (c.saved && c.entry == Entry::Text)
+        {
+            std::istringstream line(c.content);
+            std::vector<float> fields;
+            for (float field; line >> field;)
+                fields.push_back(field);
+            EXPECT_EQ(viewer->getCamera()->getMaxDistance(),
+                      fields.size() == 13 ? fields[12] : std::max(1000.0f, fields[3]));
+        }
         EXPECT_TRUE(prv_finite(viewer->getCamera()->getViewMatrix()));
         if (!c.saved)
         {
@@ -321,14 +371,35 @@ TEST_F(Viewer3DTest, StateFileCases)
         {
             EXPECT_EQ(fifo->written(), "");
         }
-        EXPECT_EQ(fs::is_regular_file(path), c.entry == Entry::Text);
+        const bool writtenOver =
+            c.entry != Entry::FIFO && c.entry != Entry::Folder && c.entry != Entry::RefusedIsTaken;
+        EXPECT_EQ(fs::is_regular_file(fs::symlink_status(path)),
+                  writtenOver || c.entry == Entry::RefusedIsTaken);
+        if (c.entry == Entry::RefusedIsTaken)
+        {
+            EXPECT_EQ(prv_readFile(path), c.content);
+            EXPECT_EQ(prv_readFile(refused), earlier);
+        }
+        else if (ownKind)
+        {
+            EXPECT_EQ(prv_readFile(refused), c.content) << "kept as it was";
+        }
+        if (c.entry == Entry::LinkToText)
+        {
+            EXPECT_EQ(prv_readFile(other), c.content) << "not written through the link";
+        }
+        if (c.entry == Entry::DanglingLink)
+        {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(other))) << "no file made where the link pointed";
+        }
     }
 }
 
 // The view the program saved comes back at the next start, whatever model was framed and however far the
 // wheel took the camera out, and the zoom limit with it: the wheel reaches the saved distance again. The
 // largest models the loader takes (coordinates up to the largest float) are framed where the camera's
-// matrices stay finite; the file's six significant digits are the precision kept.
+// matrices stay finite. Every value comes back exactly, the zoom limit too: a model far off the origin is
+// where it was, and the wheel goes out as far as before.
 TEST_F(Viewer3DTest, TheSavedViewComesBackWhateverTheModelAndTheZoom)
 {
     struct Case
@@ -345,9 +416,9 @@ TEST_F(Viewer3DTest, TheSavedViewComesBackWhateverTheModelAndTheZoom)
         {"corners at both ends of the float range, zoomed out", glm::vec3(-largest), glm::vec3(largest),
          true},
         {"a point at the largest coordinate, zoomed out", glm::vec3(largest), glm::vec3(largest), true},
+        {"a model centred 4,000,003.7 units up", glm::vec3(-1, 4000002.7f, -1), glm::vec3(1, 4000004.7f, 1),
+         false},
     };
-    auto expectNear = [](float restored, float saved, const char* what)
-    { EXPECT_NEAR(restored, saved, 1e-5f * std::abs(saved)) << what; };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -373,17 +444,15 @@ TEST_F(Viewer3DTest, TheSavedViewComesBackWhateverTheModelAndTheZoom)
         EXPECT_EQ(streams.stderrText(), "");
         ASSERT_TRUE(viewer->hasSavedViewState()) << prv_readFile("viewer3d_state.txt");
         camera = viewer->getCamera();
-        for (int axis = 0; axis < 3; axis++)
-        {
-            expectNear(camera->getTarget()[axis], saved.getTarget()[axis], "target");
-            expectNear(viewer->getModelPosition()[axis], position[axis], "model position");
-        }
-        expectNear(camera->getDistance(), saved.getDistance(), "distance");
-        expectNear(camera->getYaw(), saved.getYaw(), "yaw");
-        expectNear(camera->getPitch(), saved.getPitch(), "pitch");
+        EXPECT_EQ(camera->getTarget(), saved.getTarget());
+        EXPECT_EQ(viewer->getModelPosition(), position);
+        EXPECT_EQ(camera->getDistance(), saved.getDistance());
+        EXPECT_EQ(camera->getYaw(), saved.getYaw());
+        EXPECT_EQ(camera->getPitch(), saved.getPitch());
+        EXPECT_EQ(camera->getMaxDistance(), saved.getMaxDistance());
         // Out as far as the wheel goes: the saved distance at least.
         camera->onMouseWheel(-1e30);
-        EXPECT_GE(camera->getDistance(), saved.getDistance() * (1.0f - 1e-5f));
+        EXPECT_EQ(camera->getDistance(), saved.getMaxDistance());
         viewer.reset();
     }
 }

@@ -286,8 +286,9 @@ struct FileCase
     const char* name;
     Presence presence;
     std::string content;
-    std::string warning; // the line expected on the warning stream, "" for none
-    bool saved;          // the layout is saved to the file at the end
+    std::string warning;       // the line expected on the warning stream, "" for none
+    bool saved;                // the layout is saved to the file at the end
+    bool refusedTaken = false; // "imgui.ini.refused" is there from an earlier start
 };
 
 void PrintTo(const FileCase& c, std::ostream* os)
@@ -362,6 +363,7 @@ protected:
     }
 
     static constexpr const char* kFile = nrender::kLayoutFileName; // in the working directory
+    static constexpr const char* kRefused = "imgui.ini.refused";
     testsupport::TempWorkingDirectory dir{"velkor-layout"};
     nrender::LayoutFile layout{kFile};
 };
@@ -375,6 +377,9 @@ TEST_P(LayoutFileLoadTest, StartsWithWhatIsSafeAndSavesTheLayout)
     const FileCase& c = GetParam();
     place(c.presence, c.content);
     const fs::file_type placed = fs::symlink_status(kFile).type();
+    const std::string earlier = "an earlier refused file";
+    if (c.refusedTaken)
+        prv_writeFile(kRefused, earlier);
 
     std::ostringstream warnings;
     layout.load(warnings);
@@ -399,7 +404,18 @@ TEST_P(LayoutFileLoadTest, StartsWithWhatIsSafeAndSavesTheLayout)
     else
     {
         EXPECT_EQ(fs::symlink_status(kFile).type(), placed) << "left as it was";
+        if (c.presence == Presence::File)
+        {
+            EXPECT_EQ(testsupport::fileText(kFile), c.content);
+        }
     }
+    // A file the start did not take whole is kept byte for byte, and an earlier one is not written over.
+    if (c.refusedTaken)
+        EXPECT_EQ(testsupport::fileText(kRefused), earlier);
+    else if (c.warning.find("kept as imgui.ini.refused") != std::string::npos)
+        EXPECT_EQ(testsupport::fileText(kRefused), c.content);
+    else
+        EXPECT_FALSE(fs::exists(fs::symlink_status(kRefused)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -407,15 +423,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FileCase{"TableColumnsBeyondTheLimit", Presence::File, "[Table][0x00000001,2147483647]\n",
                  "Warning: Layout file imgui.ini: left out 1 entry the interface cannot use safely: "
-                 "[Table][0x00000001,2147483647]",
+                 "[Table][0x00000001,2147483647]; the file is kept as imgui.ini.refused",
                  true},
         FileCase{"TableColumnsHuge", Presence::File, "[Table][0x00000001,170000000]\n",
                  "Warning: Layout file imgui.ini: left out 1 entry the interface cannot use safely: "
-                 "[Table][0x00000001,170000000]",
+                 "[Table][0x00000001,170000000]; the file is kept as imgui.ini.refused",
                  true},
         FileCase{"TableColumnsNegative", Presence::File, "[Table][0x00000001,-5]\n",
                  "Warning: Layout file imgui.ini: left out 1 entry the interface cannot use safely: "
-                 "[Table][0x00000001,-5]",
+                 "[Table][0x00000001,-5]; the file is kept as imgui.ini.refused",
                  true},
         // A reorderable table's entry with a display order past its columns, which the library's order
         // check shifts back onto the first column: it then indexes its order table with it.
@@ -423,7 +439,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "[Table][0x292AE427,4]\nColumn 0  Order=64\nColumn 1  Order=1\nColumn 2  Order=2\n"
                  "Column 3  Order=3\n",
                  "Warning: Layout file imgui.ini: left out 1 entry the interface cannot use safely: "
-                 "[Table][0x292AE427,4]",
+                 "[Table][0x292AE427,4]; the file is kept as imgui.ini.refused",
                  true},
         // The hideable table drawn under that id with no column shown stops the library on an assertion.
         FileCase{"HideableTableWithEveryColumnHidden", Presence::File,
@@ -453,8 +469,23 @@ INSTANTIATE_TEST_SUITE_P(
             "links); the layout is neither read from it nor saved to it",
             false},
         FileCase{"AtTheBound", Presence::File, std::string(nrender::kMaxLayoutFileBytes, '\n'), "", true},
-        FileCase{"LargerThanAnyLayout", Presence::File, std::string(nrender::kMaxLayoutFileBytes + 1, '\n'),
-                 "Warning: Layout file imgui.ini is larger than 262144 bytes; the layout starts anew", true}),
+        FileCase{
+            "LargerThanAnyLayout", Presence::File, std::string(nrender::kMaxLayoutFileBytes + 1, '\n'),
+            "Warning: Layout file imgui.ini is larger than 262144 bytes; the layout starts anew; the file "
+            "is kept as imgui.ini.refused",
+            true},
+        // Setting it aside would destroy the file set aside before: both stay, and nothing is saved.
+        FileCase{
+            "LargerThanAnyLayoutWhenTheRefusedNameIsTaken", Presence::File,
+            std::string(nrender::kMaxLayoutFileBytes + 1, '\n'),
+            "Warning: Layout file imgui.ini is larger than 262144 bytes; the layout starts anew; the file "
+            "is left as it is (imgui.ini.refused is taken) and the layout is not saved to it",
+            false, true},
+        FileCase{"EntryLeftOutWhenTheRefusedNameIsTaken", Presence::File, "[Table][0x00000001,-5]\n",
+                 "Warning: Layout file imgui.ini: left out 1 entry the interface cannot use safely: "
+                 "[Table][0x00000001,-5]; the file is left as it is (imgui.ini.refused is taken) and the "
+                 "layout is not saved to it",
+                 false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A user's layout reaches the library entry for entry, its docked window stays docked, and it is saved
@@ -507,6 +538,45 @@ TEST_F(LayoutFileTest, SavesWhenTheLibraryAsks)
 //-----------------------------------------------------------------------------
 // [SECTION] Saving
 //-----------------------------------------------------------------------------
+
+// The trim keeps a save within the bound the next start reads: a layout of exactly the bound is saved whole,
+// one byte more loses the oldest window not shown.
+TEST_F(LayoutFileTest, TrimsOnlyWhatGoesBeyondTheBound)
+{
+    std::string stale = prv_staleWindowsUpToTheBound();
+    stale.resize(stale.rfind("[Window][Stale", stale.size() - 4000)); // room for the windows shown
+    // The layout saved from a file of the stale windows and one more whose name is `pad` bytes long.
+    const auto saveWith = [&](std::size_t pad, std::string& warnings)
+    {
+        ImGui::DestroyContext();
+        SetUp();
+        fs::remove(kFile);
+        prv_writeFile(kFile, stale + "[Window][" + std::string(pad, 'p') +
+                                 "]\nPos=60,60\nSize=400,300\nCollapsed=0\n\n");
+        nrender::LayoutFile file(kFile);
+        std::ostringstream out;
+        file.load(out);
+        for (int i = 0; i < 3; ++i)
+            frame();
+        file.save(out);
+        warnings = out.str();
+        return testsupport::fileText(kFile);
+    };
+    std::string warnings;
+    const std::size_t pad = 1 + nrender::kMaxLayoutFileBytes - saveWith(1, warnings).size();
+    ASSERT_EQ(warnings, "");
+
+    const std::string atTheBound = saveWith(pad, warnings);
+    EXPECT_EQ(atTheBound.size(), nrender::kMaxLayoutFileBytes);
+    EXPECT_EQ(warnings, "");
+
+    const std::string oneOver = saveWith(pad + 1, warnings);
+    EXPECT_LE(oneOver.size(), nrender::kMaxLayoutFileBytes);
+    EXPECT_EQ(warnings, "Warning: Layout file imgui.ini: saved without 1 entry to stay within 262144 bytes: "
+                        "[Window][Stale 00000]\n");
+    EXPECT_EQ(oneOver.find("[Window][Stale 00000]"), std::string::npos);
+    EXPECT_NE(oneOver.find("[Window][Stale 00001]"), std::string::npos);
+}
 
 // The library saves every entry it read and every window and table it saw. What the program saves is
 // what the next start takes whole: within the bound, each entry one the vetting keeps.

@@ -320,6 +320,11 @@ TEST_P(UIContextLayoutTest, StartsWithWhatIsSafe)
         EXPECT_NE(apptest::readFile(workDir / "imgui.ini").find("[Window][InvisibleWindow]"),
                   std::string::npos);
     }
+    // What the start did not take whole is kept as it was.
+    if (std::string(c.warning).find("kept as imgui.ini.refused") != std::string::npos)
+        EXPECT_EQ(apptest::readFile(workDir / "imgui.ini.refused"), std::string(c.content, c.size));
+    else
+        EXPECT_FALSE(fs::exists(fs::symlink_status(workDir / "imgui.ini.refused")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -327,10 +332,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LayoutCase{"TableColumnsBeyondTheLimit", "[Table][0x00000001,2147483647]\n", 31,
                    "Warning: Layout file imgui.ini: left out 1 entry the interface cannot use "
-                   "safely: [Table][0x00000001,2147483647]\n"},
+                   "safely: [Table][0x00000001,2147483647]; the file is kept as imgui.ini.refused\n"},
         LayoutCase{"TableColumnsHuge", "[Table][0x00000001,170000000]\n", 30,
                    "Warning: Layout file imgui.ini: left out 1 entry the interface cannot use "
-                   "safely: [Table][0x00000001,170000000]\n"},
+                   "safely: [Table][0x00000001,170000000]; the file is kept as imgui.ini.refused\n"},
         LayoutCase{"Empty", "", 0, ""},
         LayoutCase{"Directory", nullptr, 0,
                    "Warning: Layout file imgui.ini is not a regular file; the layout is neither "
@@ -342,7 +347,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A layout the user arranged comes back whole: the docked window stays docked, a moved window keeps its
-// place; only the entry the interface cannot take is left out, and the layout is saved again at the end.
+// place; only the entry the interface cannot take is left out, and the layout is saved again at the end,
+// the file as it was kept beside it.
 TEST_F(UIContextTest, KeepsARealLayoutAndSavesIt)
 {
     const std::string layout = "[Window][InvisibleWindow]\nPos=0,25\nSize=1024,695\nCollapsed=0\n\n"
@@ -365,7 +371,7 @@ TEST_F(UIContextTest, KeepsARealLayoutAndSavesIt)
     }
     EXPECT_EQ(streams.stderrText(),
               "Warning: Layout file imgui.ini: left out 1 entry the interface cannot use "
-              "safely: [Table][0x00000001,2147483647]\n");
+              "safely: [Table][0x00000001,2147483647]; the file is kept as imgui.ini.refused\n");
     ImGuiWindow* elsewhere = ImGui::FindWindowByName("Elsewhere");
     ASSERT_NE(elsewhere, nullptr);
     EXPECT_EQ(elsewhere->Pos.x, 210.0f);
@@ -378,6 +384,7 @@ TEST_F(UIContextTest, KeepsARealLayoutAndSavesIt)
                               "[Window][Serial Terminal]\n", "[DockedWindow][Serial Terminal]\nDockSpace=0x"})
         EXPECT_NE(saved.find(entry), std::string::npos) << entry << " in\n" << saved;
     EXPECT_EQ(saved.find("[Table]"), std::string::npos) << saved;
+    EXPECT_EQ(apptest::readFile(workDir / "imgui.ini.refused"), layout);
 }
 
 // While the program runs, the layout is saved once the library asks for it (a few seconds after a change;
