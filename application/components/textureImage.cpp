@@ -573,8 +573,10 @@ static bool prv_jpegFrame(std::string_view segment, bool progressive, Header& he
     for (int index = 0; index < jpeg.components; ++index)
     {
         JPEGComponent& component = walk.component[index];
-        const std::uint64_t samplesAcross = (std::uint64_t{header.width} * component.horizontal + widest - 1) / widest;
-        const std::uint64_t samplesDown = (std::uint64_t{header.height} * component.vertical + tallest - 1) / tallest;
+        const std::uint64_t samplesAcross =
+            (std::uint64_t{header.width} * component.horizontal + widest - 1) / widest;
+        const std::uint64_t samplesDown =
+            (std::uint64_t{header.height} * component.vertical + tallest - 1) / tallest;
         component.blocks = ((samplesAcross + 7) / 8) * ((samplesDown + 7) / 8);
         component.interleavedBlocks = walk.units * component.horizontal * component.vertical;
     }
@@ -589,7 +591,8 @@ static std::uint64_t prv_jpegImageWork(const JPEGWalk& walk)
     for (int index = 0; index < walk.components; ++index)
     {
         const JPEGComponent& component = walk.component[index];
-        work += (64 + kJPEGBlockCost) * (walk.components == 1 ? component.blocks : component.interleavedBlocks);
+        work +=
+            (64 + kJPEGBlockCost) * (walk.components == 1 ? component.blocks : component.interleavedBlocks);
     }
     return work;
 }
@@ -651,7 +654,8 @@ static JPEGStep prv_jpegScan(std::string_view segment, JPEGWalk& walk, std::uint
         const JPEGComponent& component = walk.component[order[index]];
         const auto undefined = [&](const char* kind, unsigned table)
         {
-            reason = std::string("JPEG ") + kind + " table " + std::to_string(table) + " used before it is defined";
+            reason = std::string("JPEG ") + kind + " table " + std::to_string(table) +
+                     " used before it is defined";
             return JPEGStep::Refused;
         };
         if (!walk.quantisationTable[component.quantisationTable])

@@ -35,8 +35,11 @@ struct JPEGFrameComponent
 inline std::string jpegFrame(bool progressive, int width, int height,
                              const std::vector<JPEGFrameComponent>& components)
 {
-    std::string payload = {8, static_cast<char>(height >> 8), static_cast<char>(height & 0xff),
-                           static_cast<char>(width >> 8), static_cast<char>(width & 0xff),
+    std::string payload = {8,
+                           static_cast<char>(height >> 8),
+                           static_cast<char>(height & 0xff),
+                           static_cast<char>(width >> 8),
+                           static_cast<char>(width & 0xff),
                            static_cast<char>(components.size())};
     for (const JPEGFrameComponent& component : components)
         payload += {static_cast<char>(component.id),
@@ -96,12 +99,15 @@ inline std::string jpegScan(const std::vector<JPEGScanComponent>& components, in
 {
     std::string payload = {static_cast<char>(components.size())};
     for (const JPEGScanComponent& component : components)
-        payload += {static_cast<char>(component.id), static_cast<char>(component.dcTable << 4 | component.acTable)};
+        payload +=
+            {static_cast<char>(component.id), static_cast<char>(component.dcTable << 4 | component.acTable)};
     payload += {static_cast<char>(first), static_cast<char>(last), static_cast<char>(high << 4 | low)};
     return jpegSegment(0xDA, payload) + codedData;
 }
 
-// Coded data of `intervals` restart intervals of zero bits, a restart marker between each two.
+// Coded data of `intervals` restart intervals, each a byte of zero bits (as much as a unit of blocks that
+// decode to nothing takes, so that the decoder meets each marker where its interval ends), a restart marker
+// between each two.
 inline std::string jpegRestartedData(int intervals)
 {
     std::string data;
@@ -109,7 +115,7 @@ inline std::string jpegRestartedData(int intervals)
     {
         if (interval > 0)
             data += {'\xFF', static_cast<char>(0xD0 + (interval - 1) % 8)};
-        data += std::string(4, '\0');
+        data += std::string(1, '\0');
     }
     return data;
 }

@@ -4,9 +4,10 @@
 // photo-like picture; the others are made segment by segment (jpegBytes.h): scans of no coded data whose
 // Huffman tables' one code, 0, makes every AC coefficient -1, so that each scan decodes every coefficient
 // of every block it covers. (Two zero bytes open each scan: the decoder refines a progressive image's
-// coefficients only with some coded data to start from, and reads zero bits once it runs out.) Every file goes through `decodeTextureImage` with the model loader's side limit
-// and budget, as the loader hands it over; a refused file's time is that of its refusal. Each time is the
-// median of several runs, and each ratio is to the real image of the same kind.
+// coefficients only with some coded data to start from, and reads zero bits once it runs out.) Every file
+// goes through `decodeTextureImage` with the model loader's side limit and budget, as the loader hands it
+// over; a refused file's time is that of its refusal. Each time is the median of several runs, and each ratio
+// is to the real image of the same kind.
 //
 // Usage: textureDecodeBench [runs=5] [side=4096]
 #include "jpegBytes.h"
@@ -57,8 +58,10 @@ static Decoded prv_decode(const std::string& file, int runs)
     {
         ncomponents::TextureImage image;
         const auto start = std::chrono::steady_clock::now();
-        decoded.taken = ncomponents::decodeTextureImage(file, kLargestSide, {kBudget, 0}, image, decoded.reason);
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        decoded.taken =
+            ncomponents::decodeTextureImage(file, kLargestSide, {kBudget, 0}, image, decoded.reason);
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());
     decoded.ms = times[times.size() / 2];
@@ -100,7 +103,8 @@ static std::vector<JPEGScanComponent> prv_scanned(const std::vector<JPEGFrameCom
 // A baseline file of `scans` scans, each over every component.
 static std::string prv_baseline(int side, const std::vector<JPEGFrameComponent>& components, int scans)
 {
-    std::string file = testsupport::kJPEGStart + prv_tables() + testsupport::jpegFrame(false, side, side, components);
+    std::string file =
+        testsupport::kJPEGStart + prv_tables() + testsupport::jpegFrame(false, side, side, components);
     for (int scan = 0; scan < scans; ++scan)
         file += testsupport::jpegScan(prv_scanned(components), 0, 63, 0, 0, kCodedData);
     return file + testsupport::kJPEGEnd;
@@ -115,7 +119,8 @@ static std::string prv_progressive(int side, int componentCount, int transform, 
 {
     std::vector<JPEGFrameComponent> components = prv_components(componentCount);
     components[0].horizontal = components[0].vertical = firstSampling;
-    std::string file = testsupport::kJPEGStart + prv_tables() + testsupport::jpegFrame(true, side, side, components);
+    std::string file =
+        testsupport::kJPEGStart + prv_tables() + testsupport::jpegFrame(true, side, side, components);
     file += testsupport::jpegScan(prv_scanned(components), 0, 0, 0, 0, kCodedData);
     for (const JPEGFrameComponent& component : components)
     {
@@ -131,8 +136,8 @@ static std::string prv_progressive(int side, int componentCount, int transform, 
     for (int coefficient = 1; coefficient <= 63 && scans < narrowScans; ++coefficient)
         for (int bit = 13; bit >= 0 && scans < narrowScans; --bit, ++scans)
             file += recode ? testsupport::jpegScan({{1, 0, 0}}, 1, 1, 0, 0, kCodedData)
-                           : testsupport::jpegScan({{1, 0, 0}}, coefficient, coefficient, bit == 13 ? 0 : bit + 1,
-                                                   bit, kCodedData);
+                           : testsupport::jpegScan({{1, 0, 0}}, coefficient, coefficient,
+                                                   bit == 13 ? 0 : bit + 1, bit, kCodedData);
     return file + testsupport::kJPEGEnd;
 }
 
