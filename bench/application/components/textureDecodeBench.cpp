@@ -226,17 +226,17 @@ int main(int argc, char** argv)
         std::string ratio;
         if (c.kind.empty())
             realTimes.emplace_back(c.name, decoded.ms);
-        else
+        else if (decoded.taken)
             for (const auto& [name, ms] : realTimes)
                 if (name == c.kind)
                 {
-                    char text[64];
+                    char text[96];
                     std::snprintf(text, sizeof text, "%.2fx %s", decoded.ms / ms, name.c_str());
                     ratio = text;
                 }
-        std::printf("%-52s %9zu bytes  %-8s %9.2f ms  %s%s\n", c.name.c_str(), c.file.size(),
-                    decoded.taken ? "taken" : "refused", decoded.ms, ratio.c_str(),
-                    decoded.taken ? "" : ("  (" + decoded.reason + ")").c_str());
+        std::printf("%-52s %9zu bytes  %-8s %10.3f ms  %s\n", c.name.c_str(), c.file.size(),
+                    decoded.taken ? "taken" : "refused", decoded.ms,
+                    decoded.taken ? ratio.c_str() : ("(" + decoded.reason + ")").c_str());
     }
     return 0;
 }
