@@ -487,8 +487,10 @@ static unsigned prv_jpegByte(std::string_view bytes, std::size_t at)
     return at < bytes.size() ? prv_byte(bytes, at) : 0;
 }
 
-// The DQT segment whose length is at `at`.
-static JPEGStep prv_jpegQuantisationTables(std::string_view bytes, std::size_t at, JPEGWalk& walk)
+// The DQT or DHT segment whose length is at `at`. The decoder stores a Huffman table's codes without
+// asking how many there are: more than 256 would run past its record.
+static JPEGStep prv_jpegTables(unsigned marker, std::string_view bytes, std::size_t at, JPEGWalk& walk,
+                               std::string& reason)
 {
     long left = static_cast<long>(prv_bigEndian16(bytes, at)) - 2;
     std::size_t next = at + 2;
@@ -497,42 +499,29 @@ static JPEGStep prv_jpegQuantisationTables(std::string_view bytes, std::size_t a
         const unsigned kind = prv_jpegByte(bytes, next);
         if (kind >> 4 > 1 || (kind & 15) > 3)
             return JPEGStep::DecoderStops;
-        walk.quantisationTable[kind & 15] = true;
-        const std::size_t size = 1 + (kind >> 4 == 1 ? 128 : 64);
+        std::size_t size = 1 + (kind >> 4 == 1 ? 128 : 64);
+        if (marker == 0xC4)
+        {
+            unsigned codes = 0;
+            for (std::size_t length = 1; length <= 16; ++length)
+                codes += prv_jpegByte(bytes, next + length);
+            if (codes > 256)
+            {
+                reason = "JPEG Huffman table of more than 256 codes";
+                return JPEGStep::Refused;
+            }
+            if (++walk.huffmanTables > kMaxJPEGHuffmanTables)
+            {
+                reason = "JPEG of more than " + std::to_string(kMaxJPEGHuffmanTables) + " Huffman tables";
+                return JPEGStep::Refused;
+            }
+            (kind >> 4 == 1 ? walk.acTable : walk.dcTable)[kind & 15] = true;
+            size = 17 + codes;
+        }
+        else
+            walk.quantisationTable[kind & 15] = true;
         left -= static_cast<long>(size);
         next += size;
-    }
-    return left == 0 ? JPEGStep::Read : JPEGStep::DecoderStops;
-}
-
-// The DHT segment whose length is at `at`. The decoder stores a table's codes without asking how many
-// there are: more than 256 would run past its record.
-static JPEGStep prv_jpegHuffmanTables(std::string_view bytes, std::size_t at, JPEGWalk& walk,
-                                      std::string& reason)
-{
-    long left = static_cast<long>(prv_bigEndian16(bytes, at)) - 2;
-    std::size_t next = at + 2;
-    while (left > 0)
-    {
-        const unsigned kind = prv_jpegByte(bytes, next);
-        if (kind >> 4 > 1 || (kind & 15) > 3)
-            return JPEGStep::DecoderStops;
-        unsigned codes = 0;
-        for (std::size_t length = 1; length <= 16; ++length)
-            codes += prv_jpegByte(bytes, next + length);
-        if (codes > 256)
-        {
-            reason = "JPEG Huffman table of more than 256 codes";
-            return JPEGStep::Refused;
-        }
-        if (++walk.huffmanTables > kMaxJPEGHuffmanTables)
-        {
-            reason = "JPEG of more than " + std::to_string(kMaxJPEGHuffmanTables) + " Huffman tables";
-            return JPEGStep::Refused;
-        }
-        (kind >> 4 == 1 ? walk.acTable : walk.dcTable)[kind & 15] = true;
-        left -= static_cast<long>(17 + codes);
-        next += 17 + codes;
     }
     return left == 0 ? JPEGStep::Read : JPEGStep::DecoderStops;
 }
@@ -726,10 +715,8 @@ static JPEGStep prv_jpegSegment(unsigned marker, std::string_view bytes, std::si
                                 std::string& reason)
 {
     const std::size_t length = prv_bigEndian16(bytes, at);
-    if (marker == 0xDB)
-        return prv_jpegQuantisationTables(bytes, at, walk);
-    if (marker == 0xC4)
-        return prv_jpegHuffmanTables(bytes, at, walk, reason);
+    if (marker == 0xDB || marker == 0xC4)
+        return prv_jpegTables(marker, bytes, at, walk, reason);
     if (marker == 0xDD)
     {
         if (length != 4 || bytes.size() - at < 4)

@@ -54,12 +54,13 @@ inline std::string jpegQuantisationTable(int table)
     return jpegSegment(0xDB, static_cast<char>(table) + std::string(64, '\x01'));
 }
 
-// A Huffman table (class 0 DC, 1 AC) whose only code, the bit 0, stands for `symbol`. For AC tables, 0x00
-// ends the block and 0x01 is a coefficient of one bit, which the next bit (0) makes -1.
-inline std::string jpegHuffmanTable(int tableClass, int table, unsigned char symbol)
+// A Huffman table (class 0 DC, 1 AC) whose only code, `codeLength` zero bits, stands for `symbol`. For AC
+// tables, 0x00 ends the block and 0x01 is a coefficient of one bit, which the next bit (0) makes -1.
+inline std::string jpegHuffmanTable(int tableClass, int table, unsigned char symbol, int codeLength = 1)
 {
-    std::string payload = {static_cast<char>(tableClass << 4 | table), 1};
-    payload += std::string(15, '\0');
+    std::string payload(17, '\0');
+    payload[0] = static_cast<char>(tableClass << 4 | table);
+    payload[static_cast<std::size_t>(codeLength)] = 1;
     payload += static_cast<char>(symbol);
     return jpegSegment(0xC4, payload);
 }

@@ -78,10 +78,11 @@ static std::string prv_read(const std::string& path)
 
 // The tables every made file uses: quantisation table 0, DC table 0 (0 means no change), AC table 0 (0
 // means a coefficient of -1), AC table 1 (0 ends the block).
-static std::string prv_tables()
+static std::string prv_tables(int codeLength)
 {
-    return testsupport::jpegQuantisationTable(0) + testsupport::jpegHuffmanTable(0, 0, 0x00) +
-           testsupport::jpegHuffmanTable(1, 0, 0x01) + testsupport::jpegHuffmanTable(1, 1, 0x00);
+    return testsupport::jpegQuantisationTable(0) + testsupport::jpegHuffmanTable(0, 0, 0x00, codeLength) +
+           testsupport::jpegHuffmanTable(1, 0, 0x01, codeLength) +
+           testsupport::jpegHuffmanTable(1, 1, 0x00, codeLength);
 }
 
 static std::vector<JPEGFrameComponent> prv_components(int count, int horizontal = 1, int vertical = 1)
@@ -101,10 +102,11 @@ static std::vector<JPEGScanComponent> prv_scanned(const std::vector<JPEGFrameCom
 }
 
 // A baseline file of `scans` scans, each over every component.
-static std::string prv_baseline(int side, const std::vector<JPEGFrameComponent>& components, int scans)
+static std::string prv_baseline(int side, const std::vector<JPEGFrameComponent>& components, int scans,
+                                int codeLength = 1)
 {
-    std::string file =
-        testsupport::kJPEGStart + prv_tables() + testsupport::jpegFrame(false, side, side, components);
+    std::string file = testsupport::kJPEGStart + prv_tables(codeLength) +
+                       testsupport::jpegFrame(false, side, side, components);
     for (int scan = 0; scan < scans; ++scan)
         file += testsupport::jpegScan(prv_scanned(components), 0, 63, 0, 0, kCodedData);
     return file + testsupport::kJPEGEnd;
@@ -115,12 +117,12 @@ static std::string prv_baseline(int side, const std::vector<JPEGFrameComponent>&
 // more scans then code, refine or re-code single coefficients of the first component (re-coding is what
 // a file may not do). The first component is sampled `firstSampling` times as finely as the others.
 static std::string prv_progressive(int side, int componentCount, int transform, int narrowScans = 0,
-                                   bool recode = false, int firstSampling = 1)
+                                   bool recode = false, int firstSampling = 1, int codeLength = 1)
 {
     std::vector<JPEGFrameComponent> components = prv_components(componentCount);
     components[0].horizontal = components[0].vertical = firstSampling;
-    std::string file =
-        testsupport::kJPEGStart + prv_tables() + testsupport::jpegFrame(true, side, side, components);
+    std::string file = testsupport::kJPEGStart + prv_tables(codeLength) +
+                       testsupport::jpegFrame(true, side, side, components);
     file += testsupport::jpegScan(prv_scanned(components), 0, 0, 0, 0, kCodedData);
     for (const JPEGFrameComponent& component : components)
     {
@@ -192,6 +194,7 @@ int main(int argc, char** argv)
         {"256 scans of 3 components", prv_baseline(side, three, 256), kBaseline444},
         {"2 scans of 3 components", prv_baseline(side, three, 2), kBaseline444},
         {"1 scan of 3 components", prv_baseline(side, three, 1), kBaseline444},
+        {"1 scan of 3 components, codes of 16 bits", prv_baseline(side, three, 1, 16), kBaseline444},
         {"CMYK, 256 scans", prv_baseline(side, prv_components(4), 256), "real CMYK baseline"},
         {"CMYK, 1 scan", prv_baseline(side, prv_components(4), 1), "real CMYK baseline"},
         {"sampling 1x1, 4x4, 4x4, 16 scans", prv_baseline(side, mixed, 16), kBaseline444},
@@ -201,6 +204,10 @@ int main(int argc, char** argv)
         {"progressive, AC coded at 5 bits less and refined", prv_progressive(side, 3, 5), kProgressive444},
         {"progressive, AC coded at 13 bits less and refined", prv_progressive(side, 3, 13), kProgressive444},
         {"progressive, 120 scans of single coefficients", prv_progressive(side, 3, 0, 120), kProgressive444},
+        {"progressive, 120 scans of single coefficients, codes of 16 bits",
+         prv_progressive(side, 3, 0, 120, false, 1, 16), kProgressive444},
+        {"progressive, AC coded at 4 bits less and refined, codes of 16 bits",
+         prv_progressive(side, 3, 4, 0, false, 1, 16), kProgressive444},
         {"progressive, 130 scans of single coefficients", prv_progressive(side, 3, 0, 130), kProgressive444},
         {"progressive, 250 scans of single coefficients", prv_progressive(side, 3, 0, 250), kProgressive444},
         {"progressive, one coefficient coded 250 times", prv_progressive(side, 3, 0, 250, true),

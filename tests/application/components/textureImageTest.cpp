@@ -527,6 +527,14 @@ TEST(TextureImage, AJPEGIsDecodedOnlyWhenItsScansUseDefinedTablesAndBoundedWork)
     for (int table = 0; table < 2057; ++table)
         manyTables += dc;
 
+    // Four units of blocks in one scan, a restart interval of one unit: three markers between them.
+    const auto restarted = [&](int intervals)
+    {
+        return prv_madeJPEG(false, tables + testsupport::jpegRestartInterval(1) +
+                                       jpegScan({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 0, 63, 0, 0,
+                                                testsupport::jpegRestartedData(intervals)));
+    };
+
     const JPEGCase cases[] = {
         {"real baseline", std::string(kRealBaselineJPEG, sizeof kRealBaselineJPEG - 1), ""},
         {"real progressive", std::string(kRealProgressiveJPEG, sizeof kRealProgressiveJPEG - 1), ""},
@@ -534,11 +542,7 @@ TEST(TextureImage, AJPEGIsDecodedOnlyWhenItsScansUseDefinedTablesAndBoundedWork)
          prv_madeJPEG(false, tables + jpegScan({{1, 0, 0}}) + jpegHuffmanTable(0, 0, 0x00) +
                                  jpegScan({{2, 0, 0}}) + jpegScan({{3, 0, 0}})),
          ""},
-        {"baseline, a restart marker after every unit",
-         prv_madeJPEG(false, tables + testsupport::jpegRestartInterval(1) +
-                                 jpegScan({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 0, 63, 0, 0,
-                                          testsupport::jpegRestartedData(4))),
-         ""},
+        {"baseline, a restart marker after every unit", restarted(4), ""},
         // Its DC refinement names a DC table never defined: a refinement reads its bits without one.
         {"progressive, tables after the frame, coefficients coded and refined",
          prv_madeJPEG(true,
@@ -584,11 +588,7 @@ TEST(TextureImage, AJPEGIsDecodedOnlyWhenItsScansUseDefinedTablesAndBoundedWork)
          "JPEG scan of a component not in its frame"},
         {"component in no scan", prv_madeJPEG(false, tables + jpegScan({{1, 0, 0}, {2, 0, 0}})),
          "JPEG component 3 coded by no scan"},
-        {"restart markers missing",
-         prv_madeJPEG(false, tables + testsupport::jpegRestartInterval(1) +
-                                 jpegScan({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 0, 63, 0, 0,
-                                          testsupport::jpegRestartedData(3))),
-         "JPEG scan short of restart markers"},
+        {"restart markers missing", restarted(3), "JPEG scan short of restart markers"},
         // Scans asking for more work than an image of this size needs.
         {"baseline component coded twice", prv_madeJPEG(false, tables + allThree + jpegScan({{2, 0, 0}})),
          "JPEG scan codes coefficients already coded"},
