@@ -429,6 +429,8 @@ namespace
 constexpr int kMaxJPEGScans = 256;
 // Each of the eight tables defined anew before every scan; rebuilding tables is all that more would do.
 constexpr int kMaxJPEGHuffmanTables = 8 * (kMaxJPEGScans + 1);
+// The longest that the shortest code of an encoder's Huffman table can be.
+constexpr std::size_t kLongestShortestJPEGCode = 8;
 // What a scan asks of the decoder, in coefficients decoded: each block it covers costs the decoder about as
 // much as this many besides those it codes in it (measured with scans of one coefficient each).
 constexpr std::uint64_t kJPEGBlockCost = 8;
@@ -503,11 +505,26 @@ static JPEGStep prv_jpegTables(unsigned marker, std::string_view bytes, std::siz
         if (marker == 0xC4)
         {
             unsigned codes = 0;
+            std::size_t shortest = 0;
             for (std::size_t length = 1; length <= 16; ++length)
-                codes += prv_jpegByte(bytes, next + length);
+            {
+                const unsigned here = prv_jpegByte(bytes, next + length);
+                codes += here;
+                if (shortest == 0 && here > 0)
+                    shortest = length;
+            }
             if (codes > 256)
             {
                 reason = "JPEG Huffman table of more than 256 codes";
+                return JPEGStep::Refused;
+            }
+            // An encoder's table fills its code space, so its shortest code is at most 8 bits (it has at most
+            // 256 codes). A table of long codes alone makes the decoder read every symbol slowly, and coded
+            // data of zero bits (or none) is then read as the longest symbol over and over.
+            if (shortest > kLongestShortestJPEGCode)
+            {
+                reason = "JPEG Huffman table whose shortest code is longer than " +
+                         std::to_string(kLongestShortestJPEGCode) + " bits";
                 return JPEGStep::Refused;
             }
             if (++walk.huffmanTables > kMaxJPEGHuffmanTables)

@@ -550,6 +550,10 @@ TEST(TextureImage, AJPEGIsDecodedOnlyWhenItsScansUseDefinedTablesAndBoundedWork)
                           jpegScan({{1, 3, 0}, {2, 3, 0}, {3, 3, 0}}, 0, 0, 1, 0, std::string(2, '\0')) +
                           prv_progressiveAC(1)),
          ""},
+        {"baseline, Huffman codes of 8 bits",
+         prv_madeJPEG(false, quantisation + jpegHuffmanTable(0, 0, 0x00, 8) +
+                                 jpegHuffmanTable(1, 0, 0x00, 8) + allThree),
+         ""},
         {"progressive, AC coded 4 bits short and refined",
          prv_madeJPEG(true, tables + allDC + prv_progressiveAC(4)), ""},
 
@@ -601,6 +605,9 @@ TEST(TextureImage, AJPEGIsDecodedOnlyWhenItsScansUseDefinedTablesAndBoundedWork)
         {"progressive AC coefficients before their DC",
          prv_madeJPEG(true, tables + jpegScan({{1, 0, 0}}, 1, 63) + allDC + prv_progressiveAC(0)),
          "JPEG scan codes coefficients out of order"},
+        {"Huffman table of codes of 9 bits alone",
+         prv_madeJPEG(false, quantisation + dc + jpegHuffmanTable(1, 0, 0x00, 9) + allThree),
+         "JPEG Huffman table whose shortest code is longer than 8 bits"},
         {"progressive, AC coded 5 bits short and refined",
          prv_madeJPEG(true, tables + allDC + prv_progressiveAC(5)),
          "JPEG scans ask for more than 6 times the work of decoding the image once"},
