@@ -197,6 +197,8 @@ int main(int argc, char** argv)
         {"1 scan of 3 components, codes of 8 bits", prv_baseline(side, three, 1, 8), kBaseline444},
         {"1 scan of 3 components, codes of 9 bits", prv_baseline(side, three, 1, 9), kBaseline444},
         {"1 scan of 3 components, codes of 16 bits", prv_baseline(side, three, 1, 16), kBaseline444},
+        {"4:2:0, 1 scan, codes of 8 bits",
+         prv_baseline(side, {{1, 2, 2, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}}, 1, 8), "real baseline 4:2:0"},
         {"CMYK, 256 scans", prv_baseline(side, prv_components(4), 256), "real CMYK baseline"},
         {"CMYK, 1 scan, codes of 8 bits", prv_baseline(side, prv_components(4), 1, 8), "real CMYK baseline"},
         {"sampling 1x1, 4x4, 4x4, 16 scans", prv_baseline(side, mixed, 16), kBaseline444},
