@@ -415,12 +415,12 @@ static bool prv_pngInflatesAsItsHeaderSays(std::string_view bytes, const Header&
 //
 // It trusts the file further than its own checks reach, so the file is walked here first, segment by
 // segment and scan by scan as the decoder takes them. Its tables live in a record it never clears: a scan
-// may use only tables defined before it. A block it never decodes keeps what the heap held: every
-// component must be coded, and a scan must hold the restart markers its interval asks for. A scan goes
-// over every block of its components however few bytes it holds: what the scans ask for is counted, each
-// coefficient coded once and then refined a bit at a time, and all of it against the image's own
-// coefficients. Where the decoder would stop with an error, the walk stops too: nothing after that point
-// is decoded.
+// may use only tables defined before it, and a Huffman table may hold no more codes than the record. A block
+// it never decodes keeps what the heap held: every component must be coded, and a scan must hold the restart
+// markers its interval asks for. A scan goes over every block of its components however few bytes it holds:
+// what the scans ask for is counted, each coefficient coded once and then refined a bit at a time, and all of
+// it against the image's own coefficients. Where the decoder would stop with an error, the walk stops too:
+// nothing after that point is decoded.
 
 namespace
 {
@@ -518,9 +518,9 @@ static JPEGStep prv_jpegTables(unsigned marker, std::string_view bytes, std::siz
                 reason = "JPEG Huffman table of more than 256 codes";
                 return JPEGStep::Refused;
             }
-            // An encoder's table fills its code space, so its shortest code is at most 8 bits (it has at most
-            // 256 codes). A table of long codes alone makes the decoder read every symbol slowly, and coded
-            // data of zero bits (or none) is then read as the longest symbol over and over.
+            // An encoder's table fills its code space, so with at most 256 codes its shortest is at most 8
+            // bits. A table of long codes alone makes the decoder take its slow way for every symbol, and
+            // coded data of zero bits (or none, which it reads as zeros) is one such symbol after another.
             if (shortest > kLongestShortestJPEGCode)
             {
                 reason = "JPEG Huffman table whose shortest code is longer than " +
