@@ -20,6 +20,8 @@ run "Dashboard frame (3 channels, every view on)" build/main/bench/application/u
 run "Model loading (OBJ of 100,000 triangles, two materials)" build/main/bench/application/components/objLoaderBench
 run "Texture memory of models whose small files claim large images (needs X)" \
   build/main/bench/application/components/textureMemoryBench
+run "JPEG decoding: files made to keep the decoder busy beside real images of 4096 by 4096" \
+  build/main/bench/application/components/textureDecodeBench
 run "Instruments: one call of each artificial horizon and bar style" build/main/bench/application/ui/instrumentsBench
 run "3D model viewer: frame with the default model turning, loading the default model (needs X)" \
   build/main/bench/application/ui/viewer3DBench

@@ -163,9 +163,9 @@ void OBJLoader::releaseTexture(unsigned int id)
 unsigned int OBJLoader::loadTexture(const std::string& path)
 {
     // The error_code form: a name too long or a directory that may not be searched counts as not found
-    // instead of throwing.
+    // instead of throwing. A link loop is something there, which the reader below refuses and says why.
     std::error_code error;
-    if (!std::filesystem::exists(path, error) || error)
+    if ((!std::filesystem::exists(path, error) || error) && error != std::errc::too_many_symbolic_link_levels)
     {
         writeLine(std::cerr, "Texture file not found: " + path);
         return 0;

@@ -411,16 +411,414 @@ static bool prv_pngInflatesAsItsHeaderSays(std::string_view bytes, const Header&
 //-----------------------------------------------------------------------------
 // The decoder allocates one plane per component, padded to whole blocks of its sampling (and, for a
 // progressive image, two bytes a sample of coefficients beside it), then the image and a line per
-// component while it converts the planes. Each scan goes over every block of its components, so the
-// scans are counted too: a few bytes each, thousands of them would keep the decoder busy for minutes.
+// component while it converts the planes.
+//
+// It trusts the file further than its own checks reach, so the file is walked here first, segment by
+// segment and scan by scan as the decoder takes them. Its tables live in a record it never clears: a scan
+// may use only tables defined before it, and a Huffman table may hold no more codes than the record. A block
+// it never decodes keeps what the heap held: every component must be coded, and a scan must hold the restart
+// markers its interval asks for. A scan goes over every block of its components however few bytes it holds:
+// what the scans ask for is counted, each coefficient coded once and then refined a bit at a time, and all of
+// it against the image's own coefficients. Where the decoder would stop with an error, the walk stops too:
+// nothing after that point is decoded.
 
 namespace
 {
 
 // Far more than any encoder writes (a progressive image has about ten).
 constexpr int kMaxJPEGScans = 256;
+// Each of the eight tables defined anew before every scan; rebuilding tables is all that more would do.
+constexpr int kMaxJPEGHuffmanTables = 8 * (kMaxJPEGScans + 1);
+// The longest that the shortest code of an encoder's Huffman table can be.
+constexpr std::size_t kLongestShortestJPEGCode = 8;
+// What a scan asks of the decoder, in coefficients decoded: each block it covers costs the decoder about as
+// much as this many besides those it codes in it (measured with scans of one coefficient each).
+constexpr std::uint64_t kJPEGBlockCost = 8;
+// How many times the work of decoding every coefficient of the image once the scans may ask for: a
+// baseline image asks for it once, a progressive one about three times with the usual encoders' scripts
+// (each coefficient coded once, then refined).
+constexpr std::uint64_t kMaxJPEGWork = 6;
+
+struct JPEGComponent
+{
+    unsigned id = 0;
+    int horizontal = 1;
+    int vertical = 1;
+    unsigned quantisationTable = 0;
+    std::uint64_t blocks = 0;            // in a scan of this component alone
+    std::uint64_t interleavedBlocks = 0; // in a scan of several components: whole units
+};
+
+// What the segments so far have defined and the scans so far have coded, as the decoder holds it.
+struct JPEGWalk
+{
+    bool progressive = false;
+    int components = 0;
+    JPEGComponent component[4];
+    std::uint64_t units = 0; // of a scan of several components
+    bool quantisationTable[4] = {};
+    bool dcTable[4] = {};
+    bool acTable[4] = {};
+    int huffmanTables = 0;
+    std::uint32_t restartInterval = 0;
+    // Per component and coefficient (in the file's zigzag order), the point transform of the scan that
+    // coded it last; -1 while no scan has.
+    int pointTransform[4][64];
+    std::uint64_t work = 0;
+
+    JPEGWalk()
+    {
+        for (auto& coefficients : pointTransform)
+            std::fill(coefficients, coefficients + 64, -1);
+    }
+};
+
+enum class JPEGStep
+{
+    Read,
+    DecoderStops, // the decoder would fail here, having decoded nothing after
+    Refused,
+};
 
 } // namespace
+
+// Table segments are read by the decoder for as long as their tables go on, past the segment's length if
+// need be (zeros past the file's end), and only then compared with that length.
+static unsigned prv_jpegByte(std::string_view bytes, std::size_t at)
+{
+    return at < bytes.size() ? prv_byte(bytes, at) : 0;
+}
+
+// The DQT or DHT segment whose length is at `at`. The decoder stores a Huffman table's codes without
+// asking how many there are: more than 256 would run past its record.
+static JPEGStep prv_jpegTables(unsigned marker, std::string_view bytes, std::size_t at, JPEGWalk& walk,
+                               std::string& reason)
+{
+    long left = static_cast<long>(prv_bigEndian16(bytes, at)) - 2;
+    std::size_t next = at + 2;
+    while (left > 0)
+    {
+        const unsigned kind = prv_jpegByte(bytes, next);
+        if (kind >> 4 > 1 || (kind & 15) > 3)
+            return JPEGStep::DecoderStops;
+        std::size_t size = 1 + (kind >> 4 == 1 ? 128 : 64);
+        if (marker == 0xC4)
+        {
+            unsigned codes = 0;
+            std::size_t shortest = 0;
+            for (std::size_t length = 1; length <= 16; ++length)
+            {
+                const unsigned here = prv_jpegByte(bytes, next + length);
+                codes += here;
+                if (shortest == 0 && here > 0)
+                    shortest = length;
+            }
+            if (codes > 256)
+            {
+                reason = "JPEG Huffman table of more than 256 codes";
+                return JPEGStep::Refused;
+            }
+            // An encoder's table fills its code space, so with at most 256 codes its shortest is at most 8
+            // bits. A table of long codes alone makes the decoder take its slow way for every symbol, and
+            // coded data of zero bits (or none, which it reads as zeros) is one such symbol after another.
+            if (shortest > kLongestShortestJPEGCode)
+            {
+                reason = "JPEG Huffman table whose shortest code is longer than " +
+                         std::to_string(kLongestShortestJPEGCode) + " bits";
+                return JPEGStep::Refused;
+            }
+            if (++walk.huffmanTables > kMaxJPEGHuffmanTables)
+            {
+                reason = "JPEG of more than " + std::to_string(kMaxJPEGHuffmanTables) + " Huffman tables";
+                return JPEGStep::Refused;
+            }
+            (kind >> 4 == 1 ? walk.acTable : walk.dcTable)[kind & 15] = true;
+            size = 17 + codes;
+        }
+        else
+            walk.quantisationTable[kind & 15] = true;
+        left -= static_cast<long>(size);
+        next += size;
+    }
+    return left == 0 ? JPEGStep::Read : JPEGStep::DecoderStops;
+}
+
+// The frame header `segment` (after its length), into `header` and `walk`.
+static bool prv_jpegFrame(std::string_view segment, bool progressive, Header& header, JPEGWalk& walk)
+{
+    JPEGFacts& jpeg = header.jpeg;
+    jpeg.progressive = progressive;
+    header.height = prv_bigEndian16(segment, 1);
+    header.width = prv_bigEndian16(segment, 3);
+    jpeg.components = static_cast<int>(prv_byte(segment, 5));
+    if (header.height == 0 || header.width == 0 ||
+        (jpeg.components != 1 && jpeg.components != 3 && jpeg.components != 4) ||
+        segment.size() != 6 + 3 * std::size_t(jpeg.components))
+        return false;
+    walk.progressive = progressive;
+    walk.components = jpeg.components;
+    int widest = 1;
+    int tallest = 1;
+    for (int index = 0; index < jpeg.components; ++index)
+    {
+        JPEGComponent& component = walk.component[index];
+        component.id = prv_byte(segment, 6 + 3 * index);
+        const unsigned sampling = prv_byte(segment, 6 + 3 * index + 1);
+        component.horizontal = jpeg.horizontal[index] = static_cast<int>(sampling >> 4);
+        component.vertical = jpeg.vertical[index] = static_cast<int>(sampling & 15);
+        component.quantisationTable = prv_byte(segment, 6 + 3 * index + 2);
+        if (component.horizontal < 1 || component.horizontal > 4 || component.vertical < 1 ||
+            component.vertical > 4 || component.quantisationTable > 3)
+            return false;
+        widest = std::max(widest, component.horizontal);
+        tallest = std::max(tallest, component.vertical);
+    }
+    const std::uint64_t unitsAcross = (header.width + 8 * widest - 1) / (8 * widest);
+    const std::uint64_t unitsDown = (header.height + 8 * tallest - 1) / (8 * tallest);
+    walk.units = unitsAcross * unitsDown;
+    for (int index = 0; index < jpeg.components; ++index)
+    {
+        JPEGComponent& component = walk.component[index];
+        const std::uint64_t samplesAcross =
+            (std::uint64_t{header.width} * component.horizontal + widest - 1) / widest;
+        const std::uint64_t samplesDown =
+            (std::uint64_t{header.height} * component.vertical + tallest - 1) / tallest;
+        component.blocks = ((samplesAcross + 7) / 8) * ((samplesDown + 7) / 8);
+        component.interleavedBlocks = walk.units * component.horizontal * component.vertical;
+    }
+    header.channels = jpeg.components >= 3 ? 3 : 1;
+    return true;
+}
+
+// The work of decoding every coefficient of every block of the image once, as a baseline scan does.
+static std::uint64_t prv_jpegImageWork(const JPEGWalk& walk)
+{
+    std::uint64_t work = 0;
+    for (int index = 0; index < walk.components; ++index)
+    {
+        const JPEGComponent& component = walk.component[index];
+        work +=
+            (64 + kJPEGBlockCost) * (walk.components == 1 ? component.blocks : component.interleavedBlocks);
+    }
+    return work;
+}
+
+// The scan header `segment` (after its length); `restartUnits` is what its restart interval counts.
+static JPEGStep prv_jpegScan(std::string_view segment, JPEGWalk& walk, std::uint64_t& restartUnits,
+                             std::string& reason)
+{
+    reason = "JPEG scan header cannot be read";
+    const unsigned count = segment.empty() ? 0 : prv_byte(segment, 0);
+    if (count < 1 || count > static_cast<unsigned>(walk.components) || segment.size() != 4 + 2 * count)
+        return JPEGStep::Refused;
+    int order[4] = {};
+    unsigned dcTable[4] = {};
+    unsigned acTable[4] = {};
+    for (unsigned index = 0; index < count; ++index)
+    {
+        const unsigned id = prv_byte(segment, 1 + 2 * index);
+        // The decoder takes the first component of that name, as a second one of it could never be coded.
+        int which = 0;
+        while (which < walk.components && walk.component[which].id != id)
+            ++which;
+        if (which == walk.components)
+        {
+            reason = "JPEG scan of a component not in its frame";
+            return JPEGStep::Refused;
+        }
+        order[index] = which;
+        dcTable[index] = prv_byte(segment, 2 + 2 * index) >> 4;
+        acTable[index] = prv_byte(segment, 2 + 2 * index) & 15;
+        if (dcTable[index] > 3 || acTable[index] > 3)
+            return JPEGStep::Refused;
+    }
+    unsigned first = prv_byte(segment, 1 + 2 * count);
+    unsigned last = prv_byte(segment, 2 + 2 * count);
+    const unsigned high = prv_byte(segment, 3 + 2 * count) >> 4;
+    const unsigned low = prv_byte(segment, 3 + 2 * count) & 15;
+    if (!walk.progressive)
+    {
+        if (first != 0 || high != 0 || low != 0)
+            return JPEGStep::Refused;
+        last = 63; // whatever the file says
+    }
+    else
+    {
+        if (first > last || last > 63 || high > 13 || low > 13)
+            return JPEGStep::Refused;
+        // DC and AC coefficients in one scan, or AC coefficients of several components: refused at the
+        // scan's first block.
+        if ((first == 0) != (last == 0) || (first > 0 && count > 1))
+            return JPEGStep::DecoderStops;
+    }
+    reason.clear();
+
+    const bool decodesDC = first == 0 && high == 0; // a refinement reads its bits without a table
+    const bool decodesAC = last > 0;
+    for (unsigned index = 0; index < count; ++index)
+    {
+        const JPEGComponent& component = walk.component[order[index]];
+        const auto undefined = [&](const char* kind, unsigned table)
+        {
+            reason = std::string("JPEG ") + kind + " table " + std::to_string(table) +
+                     " used before it is defined";
+            return JPEGStep::Refused;
+        };
+        if (!walk.quantisationTable[component.quantisationTable])
+            return undefined("quantisation", component.quantisationTable);
+        if (decodesDC && !walk.dcTable[dcTable[index]])
+            return undefined("DC Huffman", dcTable[index]);
+        if (decodesAC && !walk.acTable[acTable[index]])
+            return undefined("AC Huffman", acTable[index]);
+
+        // Each coefficient is coded once, then refined one bit at a time down to the last bit; the AC
+        // coefficients of a block only after its DC one, which clears the block.
+        int* transforms = walk.pointTransform[order[index]];
+        if (first > 0 && transforms[0] < 0)
+        {
+            reason = "JPEG scan codes coefficients out of order";
+            return JPEGStep::Refused;
+        }
+        for (unsigned coefficient = first; coefficient <= last; ++coefficient)
+        {
+            int& transform = transforms[coefficient];
+            if (high == 0 && transform >= 0)
+            {
+                reason = "JPEG scan codes coefficients already coded";
+                return JPEGStep::Refused;
+            }
+            if (high > 0 && (transform != static_cast<int>(high) || low + 1 != high))
+            {
+                reason = "JPEG scan codes coefficients out of order";
+                return JPEGStep::Refused;
+            }
+            transform = static_cast<int>(low);
+        }
+        walk.work += (count == 1 ? component.blocks : component.interleavedBlocks) *
+                     (last - first + 1 + kJPEGBlockCost);
+    }
+    restartUnits = count == 1 ? walk.component[order[0]].blocks : walk.units;
+    return JPEGStep::Read;
+}
+
+// From `at`, past a scan's coded data (its coded 0xFF bytes and restart markers, counted in `restarts`), to
+// the 0xFF of the marker that ends it, or to the end of the file.
+static std::size_t prv_jpegSkipCodedData(std::string_view bytes, std::size_t at, std::uint64_t& restarts)
+{
+    restarts = 0;
+    while (at < bytes.size())
+    {
+        if (prv_byte(bytes, at) != 0xFF)
+        {
+            ++at;
+            continue;
+        }
+        const std::size_t marker = at;
+        while (at < bytes.size() && prv_byte(bytes, at) == 0xFF)
+            ++at;
+        if (at == bytes.size())
+            return at;
+        const unsigned code = prv_byte(bytes, at++);
+        if (code >= 0xD0 && code <= 0xD7)
+            ++restarts;
+        else if (code != 0x00)
+            return marker;
+    }
+    return at;
+}
+
+// The table and restart segments the decoder reads anywhere; anything else stops it.
+static JPEGStep prv_jpegSegment(unsigned marker, std::string_view bytes, std::size_t at, JPEGWalk& walk,
+                                std::string& reason)
+{
+    const std::size_t length = prv_bigEndian16(bytes, at);
+    if (marker == 0xDB || marker == 0xC4)
+        return prv_jpegTables(marker, bytes, at, walk, reason);
+    if (marker == 0xDD)
+    {
+        if (length != 4 || bytes.size() - at < 4)
+            return JPEGStep::DecoderStops;
+        walk.restartInterval = prv_bigEndian16(bytes, at + 2);
+        return JPEGStep::Read;
+    }
+    if ((marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE)
+        return length < 2 ? JPEGStep::DecoderStops : JPEGStep::Read;
+    return JPEGStep::DecoderStops;
+}
+
+// The scans after the frame, up to the end of the image; false with `reason` when one would reach the
+// decoder in a way it does not check.
+static bool prv_walkJPEGScans(std::string_view bytes, std::size_t at, JPEGWalk& walk, std::string& reason)
+{
+    const std::uint64_t mostWork = kMaxJPEGWork * prv_jpegImageWork(walk);
+    while (at < bytes.size())
+    {
+        if (prv_byte(bytes, at) != 0xFF)
+            return true; // the decoder expects a marker here
+        while (at < bytes.size() && prv_byte(bytes, at) == 0xFF)
+            ++at;
+        if (at == bytes.size())
+            break;
+        const unsigned marker = prv_byte(bytes, at++);
+        if (marker == 0xD9)
+            break;
+        if (bytes.size() - at < 2)
+            return true;
+        const std::size_t length = prv_bigEndian16(bytes, at);
+        if (marker == 0xDC) // the number of lines, which the decoder compares with the frame's
+        {
+            if (length != 4)
+                return true;
+            at += length;
+            continue;
+        }
+        if (marker != 0xDA)
+        {
+            const JPEGStep step = prv_jpegSegment(marker, bytes, at, walk, reason);
+            if (step != JPEGStep::Read)
+                return step == JPEGStep::DecoderStops;
+            at += length;
+            continue;
+        }
+
+        if (length < 2 || length > bytes.size() - at)
+        {
+            reason = "JPEG scan header cannot be read";
+            return false;
+        }
+        std::uint64_t restartUnits = 0;
+        const JPEGStep step = prv_jpegScan(bytes.substr(at + 2, length - 2), walk, restartUnits, reason);
+        if (step != JPEGStep::Read)
+            return step == JPEGStep::DecoderStops;
+        if (walk.work > mostWork)
+        {
+            reason = "JPEG scans ask for more than " + std::to_string(kMaxJPEGWork) +
+                     " times the work of decoding the image once";
+            return false;
+        }
+        std::uint64_t restarts = 0;
+        at = prv_jpegSkipCodedData(bytes, at + length, restarts);
+        // Short of markers, the decoder ends the scan at the first interval without one, and the blocks
+        // after it stay undecoded. Without an interval, a marker ends the image with an error.
+        if (walk.restartInterval > 0 &&
+            restarts + 1 < (restartUnits + walk.restartInterval - 1) / walk.restartInterval)
+        {
+            reason = "JPEG scan short of restart markers";
+            return false;
+        }
+        if (walk.restartInterval == 0 && restarts > 0)
+            return true;
+    }
+
+    // The image ends here (or the file does, which the decoder refuses: checked all the same).
+    for (int index = 0; index < walk.components; ++index)
+        if (walk.pointTransform[index][0] < 0)
+        {
+            reason = "JPEG component " + std::to_string(walk.component[index].id) + " coded by no scan";
+            return false;
+        }
+    return true;
+}
 
 // The scans after `at`: every start of scan outside the segments, the coded data between them skipped.
 static int prv_jpegScans(std::string_view bytes, std::size_t at)
@@ -452,6 +850,10 @@ static bool prv_readJPEGHeader(std::string_view bytes, Header& header, std::stri
 {
     header.format = Format::JPEG;
     reason = "JPEG header cannot be read";
+    JPEGWalk walk;
+    // Set once the decoder would fail before its frame: the frame is still read, for its size, but
+    // nothing is checked past that point.
+    bool decoderStops = false;
     std::size_t at = 2;
     for (;;)
     {
@@ -463,7 +865,10 @@ static bool prv_readJPEGHeader(std::string_view bytes, Header& header, std::stri
             return false;
         const unsigned marker = prv_byte(bytes, at++);
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
-            continue; // markers without a segment
+        {
+            decoderStops = true; // markers without a segment, which the decoder takes for none
+            continue;
+        }
         // Another start, the end, or a scan before any frame: no frame header to read.
         if (marker == 0x00 || marker == 0xD8 || marker == 0xD9 || marker == 0xDA)
             return false;
@@ -473,12 +878,22 @@ static bool prv_readJPEGHeader(std::string_view bytes, Header& header, std::stri
         if (length < 2 || length > bytes.size() - at)
             return false;
         const std::string_view segment = bytes.substr(at + 2, length - 2);
-        at += length;
 
         const bool frame =
             marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (!frame)
+        {
+            if (!decoderStops)
+            {
+                const JPEGStep step = prv_jpegSegment(marker, bytes, at, walk, reason);
+                if (step == JPEGStep::Refused)
+                    return false;
+                decoderStops = step == JPEGStep::DecoderStops;
+            }
+            at += length;
             continue;
+        }
+        at += length;
         if (marker > 0xC2)
         {
             reason = "JPEG of a kind not read (lossless, hierarchical or arithmetic-coded)";
@@ -491,30 +906,16 @@ static bool prv_readJPEGHeader(std::string_view bytes, Header& header, std::stri
             reason = "JPEG of a kind not read (" + std::to_string(prv_byte(segment, 0)) + " bits a sample)";
             return false;
         }
-        JPEGFacts& jpeg = header.jpeg;
-        jpeg.progressive = marker == 0xC2;
-        header.height = prv_bigEndian16(segment, 1);
-        header.width = prv_bigEndian16(segment, 3);
-        jpeg.components = static_cast<int>(prv_byte(segment, 5));
-        if (header.height == 0 || header.width == 0 ||
-            (jpeg.components != 1 && jpeg.components != 3 && jpeg.components != 4) ||
-            segment.size() != 6 + 3 * std::size_t(jpeg.components))
+        if (!prv_jpegFrame(segment, marker == 0xC2, header, walk))
             return false;
-        for (int component = 0; component < jpeg.components; ++component)
-        {
-            const unsigned sampling = prv_byte(segment, 6 + 3 * component + 1);
-            jpeg.horizontal[component] = static_cast<int>(sampling >> 4);
-            jpeg.vertical[component] = static_cast<int>(sampling & 15);
-            if (jpeg.horizontal[component] < 1 || jpeg.horizontal[component] > 4 ||
-                jpeg.vertical[component] < 1 || jpeg.vertical[component] > 4)
-                return false;
-        }
-        header.channels = jpeg.components >= 3 ? 3 : 1;
         if (prv_jpegScans(bytes, at) > kMaxJPEGScans)
         {
             reason = "JPEG of more than " + std::to_string(kMaxJPEGScans) + " scans";
             return false;
         }
+        reason.clear();
+        if (!decoderStops && !prv_walkJPEGScans(bytes, at, walk, reason))
+            return false;
         reason.clear();
         return true;
     }

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <stb/stb_image_write.h>
 #include <string>
@@ -408,6 +410,10 @@ TEST_F(OBJLoaderTest, FailuresAreReportedAndTheLoadGoesOnWhereItCan)
         {"Softimage PIC texture", "model.obj", "mtllib picture.mtl\n", "", true,
          "STB failed to load texture: ./picture.pic\nSTB error: Softimage PIC images are not taken as "
          "textures\n"},
+        // A name that is there but leads nowhere: the reader's own reason, not "not found".
+        {"texture named by a link loop", "model.obj", "mtllib loop.mtl\n", "", true,
+         "STB failed to load texture: ./loop.png\nSTB error: cannot be checked: " +
+             std::string(std::strerror(ELOOP)) + "\n"},
         // No GL context here, so GL hands out no texture name.
         {"no texture name", "model.obj", "mtllib red.mtl\n", "", true, "Failed to generate texture ID\n"},
     };
@@ -415,6 +421,8 @@ TEST_F(OBJLoaderTest, FailuresAreReportedAndTheLoadGoesOnWhereItCan)
     TempWorkingDirectory::write("broken.mtl", "newmtl a\nmap_Kd broken.png\n");
     TempWorkingDirectory::write("red.mtl", "newmtl a\nmap_Kd red.png\n");
     TempWorkingDirectory::write("picture.mtl", "newmtl a\nmap_Kd picture.pic\n");
+    TempWorkingDirectory::write("loop.mtl", "newmtl a\nmap_Kd loop.png\n");
+    ASSERT_EQ(symlink("loop.png", "loop.png"), 0);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);

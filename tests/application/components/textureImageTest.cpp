@@ -406,3 +406,240 @@ TEST(TextureImage, ADecoderFailureWithoutAReasonSaysUnknown)
         })
         .join();
 }
+
+// A JPEG is decoded only when each scan uses tables defined before it, every component is coded, each
+// coefficient is coded once and then refined bit by bit, and its scans ask for no more than a few times
+// the work of decoding the image once. The made files are 16 by 16 with three components sampled in full;
+// their Huffman tables hold one code each, so that zero bits decode to a flat image. Refused files are
+// not decoded; taken ones are, by the real decoder.
+#include "jpegBytes.h"
+
+namespace
+{
+
+// ImageMagick's files of a 16 by 16 gradient from red (top) to blue (bottom):
+// `convert -size 16x16 gradient:red-blue -strip -quality 50 -sampling-factor 2x2 [-interlace Plane] f.jpg`
+// (the progressive one in the encoder library's own ten scans).
+const char kRealBaselineJPEG[] = "\xff\xd8\xff\xe0\x00\x10\x4a\x46\x49\x46\x00\x01\x01\x00\x00\x01\x00\x01"
+                                 "\x00\x00\xff\xdb\x00\x43\x00\x10\x0b\x0c"
+                                 "\x0e\x0c\x0a\x10\x0e\x0d\x0e\x12\x11\x10\x13\x18\x28\x1a\x18\x16\x16\x18"
+                                 "\x31\x23\x25\x1d\x28\x3a\x33\x3d\x3c\x39"
+                                 "\x33\x38\x37\x40\x48\x5c\x4e\x40\x44\x57\x45\x37\x38\x50\x6d\x51\x57\x5f"
+                                 "\x62\x67\x68\x67\x3e\x4d\x71\x79\x70\x64"
+                                 "\x78\x5c\x65\x67\x63\xff\xdb\x00\x43\x01\x11\x12\x12\x18\x15\x18\x2f\x1a"
+                                 "\x1a\x2f\x63\x42\x38\x42\x63\x63\x63\x63"
+                                 "\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63"
+                                 "\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63"
+                                 "\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63"
+                                 "\xff\xc0\x00\x11\x08\x00\x10\x00\x10\x03"
+                                 "\x01\x22\x00\x02\x11\x01\x03\x11\x01\xff\xc4\x00\x16\x00\x01\x01\x01\x00"
+                                 "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+                                 "\x00\x00\x00\x04\x05\xff\xc4\x00\x15\x10\x01\x01\x00\x00\x00\x00\x00\x00"
+                                 "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x13"
+                                 "\xff\xc4\x00\x14\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+                                 "\x00\x00\x00\x05\xff\xc4\x00\x16\x11\x00"
+                                 "\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x15\x61"
+                                 "\xff\xda\x00\x0c\x03\x01\x00\x02\x11\x03"
+                                 "\x11\x00\x3f\x00\xc0\xa9\x54\x55\x2a\x51\x44\x19\x69\x4f\xff\xd9";
+const char kRealProgressiveJPEG[] =
+    "\xff\xd8\xff\xe0\x00\x10\x4a\x46\x49\x46\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xff\xdb\x00\x43\x00\x10"
+    "\x0b\x0c"
+    "\x0e\x0c\x0a\x10\x0e\x0d\x0e\x12\x11\x10\x13\x18\x28\x1a\x18\x16\x16\x18\x31\x23\x25\x1d\x28\x3a\x33\x3d"
+    "\x3c\x39"
+    "\x33\x38\x37\x40\x48\x5c\x4e\x40\x44\x57\x45\x37\x38\x50\x6d\x51\x57\x5f\x62\x67\x68\x67\x3e\x4d\x71\x79"
+    "\x70\x64"
+    "\x78\x5c\x65\x67\x63\xff\xdb\x00\x43\x01\x11\x12\x12\x18\x15\x18\x2f\x1a\x1a\x2f\x63\x42\x38\x42\x63\x63"
+    "\x63\x63"
+    "\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63"
+    "\x63\x63"
+    "\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\x63\xff\xc2\x00\x11\x08\x00\x10\x00"
+    "\x10\x03"
+    "\x01\x22\x00\x02\x11\x01\x03\x11\x01\xff\xc4\x00\x16\x00\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+    "\x00\x00"
+    "\x00\x00\x00\x03\x05\xff\xc4\x00\x14\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+    "\x04\xff"
+    "\xda\x00\x0c\x03\x01\x00\x02\x10\x03\x10\x00\x00\x01\xcf\x44\xa6\x7f\xff\xc4\x00\x15\x10\x01\x01\x00\x00"
+    "\x00\x00"
+    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x11\xff\xda\x00\x08\x01\x01\x00\x01\x05\x02\xaa\xaa\xff\xc4"
+    "\x00\x15"
+    "\x11\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x14\xff\xda\x00\x08\x01\x03\x01"
+    "\x01\x3f"
+    "\x01\xa9\xff\xc4\x00\x15\x11\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x14\xff"
+    "\xda\x00"
+    "\x08\x01\x02\x01\x01\x3f\x01\x91\xff\xc4\x00\x14\x10\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+    "\x00\x00"
+    "\x00\x20\xff\xda\x00\x08\x01\x01\x00\x06\x3f\x02\x1f\xff\xc4\x00\x14\x10\x01\x00\x00\x00\x00\x00\x00\x00"
+    "\x00\x00"
+    "\x00\x00\x00\x00\x00\x00\x20\xff\xda\x00\x08\x01\x01\x00\x01\x3f\x21\x01\xff\xda\x00\x0c\x03\x01\x00\x02"
+    "\x00\x03"
+    "\x00\x00\x00\x10\xc7\xff\xc4\x00\x15\x11\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+    "\x00\x71"
+    "\xff\xda\x00\x08\x01\x03\x01\x01\x3f\x10\xa7\xff\xc4\x00\x15\x11\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00"
+    "\x00\x00"
+    "\x00\x00\x00\x00\x00\x71\xff\xda\x00\x08\x01\x02\x01\x01\x3f\x10\x97\xff\xc4\x00\x14\x10\x01\x00\x00\x00"
+    "\x00\x00"
+    "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x20\xff\xda\x00\x08\x01\x01\x00\x01\x3f\x10\x1f\xff\xd9";
+
+struct JPEGCase
+{
+    const char* name;
+    std::string file;
+    std::string reason; // empty for a file that is taken
+};
+
+} // namespace
+
+static std::string prv_madeJPEG(bool progressive, const std::string& segments,
+                                const std::vector<testsupport::JPEGFrameComponent>& components = {
+                                    {1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}})
+{
+    return testsupport::kJPEGStart + testsupport::jpegFrame(progressive, 16, 16, components) + segments +
+           testsupport::kJPEGEnd;
+}
+
+// Each component's AC coefficients coded with the point transform `transform`, then refined down to the
+// last bit, the refinements with a little coded data (the decoder refines only from some).
+static std::string prv_progressiveAC(int transform)
+{
+    using testsupport::jpegScan;
+    std::string scans;
+    for (int id = 1; id <= 3; ++id)
+    {
+        scans += jpegScan({{id, 0, 0}}, 1, 63, 0, transform);
+        for (int bit = transform; bit > 0; --bit)
+            scans += jpegScan({{id, 0, 0}}, 1, 63, bit, bit - 1, std::string(2, '\0'));
+    }
+    return scans;
+}
+
+TEST(TextureImage, AJPEGIsDecodedOnlyWhenItsScansUseDefinedTablesAndBoundedWork)
+{
+    using testsupport::jpegHuffmanTable;
+    using testsupport::jpegQuantisationTable;
+    using testsupport::jpegScan;
+    const std::string quantisation = jpegQuantisationTable(0);
+    const std::string dc = jpegHuffmanTable(0, 0, 0x00);
+    const std::string ac = jpegHuffmanTable(1, 0, 0x00);
+    const std::string tables = quantisation + dc + ac;
+    const std::string allThree = jpegScan({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+    const std::string allDC = jpegScan({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 0, 0);
+    std::string manyTables;
+    for (int table = 0; table < 2057; ++table)
+        manyTables += dc;
+
+    // Four units of blocks in one scan, a restart interval of one unit: three markers between them.
+    const auto restarted = [&](int intervals)
+    {
+        return prv_madeJPEG(false, tables + testsupport::jpegRestartInterval(1) +
+                                       jpegScan({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 0, 63, 0, 0,
+                                                testsupport::jpegRestartedData(intervals)));
+    };
+
+    const JPEGCase cases[] = {
+        {"real baseline", std::string(kRealBaselineJPEG, sizeof kRealBaselineJPEG - 1), ""},
+        {"real progressive", std::string(kRealProgressiveJPEG, sizeof kRealProgressiveJPEG - 1), ""},
+        {"baseline, one scan a component, a table redefined between them",
+         prv_madeJPEG(false, tables + jpegScan({{1, 0, 0}}) + jpegHuffmanTable(0, 0, 0x00) +
+                                 jpegScan({{2, 0, 0}}) + jpegScan({{3, 0, 0}})),
+         ""},
+        {"baseline, a restart marker after every unit", restarted(4), ""},
+        // Its DC refinement names a DC table never defined: a refinement reads its bits without one.
+        {"progressive, tables after the frame, coefficients coded and refined",
+         prv_madeJPEG(true,
+                      tables + jpegScan({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 0, 0, 0, 1) +
+                          jpegScan({{1, 3, 0}, {2, 3, 0}, {3, 3, 0}}, 0, 0, 1, 0, std::string(2, '\0')) +
+                          prv_progressiveAC(1)),
+         ""},
+        {"baseline, Huffman codes of 8 bits",
+         prv_madeJPEG(false, quantisation + jpegHuffmanTable(0, 0, 0x00, 8) +
+                                 jpegHuffmanTable(1, 0, 0x00, 8) + allThree),
+         ""},
+        {"progressive, AC coded 4 bits short and refined",
+         prv_madeJPEG(true, tables + allDC + prv_progressiveAC(4)), ""},
+
+        // Tables used before they are defined, or never.
+        {"baseline without quantisation table", prv_madeJPEG(false, dc + ac + allThree),
+         "JPEG quantisation table 0 used before it is defined"},
+        {"baseline, quantisation table after the scan",
+         prv_madeJPEG(false, dc + ac + allThree + quantisation),
+         "JPEG quantisation table 0 used before it is defined"},
+        {"baseline without Huffman tables", prv_madeJPEG(false, quantisation + allThree),
+         "JPEG DC Huffman table 0 used before it is defined"},
+        {"baseline without its AC table", prv_madeJPEG(false, quantisation + dc + allThree),
+         "JPEG AC Huffman table 0 used before it is defined"},
+        {"baseline scan naming AC table 1",
+         prv_madeJPEG(false, tables + jpegScan({{1, 0, 1}, {2, 0, 0}, {3, 0, 0}})),
+         "JPEG AC Huffman table 1 used before it is defined"},
+        {"progressive, second component's quantisation table never defined",
+         prv_madeJPEG(true, tables + allDC + prv_progressiveAC(0),
+                      {{1, 1, 1, 0}, {2, 1, 1, 1}, {3, 1, 1, 0}}),
+         "JPEG quantisation table 1 used before it is defined"},
+        {"progressive DC scan naming DC table 1",
+         prv_madeJPEG(true, tables + jpegScan({{1, 1, 0}, {2, 0, 0}, {3, 0, 0}}, 0, 0)),
+         "JPEG DC Huffman table 1 used before it is defined"},
+        {"progressive AC scan naming AC table 1, defined after it",
+         prv_madeJPEG(true, tables + allDC + jpegScan({{1, 0, 1}}, 1, 63) + jpegHuffmanTable(1, 1, 0x00)),
+         "JPEG AC Huffman table 1 used before it is defined"},
+        // What the decoder reads without asking.
+        {"Huffman table of 300 codes",
+         prv_madeJPEG(false, tables + testsupport::jpegOversizedHuffmanTable(1, 0, 300) + allThree),
+         "JPEG Huffman table of more than 256 codes"},
+        {"Huffman tables defined 2057 times",
+         testsupport::kJPEGStart + manyTables + prv_madeJPEG(false, tables + allThree).substr(2),
+         "JPEG of more than 2056 Huffman tables"},
+        {"scan of a component not in the frame",
+         prv_madeJPEG(false, tables + jpegScan({{1, 0, 0}, {2, 0, 0}, {9, 0, 0}})),
+         "JPEG scan of a component not in its frame"},
+        {"component in no scan", prv_madeJPEG(false, tables + jpegScan({{1, 0, 0}, {2, 0, 0}})),
+         "JPEG component 3 coded by no scan"},
+        {"restart markers missing", restarted(3), "JPEG scan short of restart markers"},
+        // Scans asking for more work than an image of this size needs.
+        {"baseline component coded twice", prv_madeJPEG(false, tables + allThree + jpegScan({{2, 0, 0}})),
+         "JPEG scan codes coefficients already coded"},
+        {"progressive coefficient coded twice",
+         prv_madeJPEG(true, tables + allDC + prv_progressiveAC(0) + jpegScan({{2, 0, 0}}, 7, 7)),
+         "JPEG scan codes coefficients already coded"},
+        {"progressive refinement of a bit already refined",
+         prv_madeJPEG(true, tables + allDC + prv_progressiveAC(1) + jpegScan({{2, 0, 0}}, 1, 63, 1, 0)),
+         "JPEG scan codes coefficients out of order"},
+        {"progressive AC coefficients before their DC",
+         prv_madeJPEG(true, tables + jpegScan({{1, 0, 0}}, 1, 63) + allDC + prv_progressiveAC(0)),
+         "JPEG scan codes coefficients out of order"},
+        {"Huffman table of codes of 9 bits alone",
+         prv_madeJPEG(false, quantisation + dc + jpegHuffmanTable(1, 0, 0x00, 9) + allThree),
+         "JPEG Huffman table whose shortest code is longer than 8 bits"},
+        {"progressive, AC coded 5 bits short and refined",
+         prv_madeJPEG(true, tables + allDC + prv_progressiveAC(5)),
+         "JPEG scans ask for more than 6 times the work of decoding the image once"},
+    };
+    for (const JPEGCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TextureImage image;
+        std::string reason;
+        const bool taken = c.reason.empty();
+        EXPECT_EQ(prv_decode(c.file, image, reason, taken ? Decoding::Real : Decoding::Nothing), taken);
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(decoderCalls, taken ? 1 : 0);
+        if (taken)
+        {
+            EXPECT_EQ(image.width, 16);
+            EXPECT_EQ(image.height, 16);
+        }
+    }
+
+    // The real files decode to their gradient: the bottom row, which comes first, blue; the top one red.
+    for (const std::string& real : {std::string(kRealBaselineJPEG, sizeof kRealBaselineJPEG - 1),
+                                    std::string(kRealProgressiveJPEG, sizeof kRealProgressiveJPEG - 1)})
+    {
+        TextureImage image;
+        std::string reason;
+        ASSERT_TRUE(prv_decode(real, image, reason, Decoding::Real)) << reason;
+        const unsigned char* bottom = image.pixels.get();
+        const unsigned char* top = bottom + 15 * 16 * 3;
+        EXPECT_LT(bottom[0], 64);
+        EXPECT_GT(bottom[2], 192);
+        EXPECT_GT(top[0], 192);
+        EXPECT_LT(top[2], 64);
+    }
+}
