@@ -19,7 +19,8 @@ namespace ncomponents
 // so that a block freed after its account closed is not taken off another.
 struct DecoderAllocator
 {
-    static constexpr std::size_t kHeaderBytes = alignof(std::max_align_t) > 16 ? alignof(std::max_align_t) : 16;
+    static constexpr std::size_t kHeaderBytes = alignof(std::max_align_t) > 16 ? alignof(std::max_align_t)
+                                                                               : 16;
 
     struct BlockHeader
     {

@@ -54,9 +54,9 @@ using PixelDecoder = unsigned char* (*)(const unsigned char* bytes, int length, 
 unsigned char* decodeWithSTB(const unsigned char* bytes, int length, int channels, int* width, int* height);
 
 // Decodes the image file `bytes` into `image` when it passes the checks above, with at most `largestSide`
-// pixels a side (never more than kLargestTextureSide, whatever is asked). Otherwise false, `image` empty, and `reason`
-// a short phrase ("image larger than 4096 pixels a side", "GIF images are not taken as textures") that
-// the caller puts after "STB error: ".
+// pixels a side (never more than kLargestTextureSide, whatever is asked). Otherwise false, `image` empty, and
+// `reason` a short phrase ("image larger than 4096 pixels a side", "GIF images are not taken as textures")
+// that the caller puts after "STB error: ".
 bool decodeTextureImage(std::string_view bytes, int largestSide, const TextureBudget& budget,
                         TextureImage& image, std::string& reason, PixelDecoder decoder = decodeWithSTB);
 

@@ -261,11 +261,13 @@ TEST(TextureImage, RowsComeBottomFirstWhateverOrderTheFileKeeps)
     // A PNG likewise: its last row first.
     const std::string raw = std::string("\0\x0a\x0b\x0c", 4) + std::string("\0\x1a\x1b\x1c", 4);
     TextureImage png;
-    ASSERT_TRUE(prv_decode(testsupport::pngFile({1, 2, 8, 2}, prv_deflate(raw)), png, reason, Decoding::Real)) << reason;
+    ASSERT_TRUE(prv_decode(testsupport::pngFile({1, 2, 8, 2}, prv_deflate(raw)), png, reason, Decoding::Real))
+        << reason;
     EXPECT_EQ(std::memcmp(png.pixels.get(), "\x1a\x1b\x1c\x0a\x0b\x0c", 6), 0);
 }
 
-// Each of these is refused before the decoder sees it, with its own reason.
+// Each of these is refused with its own reason, before the decoder sees it unless only the decoder can
+// tell.
 TEST(TextureImage, RefusesWhatItsHeaderDoesNotVouchFor)
 {
     const std::uint64_t threeMB = std::uint64_t{3} << 20;
@@ -316,10 +318,16 @@ TEST(TextureImage, RefusesWhatItsHeaderDoesNotVouchFor)
         {"PNG with CgBI before IHDR", cgbiFirst, "PNG of a kind not read (CgBI)"},
         {"PNG with CgBI after IHDR", prv_png({2, 2}, cgbi), "PNG of a kind not read (CgBI)"},
         // Compressed data short of what the header gives, or not compressed: the decoder says so.
-        {"PNG whose data ends early", testsupport::pngFile({64, 64}, prv_zeros(16000)), "not enough pixels",
-         {kBudget, 0}, Decoding::Real},
-        {"PNG whose data is not deflated", testsupport::pngFile({2, 2}, "plain bytes"), "bad zlib header",
-         {kBudget, 0}, Decoding::Real},
+        {"PNG whose data ends early",
+         testsupport::pngFile({64, 64}, prv_zeros(16000)),
+         "not enough pixels",
+         {kBudget, 0},
+         Decoding::Real},
+        {"PNG whose data is not deflated",
+         testsupport::pngFile({2, 2}, "plain bytes"),
+         "bad zlib header",
+         {kBudget, 0},
+         Decoding::Real},
         // The budget charges what decoding holds: an 8-bit image of 512 by 512 fits 3 MB, but not the 16-bit
         // interlaced one, and not a progressive JPEG whose baseline twin fits.
         {"16-bit interlaced PNG",
@@ -368,8 +376,8 @@ TEST(TextureImage, ADecodeThatWouldPassItsChargeIsRefused)
     } cases[] = {
         {"1 by 1 inflating to 16 MB", testsupport::pngFile({1, 1}, prv_zeros(sixteenMB))},
         {"64 by 64 inflating to 16 MB", testsupport::pngFile({64, 64}, prv_zeros(sixteenMB))},
-        {"interlaced 256 by 256 inflating to 16 MB", testsupport::pngFile({256, 256, 8, 6, true},
-                                                                          prv_zeros(sixteenMB))},
+        {"interlaced 256 by 256 inflating to 16 MB",
+         testsupport::pngFile({256, 256, 8, 6, true}, prv_zeros(sixteenMB))},
     };
     const std::string prefix = "decoding needs more than the ";
     for (const auto& c : cases)
