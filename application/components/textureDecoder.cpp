@@ -7,6 +7,7 @@
 
 #include "textureImage.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,7 +30,9 @@ struct DecoderAllocator
     };
 
     static thread_local DecoderAccount* account;
-    static thread_local std::uint64_t nextSerial;
+    // One count for every thread: a block freed on another thread than its own is never taken for one of
+    // an account open there.
+    static std::atomic<std::uint64_t> nextSerial;
 
     // Whether `bytes` more fit beside what the account holds; a block that does not marks the account.
     static bool fits(DecoderAccount& open, std::uint64_t bytes)
@@ -103,7 +106,7 @@ struct DecoderAllocator
 };
 
 thread_local DecoderAccount* DecoderAllocator::account = nullptr;
-thread_local std::uint64_t DecoderAllocator::nextSerial = 1;
+std::atomic<std::uint64_t> DecoderAllocator::nextSerial{1};
 
 DecoderAccount::DecoderAccount(std::uint64_t limitBytes)
     : limit(limitBytes), serial(DecoderAllocator::nextSerial++), previous(DecoderAllocator::account)

@@ -650,10 +650,11 @@ bool decodeTextureImage(std::string_view bytes, int largestSide, const TextureBu
         return false;
     }
 
-    // The decoder allocates only within the charge, the file's bytes beside it; its header reading needs
-    // the account too. A size it read otherwise than above could not take it past that either, and the
-    // decoded size is checked below; what it reads first is the channel count of a BMP or TGA, which the
-    // decode asks for.
+    // The decoder allocates only within twice the charge, the file's bytes beside it, its header reading
+    // included. Built with only the formats read above, it reads each size from the same fields; and
+    // a size it read otherwise could not take it past its account either, while the decoded size is
+    // checked below. What its header reading gives is the channel count of a BMP or TGA, which the decode
+    // asks for.
     DecoderAccount account(2 * charge - bytes.size());
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const int length = static_cast<int>(bytes.size());
