@@ -1,17 +1,21 @@
-// Fuzz target: vetting and decoding one texture image from its bytes, with the image's own decoder.
+// Fuzz target: vetting and decoding one texture image from its bytes, with the decoder the program compiles
+// in, built here from the same source under the fuzzer's coverage and the sanitizers. Runs take a
+// `-timeout`, so that a file that keeps the decoder busy counts as a find.
 //
-// Beyond staying within bounds, every allocation made while an input is vetted and decoded is traced: an
-// image taken must have cost at most what it was charged for (twice its charge, less the file's bytes,
-// which the fuzzer holds here), and nothing, taken or not, may cost more than twice the budget. A taken
-// image is within the side limit and the budget, and its pixels fill width times height times channels
-// bytes. Seeds: one small file of each accepted kind (fuzz/corpus/textureImageFuzz).
+// Beyond staying within bounds, every allocation made while an input is vetted and decoded is traced, apart
+// from the decoder's own account of them: an image taken must have cost at most what it was charged for
+// (twice its charge, less the file's bytes, which the fuzzer holds here), and nothing, taken or not, may
+// cost more than twice the budget. A taken image is within the side limit and the budget, and its pixels
+// fill width times height times channels bytes. Seeds: one small file of each accepted kind, and a 16-bit
+// interlaced grey and alpha PNG whose decoding holds most beside its image (fuzz/corpus/textureImageFuzz).
+#include "lineWriter.h"
 #include "textureImage.h"
 
 #include <sanitizer/allocator_interface.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -53,8 +57,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 static void prv_fail(const char* what, std::int64_t peak, std::uint64_t bound)
 {
-    std::fprintf(stderr, "textureImageFuzz: %s: peak %lld bytes, bound %llu\n", what,
-                 static_cast<long long>(peak), static_cast<unsigned long long>(bound));
+    writeLine(std::cerr, std::string("textureImageFuzz: ") + what + ": peak " + std::to_string(peak) +
+                             " bytes, bound " + std::to_string(bound));
     std::abort();
 }
 

@@ -101,7 +101,7 @@ fuzz_stage() {
         [ -d build/fuzz/fuzz/fontSeeds ] || { echo "$name: FAILED, the fuzz build made no font seeds"; status=1; continue; }
         args=(-runs=2000 -max_len=262144 "$target.corpus" build/fuzz/fuzz/fontSeeds) ;;
       layoutFileFuzz) args=(-runs=20000 -max_len=4096 -rss_limit_mb=1024 -malloc_limit_mb=1024 "$target.corpus" "fuzz/corpus/$name") ;;
-      textureImageFuzz) args=(-runs=500000 -max_len=16384 -rss_limit_mb=512 -malloc_limit_mb=512 "$target.corpus" "fuzz/corpus/$name") ;;
+      textureImageFuzz) args=(-runs=500000 -max_len=16384 -rss_limit_mb=512 -malloc_limit_mb=512 -timeout=3 "$target.corpus" "fuzz/corpus/$name") ;;
       *) args=(-runs=200000 -max_len=4096 "$target.corpus")
          [ -d "fuzz/corpus/$name" ] && args+=("fuzz/corpus/$name") ;;
     esac

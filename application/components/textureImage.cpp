@@ -1,8 +1,9 @@
-// Vetting and decoding one texture image (textureImage.h). Every size the decoder will allocate is known
-// from the header before it runs: the header is read here, by the format's own public layout, and the
-// decoder is asked only when it reads the same size from it. What decoding holds at its peak is counted
-// as the decoder allocates it (see each format's section); the counts were measured against the decoder
-// with every allocation traced, and the texture fuzz target checks them on every input it decodes.
+// Vetting and decoding one texture image (textureImage.h). The header is read here, by the format's own
+// public layout, and the image charged from it before the decoder runs: what decoding an honest file of
+// that header holds at its peak is counted as the decoder allocates it (see each format's section; the
+// counts were measured against the decoder with every allocation traced). That count only sets the
+// charge: the decoder's allocations are held within it by its account (textureDecoder.h), so a file
+// that would make it take more, or a count that misses something, fails the decode instead.
 //
 // Index of this file:
 // [SECTION] Bytes and formats
@@ -12,10 +13,10 @@
 // [SECTION] Vetting and decoding
 #include "textureImage.h"
 
+#include "textureDecoder.h"
+
 #include <algorithm>
 #include <climits>
-#include <stb/stb_image.h>
-#include <zlib.h>
 
 namespace ncomponents
 {
@@ -70,8 +71,6 @@ struct Header
     std::uint64_t paletteBytes = 0; // TGA
 };
 
-// No side is taken beyond this, whatever the caller allows: it keeps every size sum far inside 64 bits.
-constexpr std::uint32_t kLargestSideEver = 65536;
 // The decoder's own records (the JPEG decoder's tables, a few rows of filtering) beside its images.
 constexpr std::uint64_t kDecoderRecordsBytes = 64 * 1024;
 
@@ -151,7 +150,7 @@ static bool prv_looksLikeTGA(std::string_view bytes)
 // The decoder may fail without a reason: null (nothing has failed on this thread before) or empty.
 static std::string prv_decoderReason()
 {
-    const char* reason = stbi_failure_reason();
+    const char* reason = decoderFailureReason();
     return reason != nullptr && reason[0] != '\0' ? reason : "unknown";
 }
 
@@ -162,8 +161,8 @@ static std::string prv_decoderReason()
 // interlacing (doubled, by reallocation, while the data does not fit), unfilters it into the image (for
 // an interlaced one, each pass into an image of its own, copied into the whole one), then frees the
 // inflated data, after expanding a palette into a new image; a 16-bit image is then narrowed into a new
-// 8-bit one. The inflated size itself is checked here before the decoder runs: whatever the compressed
-// data holds, it inflates to exactly the size the header gives.
+// 8-bit one. Compressed data that inflates past what the header gives grows that buffer past the
+// image's charge, where the decoder's account stops it.
 
 namespace
 {
@@ -224,6 +223,12 @@ static bool prv_readPNGHeader(std::string_view bytes, Header& header, std::strin
         bytes,
         [&](std::string_view type, std::string_view data)
         {
+            // A variant with its own compression, not the format's; its files have it before IHDR.
+            if (type == "CgBI")
+            {
+                supported = false;
+                return false;
+            }
             if (first != (type == "IHDR"))
                 return false;
             first = false;
@@ -242,8 +247,6 @@ static bool prv_readPNGHeader(std::string_view bytes, Header& header, std::strin
                 palette = true;
             else if (type == "tRNS")
                 png.transparency = true;
-            else if (type == "CgBI")
-                supported = false; // a variant with its own compression, not the format's
             else if (type == "IDAT" && !data.empty())
             {
                 const std::uint64_t needed = png.compressedBytes + data.size();
@@ -260,7 +263,7 @@ static bool prv_readPNGHeader(std::string_view bytes, Header& header, std::strin
                 }
                 png.compressedBytes = needed;
             }
-            return supported;
+            return true;
         });
     if (!supported)
     {
@@ -358,52 +361,6 @@ static std::uint64_t prv_pngPeakBytes(const Header& header)
     const std::uint64_t expanding = png.colourType == 3 ? buffer + image + texels * header.channels : 0;
     const std::uint64_t narrowing = png.depth == 16 ? image + texels * header.channels : 0;
     return std::max({png.gatheringPeakBytes, inflating, unfiltering, expanding, narrowing});
-}
-
-// Inflates the image data in one streaming pass that keeps nothing, stopping as soon as it passes what
-// the header gives; true when it inflates to exactly that.
-static bool prv_pngInflatesAsItsHeaderSays(std::string_view bytes, const Header& header, std::string& reason)
-{
-    const std::uint64_t expected = prv_pngInflatedBytes(header);
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-    {
-        reason = "out of memory";
-        return false;
-    }
-    std::uint64_t inflated = 0;
-    int status = Z_OK;
-    unsigned char sink[16384];
-    prv_forEachPNGChunk(bytes,
-                        [&](std::string_view type, std::string_view data)
-                        {
-                            if (type != "IDAT")
-                                return true;
-                            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-                            stream.avail_in = static_cast<uInt>(data.size());
-                            do
-                            {
-                                stream.next_out = sink;
-                                stream.avail_out = sizeof sink;
-                                status = inflate(&stream, Z_NO_FLUSH);
-                                inflated += sizeof sink - stream.avail_out;
-                            } while (status == Z_OK && inflated <= expected &&
-                                     (stream.avail_in > 0 || stream.avail_out == 0));
-                            // What follows the end of the stream is not read, by the decoder either.
-                            return (status == Z_OK || status == Z_BUF_ERROR) && inflated <= expected;
-                        });
-    inflateEnd(&stream);
-
-    if (inflated > expected)
-        reason = "PNG image data inflates past the " + std::to_string(expected) + " bytes its header gives";
-    else if (status != Z_STREAM_END)
-        reason = "PNG image data does not inflate";
-    else if (inflated != expected)
-        reason = "PNG image data inflates to " + std::to_string(inflated) + " bytes where its header gives " +
-                 std::to_string(expected);
-    else
-        return true;
-    return false;
 }
 
 //-----------------------------------------------------------------------------
@@ -998,19 +955,6 @@ static bool prv_readTGAHeader(std::string_view bytes, Header& header)
 // [SECTION] Vetting and decoding
 //-----------------------------------------------------------------------------
 
-void DecodedPixelsDeleter::operator()(unsigned char* pixels) const
-{
-    stbi_image_free(pixels);
-}
-
-unsigned char* decodeWithSTB(const unsigned char* bytes, int length, int channels, int* width, int* height)
-{
-    // GL's first row is the bottom one.
-    stbi_set_flip_vertically_on_load(1);
-    int channelsInFile = 0;
-    return stbi_load_from_memory(bytes, length, width, height, &channelsInFile, channels);
-}
-
 // Reads the header of a format taken as a texture, or says why there is none.
 static bool prv_readHeader(std::string_view bytes, Header& header, std::string& reason)
 {
@@ -1091,7 +1035,7 @@ bool decodeTextureImage(std::string_view bytes, int largestSide, const TextureBu
     if (!prv_readHeader(bytes, header, reason))
         return false;
 
-    const std::uint32_t side = std::min<std::uint32_t>(largestSide < 0 ? 0 : largestSide, kLargestSideEver);
+    const std::uint32_t side = static_cast<std::uint32_t>(std::clamp(largestSide, 0, kLargestTextureSide));
     if (header.width > side || header.height > side)
     {
         reason = "image larger than " + std::to_string(side) + " pixels a side";
@@ -1107,23 +1051,21 @@ bool decodeTextureImage(std::string_view bytes, int largestSide, const TextureBu
         return false;
     }
 
-    // The decoder must read the same size from the header, or what was counted is not what it allocates.
-    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    // The decoder allocates only within twice the charge, the file's bytes beside it, its header reading
+    // included. Built with only the formats read above, it reads each size from the same fields; and
+    // a size it read otherwise could not take it past its account either, while the decoded size is
+    // checked below. What its header reading gives is the channel count of a BMP or TGA, which the decode
+    // asks for.
+    DecoderAccount account(2 * charge - bytes.size());
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const int length = static_cast<int>(bytes.size());
     int width = 0;
     int height = 0;
     int channels = 0;
-    if (stbi_info_from_memory(data, length, &width, &height, &channels) == 0)
+    if (!readSizeWithDecoder(data, length, &width, &height, &channels))
     {
         // Its own reason would be that of the last format it tried.
         reason = std::string(prv_formatName(header.format)) + " header cannot be read by the decoder";
-        return false;
-    }
-    // A BMP stored top row first has a negative height, which the decoder hands on as it is.
-    const std::int64_t decoderHeight = height < 0 ? -std::int64_t{height} : height;
-    if (width < 0 || std::uint64_t(width) != header.width || std::uint64_t(decoderHeight) != header.height)
-    {
-        reason = "the decoder reads another size from the header";
         return false;
     }
     if (header.format == Format::BMP || header.format == Format::TGA)
@@ -1133,13 +1075,18 @@ bool decodeTextureImage(std::string_view bytes, int largestSide, const TextureBu
         reason = "image of " + std::to_string(header.channels) + " channels";
         return false;
     }
-    if (header.format == Format::PNG && !prv_pngInflatesAsItsHeaderSays(bytes, header, reason))
-        return false;
 
     width = 0;
     height = 0;
     std::unique_ptr<unsigned char, DecodedPixelsDeleter> pixels(
         decoder(data, length, header.channels, &width, &height));
+    // A block refused is a decode cut short, whatever the decoder made of it.
+    if (account.refusedABlock())
+    {
+        reason = "decoding needs more than the " + std::to_string((account.limitBytes() + 1023) / 1024) +
+                 " KB its header allows";
+        return false;
+    }
     if (!pixels)
     {
         reason = prv_decoderReason();

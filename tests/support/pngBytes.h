@@ -1,6 +1,7 @@
-// PNG files made byte by byte for tests and benchmarks: chunks with their checksums, and image data
-// deflated a piece at a time, so that a file whose data inflates to gigabytes is made without ever holding
-// them. Whoever includes this links zlib (ZLIB::ZLIB).
+// PNG files made byte by byte for tests and benchmarks: the header's fields and the size of the image data
+// they call for, chunks with their checksums, whole files, and image data deflated a piece at a time, so
+// that a file whose data inflates to gigabytes is made without ever holding them. Whoever includes this
+// links zlib (ZLIB::ZLIB).
 #pragma once
 
 #include <algorithm>
@@ -28,6 +29,50 @@ inline std::string pngChunk(const std::string& type, const std::string& data)
     appendBigEndian(chunk, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
                                                             static_cast<uInt>(typed.size()))));
     return chunk;
+}
+
+// The fields of a PNG's IHDR chunk that tests vary; compression, filter method 0.
+struct PNGHeader
+{
+    std::uint32_t width = 1;
+    std::uint32_t height = 1;
+    int depth = 8;
+    int colourType = 6; // 0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGBA
+    bool interlaced = false;
+};
+
+// The size of the filtered image data `header` calls for: a filter byte before every row, in seven passes
+// of their own when interlaced.
+inline std::uint64_t pngFilteredBytes(const PNGHeader& header)
+{
+    const int c = header.colourType;
+    const std::uint64_t samples = c == 2 ? 3 : c == 4 ? 2 : c == 6 ? 4 : 1;
+    const auto rows = [&](std::uint64_t width, std::uint64_t height)
+    { return width == 0 || height == 0 ? 0 : height * (1 + (width * samples * header.depth + 7) / 8); };
+    if (!header.interlaced)
+        return rows(header.width, header.height);
+    const int column[7] = {0, 4, 0, 2, 0, 1, 0}, row[7] = {0, 0, 4, 0, 2, 0, 1};
+    const int across[7] = {8, 8, 4, 4, 2, 2, 1}, down[7] = {8, 8, 8, 4, 4, 2, 2};
+    std::uint64_t bytes = 0;
+    for (int pass = 0; pass < 7; ++pass)
+        bytes += rows((header.width + across[pass] - 1 - column[pass]) / across[pass],
+                      (header.height + down[pass] - 1 - row[pass]) / down[pass]);
+    return bytes;
+}
+
+// A whole file: the signature, IHDR, `chunksBeforeData` (PLTE, tRNS, ...), one IDAT of `compressed`, IEND.
+inline std::string pngFile(const PNGHeader& header, const std::string& compressed,
+                           const std::string& chunksBeforeData = "")
+{
+    std::string fields;
+    appendBigEndian(fields, header.width);
+    appendBigEndian(fields, header.height);
+    fields += static_cast<char>(header.depth);
+    fields += static_cast<char>(header.colourType);
+    fields += std::string("\0\0", 2);
+    fields += static_cast<char>(header.interlaced ? 1 : 0);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", fields) + chunksBeforeData +
+           pngChunk("IDAT", compressed) + pngChunk("IEND", "");
 }
 
 // `bytes` bytes of `raw` repeated (the last repeat cut short), deflated as one zlib stream.

@@ -5,7 +5,11 @@
 // just before), how many textures the materials got, and what one of its images is charged against the
 // texture budget.
 //
-// Needs a display (Xvfb will do). Usage: textureMemoryBench
+// Then the time a PNG of 4096 by 4096 RGBA takes to decode through the program's checks and its compiled-in
+// decoder, against a plain decode of the same bytes by the system's shared decoder (what loading a PNG
+// cost before the checks): a photo-like image and a compressible one, each the best of several rounds.
+//
+// Needs a display (Xvfb will do). Usage: textureMemoryBench [memory|time]
 #include "gl/glTarget.h"
 #include "objLoader.h"
 #include "pngBytes.h"
@@ -13,13 +17,17 @@
 #include "tempWorkingDirectory.h"
 #include "textureImage.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
+#include <stb/stb_image.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,56 +46,31 @@ struct Case
 
 } // namespace
 
-// A PNG of the given header whose image data is `inflatedBytes` zeros, compressed a piece at a time so that
-// no picture is ever held whole.
-static std::string prv_zeroPng(std::uint32_t width, std::uint32_t height, int depth, bool interlaced,
-                               std::uint64_t inflatedBytes)
+// A PNG of `header` whose image data is `inflatedBytes` zeros, compressed a piece at a time so that no
+// picture is ever held whole.
+static std::string prv_zeroPng(const testsupport::PNGHeader& header, std::uint64_t inflatedBytes)
 {
-    std::string header;
-    testsupport::appendBigEndian(header, width);
-    testsupport::appendBigEndian(header, height);
-    header += static_cast<char>(depth);
-    header += std::string("\x06\x00\x00", 3);
-    header += static_cast<char>(interlaced ? 1 : 0);
-
-    const std::string compressed = testsupport::deflateRepeated(std::string(1 << 20, '\0'), inflatedBytes, 9);
-
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    png += testsupport::pngChunk("IHDR", header);
-    png += testsupport::pngChunk("IDAT", compressed);
-    png += testsupport::pngChunk("IEND", "");
-    return png;
+    return testsupport::pngFile(header,
+                                testsupport::deflateRepeated(std::string(1 << 20, '\0'), inflatedBytes, 9));
 }
 
-// The image data of an RGBA image: a filter byte a row, in seven passes when interlaced.
-static std::uint64_t prv_rgbaBytes(std::uint64_t side, int depth, bool interlaced)
-{
-    const std::uint64_t texelBytes = depth / 2;
-    if (!interlaced)
-        return side * (1 + side * texelBytes);
-    const int column[7] = {0, 4, 0, 2, 0, 1, 0}, row[7] = {0, 0, 4, 0, 2, 0, 1};
-    const int across[7] = {8, 8, 4, 4, 2, 2, 1}, down[7] = {8, 8, 8, 4, 4, 2, 2};
-    std::uint64_t bytes = 0;
-    for (int pass = 0; pass < 7; ++pass)
-        bytes += (side + down[pass] - 1 - row[pass]) / down[pass] *
-                 (1 + (side + across[pass] - 1 - column[pass]) / across[pass] * texelBytes);
-    return bytes;
-}
-
+// A square PNG of zeros (RGBA unless `colourType` says otherwise) whose data inflates to what its header
+// gives.
 static std::function<void(const std::string&)> prv_png(std::uint32_t side, int depth = 8,
-                                                       bool interlaced = false)
+                                                       bool interlaced = false, int colourType = 6)
 {
     return [=](const std::string& path)
     {
-        std::ofstream(path, std::ios::binary)
-            << prv_zeroPng(side, side, depth, interlaced, prv_rgbaBytes(side, depth, interlaced));
+        const testsupport::PNGHeader header{side, side, depth, colourType, interlaced};
+        std::ofstream(path, std::ios::binary) << prv_zeroPng(header, testsupport::pngFilteredBytes(header));
     };
 }
 
 static std::function<void(const std::string&)> prv_bomb(std::uint32_t side, std::uint64_t inflatedBytes)
 {
-    return [=](const std::string& path)
-    { std::ofstream(path, std::ios::binary) << prv_zeroPng(side, side, 8, false, inflatedBytes); };
+    return [=](const std::string& path) {
+        std::ofstream(path, std::ios::binary) << prv_zeroPng({side, side}, inflatedBytes);
+    };
 }
 
 // A 24-bit BMP of grey pixels stored top row first (a negative height).
@@ -177,7 +160,112 @@ static int prv_measure(const Case& c)
     return 0;
 }
 
-int main()
+// A 4096 by 4096 RGBA PNG filtered as an encoder would: photo-like, shading under fine noise with every row
+// Paeth-filtered, which inflates and unfilters slowest; or compressible, flat bands with every row
+// Sub-filtered.
+static std::string prv_timedPng(bool photoLike)
+{
+    const std::uint32_t side = 4096;
+    const std::size_t rowBytes = std::size_t{side} * 4;
+    std::vector<unsigned char> previous(rowBytes, 0);
+    std::vector<unsigned char> current(rowBytes);
+    std::string filtered;
+    filtered.reserve(side * (1 + rowBytes));
+    std::uint32_t noise = 2463534242u;
+    for (std::uint32_t y = 0; y < side; ++y)
+    {
+        for (std::uint32_t x = 0; x < side; ++x)
+            for (std::uint32_t c = 0; c < 4; ++c)
+            {
+                noise ^= noise << 13;
+                noise ^= noise >> 17;
+                noise ^= noise << 5;
+                const std::uint32_t shade = (x * (c + 1) / 24 + y / (8 + 4 * c)) & 0xff;
+                current[4 * x + c] =
+                    static_cast<unsigned char>(c == 3      ? 255
+                                               : photoLike ? (shade + noise % 16) & 0xff
+                                                           : ((x / 256 + y / 256) * 37 * (c + 1)) & 0xff);
+            }
+        filtered.push_back(static_cast<char>(photoLike ? 4 : 1));
+        for (std::size_t i = 0; i < rowBytes; ++i)
+        {
+            const int left = i >= 4 ? current[i - 4] : 0;
+            int predicted = left;
+            if (photoLike)
+            {
+                const int up = previous[i];
+                const int upLeft = i >= 4 ? previous[i - 4] : 0;
+                const int estimate = left + up - upLeft;
+                const int toLeft = std::abs(estimate - left);
+                const int toUp = std::abs(estimate - up);
+                const int toUpLeft = std::abs(estimate - upLeft);
+                predicted = toLeft <= toUp && toLeft <= toUpLeft ? left : toUp <= toUpLeft ? up : upLeft;
+            }
+            filtered.push_back(static_cast<char>(current[i] - predicted));
+        }
+        previous.swap(current);
+    }
+    return testsupport::pngFile({side, side, 8, 6, false},
+                                testsupport::deflateRepeated(filtered, filtered.size(), 6));
+}
+
+template <typename Decode> static double prv_seconds(Decode decode)
+{
+    const auto start = std::chrono::steady_clock::now();
+    decode();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Best and median of `rounds` rounds, each decoding the file both ways, one after the other.
+static void prv_timeDecoding(const char* name, const std::string& file, int rounds)
+{
+    std::vector<double> checked;
+    std::vector<double> plain;
+    for (int round = 0; round < rounds; ++round)
+    {
+        checked.push_back(prv_seconds(
+            [&]
+            {
+                ncomponents::TextureImage image;
+                std::string reason;
+                if (!ncomponents::decodeTextureImage(file, ncomponents::OBJLoader::kMaxTextureSide,
+                                                     {ncomponents::OBJLoader::kTextureBudgetBytes, 0}, image,
+                                                     reason))
+                    std::printf("%s: refused: %s\n", name, reason.c_str());
+            }));
+        plain.push_back(prv_seconds(
+            [&]
+            {
+                stbi_set_flip_vertically_on_load(1);
+                int width = 0;
+                int height = 0;
+                int channels = 0;
+                stbi_uc* pixels =
+                    stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.data()),
+                                          static_cast<int>(file.size()), &width, &height, &channels, 4);
+                if (pixels == nullptr)
+                    std::printf("%s: the system's decoder failed: %s\n", name, stbi_failure_reason());
+                stbi_image_free(pixels);
+            }));
+    }
+    std::sort(checked.begin(), checked.end());
+    std::sort(plain.begin(), plain.end());
+    const double checkedMedian = checked[checked.size() / 2];
+    const double plainMedian = plain[plain.size() / 2];
+    std::printf(
+        "%-44s  file %5.1f MB  checked+compiled-in best %6.1f ms median %6.1f ms  system best %6.1f ms "
+        "median %6.1f ms  ratio best %.3f median %.3f\n",
+        name, file.size() / 1048576.0, checked[0] * 1e3, checkedMedian * 1e3, plain[0] * 1e3,
+        plainMedian * 1e3, checked[0] / plain[0], checkedMedian / plainMedian);
+}
+
+static void prv_timeCases()
+{
+    prv_timeDecoding("4096x4096 RGBA PNG, photo-like", prv_timedPng(true), 9);
+    prv_timeDecoding("4096x4096 RGBA PNG, compressible", prv_timedPng(false), 9);
+}
+
+static void prv_memoryCases()
 {
     const Case cases[] = {
         {"8192x8192 RGBA zeros, 1 material", prv_png(8192), 1, 1},
@@ -189,6 +277,7 @@ int main()
         {"64x64 PNG inflating to 2 GB", prv_bomb(64, (std::uint64_t{2} << 30) - 4096), 1, 1},
         {"4096x4096 16-bit interlaced RGBA zeros", prv_png(4096, 16, true), 1, 1},
         {"2048x2048 16-bit interlaced RGBA zeros", prv_png(2048, 16, true), 1, 1},
+        {"4096x4096 16-bit interlaced grey+alpha zeros", prv_png(4096, 16, true, 4), 1, 1},
         {"4096x4096 BMP stored top row first", prv_topDownBmp, 1, 1},
         {"Softimage PIC header, 23170 a side", prv_picHeader, 1, 1},
         {"1 GB sparse file named as a texture", prv_sparseGigabyte, 1, 1},
@@ -223,5 +312,14 @@ int main()
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
             std::printf("%-44s  failed (status %d)\n", c.name, status);
     }
+}
+
+int main(int argc, char** argv)
+{
+    const std::string only = argc > 1 ? argv[1] : "";
+    if (only.empty() || only == "memory")
+        prv_memoryCases();
+    if (only.empty() || only == "time")
+        prv_timeCases();
     return 0;
 }

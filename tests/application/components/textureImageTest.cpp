@@ -1,6 +1,7 @@
 // Vetting and decoding one texture image from its bytes: every file here is made by a small generator
-// (PNG chunks deflated with zlib, BMP and TGA headers by their layout, JPEG from the image writer), and a
-// decoder that counts its calls tells whether a refused image was decoded before it was refused.
+// (PNG files by the test support's builder, BMP and TGA headers by their layout, JPEG from the image
+// writer), and a decoder that counts its calls tells whether a refused image was decoded before it was
+// refused.
 //
 // Index of this file:
 // [SECTION] Generators
@@ -22,6 +23,7 @@
 
 using ncomponents::TextureBudget;
 using ncomponents::TextureImage;
+using testsupport::PNGHeader;
 
 //-----------------------------------------------------------------------------
 // [SECTION] Generators
@@ -31,22 +33,6 @@ namespace
 {
 
 constexpr std::uint64_t kBudget = std::uint64_t{128} << 20;
-
-struct PNGSpec
-{
-    PNGSpec(std::uint32_t width, std::uint32_t height, int depth = 8, int colourType = 6,
-            bool interlaced = false, std::string chunksBeforeData = "")
-        : width(width), height(height), depth(depth), colourType(colourType), interlaced(interlaced),
-          chunksBeforeData(std::move(chunksBeforeData))
-    {
-    }
-    std::uint32_t width;
-    std::uint32_t height;
-    int depth;
-    int colourType; // 0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGBA
-    bool interlaced;
-    std::string chunksBeforeData; // PLTE, tRNS
-};
 
 } // namespace
 
@@ -66,41 +52,10 @@ static std::string prv_zeros(std::uint64_t bytes)
     return testsupport::deflateRepeated(std::string(65536, '\0'), bytes);
 }
 
-// The size of the filtered rows of an image, per the format's own layout (seven passes when interlaced).
-static std::uint64_t prv_filteredBytes(const PNGSpec& spec)
-{
-    const int samples = spec.colourType == 2 ? 3 : spec.colourType == 4 ? 2 : spec.colourType == 6 ? 4 : 1;
-    const auto rows = [&](std::uint64_t width, std::uint64_t height)
-    { return width == 0 || height == 0 ? 0 : height * (1 + (width * samples * spec.depth + 7) / 8); };
-    if (!spec.interlaced)
-        return rows(spec.width, spec.height);
-    const int column[7] = {0, 4, 0, 2, 0, 1, 0}, row[7] = {0, 0, 4, 0, 2, 0, 1};
-    const int across[7] = {8, 8, 4, 4, 2, 2, 1}, down[7] = {8, 8, 8, 4, 4, 2, 2};
-    std::uint64_t bytes = 0;
-    for (int pass = 0; pass < 7; ++pass)
-        bytes += rows((spec.width + across[pass] - 1 - column[pass]) / across[pass],
-                      (spec.height + down[pass] - 1 - row[pass]) / down[pass]);
-    return bytes;
-}
-
-static std::string prv_png(const PNGSpec& spec, const std::string& compressed)
-{
-    std::string header;
-    testsupport::appendBigEndian(header, spec.width);
-    testsupport::appendBigEndian(header, spec.height);
-    header += static_cast<char>(spec.depth);
-    header += static_cast<char>(spec.colourType);
-    header += std::string("\0\0", 2);
-    header += static_cast<char>(spec.interlaced ? 1 : 0);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + testsupport::pngChunk("IHDR", header) +
-           spec.chunksBeforeData + testsupport::pngChunk("IDAT", compressed) +
-           testsupport::pngChunk("IEND", "");
-}
-
 // An image whose filtered rows are all zero: as large as its header says, at a few bytes a megabyte.
-static std::string prv_png(const PNGSpec& spec)
+static std::string prv_png(const PNGHeader& header, const std::string& chunksBeforeData = "")
 {
-    return prv_png(spec, prv_zeros(prv_filteredBytes(spec)));
+    return testsupport::pngFile(header, prv_zeros(testsupport::pngFilteredBytes(header)), chunksBeforeData);
 }
 
 // A 24-bit BMP of `rows` (top row first, three bytes a pixel in blue, green, red order), stored bottom row
@@ -248,13 +203,21 @@ TEST(TextureImage, TakesEveryFormAModelsTextureComesIn)
     const TakenCase cases[] = {
         {"RGBA PNG", prv_png({3, 2, 8, 6}), 3, 2, 4},
         {"grey PNG", prv_png({3, 2, 8, 0}), 3, 2, 1},
-        {"grey PNG with a transparent grey", prv_png({3, 2, 8, 0, false, greyKey}), 3, 2, 2},
-        {"RGB PNG with a transparent colour", prv_png({3, 2, 8, 2, false, rgbKey}), 3, 2, 4},
-        {"palette PNG", prv_png({5, 3, 4, 3, false, palette}), 5, 3, 3},
+        {"grey PNG with a transparent grey", prv_png({3, 2, 8, 0}, greyKey), 3, 2, 2},
+        {"RGB PNG with a transparent colour", prv_png({3, 2, 8, 2}, rgbKey), 3, 2, 4},
+        {"palette PNG", prv_png({5, 3, 4, 3}, palette), 5, 3, 3},
         {"palette PNG with transparency",
-         prv_png({5, 3, 2, 3, false, palette + testsupport::pngChunk("tRNS", "\x80")}), 5, 3, 4},
+         prv_png({5, 3, 2, 3}, palette + testsupport::pngChunk("tRNS", "\x80")), 5, 3, 4},
         {"interlaced 16-bit PNG", prv_png({13, 11, 16, 6, true}), 13, 11, 4},
         {"interlaced 1-bit grey PNG", prv_png({9, 9, 1, 0, true}), 9, 9, 1},
+        // Large enough that what decoding holds is far past the decoder's records: each is decoded only
+        // within twice its charge, so a charge that leaves out a buffer the decoder holds refuses it.
+        {"PNG of 16-bit grey and alpha, interlaced", prv_png({1024, 1024, 16, 4, true}), 1024, 1024, 2},
+        {"PNG of 16-bit RGBA, interlaced", prv_png({768, 640, 16, 6, true}), 768, 640, 4},
+        {"PNG of 8-bit RGBA, interlaced", prv_png({1024, 768, 8, 6, true}), 1024, 768, 4},
+        {"PNG of 8-bit RGB", prv_png({1024, 1024, 8, 2}), 1024, 1024, 3},
+        {"PNG of 16-bit grey", prv_png({1024, 1024, 16, 0}), 1024, 1024, 1},
+        {"PNG of a palette, interlaced", prv_png({1024, 1024, 8, 3, true}, palette), 1024, 1024, 3},
         {"JPEG", prv_jpeg(17), 17, 17, 3},
         {"BMP", prv_bmp(2, {std::string(6, '\x10'), std::string(6, '\x20')}, false), 2, 2, 3},
         {"BMP stored top row first", prv_bmp(2, {std::string(6, '\x10'), std::string(6, '\x20')}, true), 2, 2,
@@ -298,11 +261,13 @@ TEST(TextureImage, RowsComeBottomFirstWhateverOrderTheFileKeeps)
     // A PNG likewise: its last row first.
     const std::string raw = std::string("\0\x0a\x0b\x0c", 4) + std::string("\0\x1a\x1b\x1c", 4);
     TextureImage png;
-    ASSERT_TRUE(prv_decode(prv_png({1, 2, 8, 2}, prv_deflate(raw)), png, reason, Decoding::Real)) << reason;
+    ASSERT_TRUE(prv_decode(testsupport::pngFile({1, 2, 8, 2}, prv_deflate(raw)), png, reason, Decoding::Real))
+        << reason;
     EXPECT_EQ(std::memcmp(png.pixels.get(), "\x1a\x1b\x1c\x0a\x0b\x0c", 6), 0);
 }
 
-// Each of these is refused before the decoder sees it, with its own reason.
+// Each of these is refused with its own reason, before the decoder sees it unless only the decoder can
+// tell.
 TEST(TextureImage, RefusesWhatItsHeaderDoesNotVouchFor)
 {
     const std::uint64_t threeMB = std::uint64_t{3} << 20;
@@ -319,6 +284,9 @@ TEST(TextureImage, RefusesWhatItsHeaderDoesNotVouchFor)
     // A quantisation table of a precision that does not exist: only the decoder reads the tables.
     std::string badTables = jpeg;
     badTables[badTables.find("\xFF\xDB") + 4] = '\x2f';
+    const std::string cgbi = testsupport::pngChunk("CgBI", std::string("\x50\x00\x20\x06", 4));
+    std::string cgbiFirst = prv_png({2, 2});
+    cgbiFirst.insert(8, cgbi);
     const RefusedCase cases[] = {
         // Formats the checks do not read are not decoded at all.
         {"empty file", "", "unknown image type"},
@@ -346,14 +314,20 @@ TEST(TextureImage, RefusesWhatItsHeaderDoesNotVouchFor)
          "image larger than 4096 pixels a side"},
         {"TGA 4097 wide", prv_tga(4097, 1), "image larger than 4096 pixels a side"},
         {"JPEG 4097 wide", prv_jpeg(8, 0xC0, 8, 4097), "image larger than 4096 pixels a side"},
-        // Compressed data that does not inflate to what the header gives.
-        {"PNG of 1 by 1 inflating to 16 MB", prv_png({1, 1}, prv_zeros(std::uint64_t{16} << 20)),
-         "PNG image data inflates past the 5 bytes its header gives"},
-        {"PNG of 64 by 64 inflating to 16 MB", prv_png({64, 64}, prv_zeros(std::uint64_t{16} << 20)),
-         "PNG image data inflates past the 16448 bytes its header gives"},
-        {"PNG whose data ends early", prv_png({64, 64}, prv_zeros(16000)),
-         "PNG image data inflates to 16000 bytes where its header gives 16448"},
-        {"PNG whose data is not deflated", prv_png({2, 2}, "plain bytes"), "PNG image data does not inflate"},
+        // An iPhone's PNG, its CgBI chunk where such files have it or later, before the image data.
+        {"PNG with CgBI before IHDR", cgbiFirst, "PNG of a kind not read (CgBI)"},
+        {"PNG with CgBI after IHDR", prv_png({2, 2}, cgbi), "PNG of a kind not read (CgBI)"},
+        // Compressed data short of what the header gives, or not compressed: the decoder says so.
+        {"PNG whose data ends early",
+         testsupport::pngFile({64, 64}, prv_zeros(16000)),
+         "not enough pixels",
+         {kBudget, 0},
+         Decoding::Real},
+        {"PNG whose data is not deflated",
+         testsupport::pngFile({2, 2}, "plain bytes"),
+         "bad zlib header",
+         {kBudget, 0},
+         Decoding::Real},
         // The budget charges what decoding holds: an 8-bit image of 512 by 512 fits 3 MB, but not the 16-bit
         // interlaced one, and not a progressive JPEG whose baseline twin fits.
         {"16-bit interlaced PNG",
@@ -388,6 +362,37 @@ TEST(TextureImage, RefusesWhatItsHeaderDoesNotVouchFor)
     std::string reason;
     EXPECT_TRUE(prv_decode(rgba512, image, reason, Decoding::Real, {threeMB, 0})) << reason;
     EXPECT_TRUE(prv_decode(prv_jpeg(1024), image, reason, Decoding::Real, {fiveAndAHalfMB, 0})) << reason;
+}
+
+// Compressed data that inflates past what the header gives is inflated only as far as the image's charge
+// allows: the decoder's next block is refused and the image with it, never handed on whole or in part.
+TEST(TextureImage, ADecodeThatWouldPassItsChargeIsRefused)
+{
+    const std::uint64_t sixteenMB = std::uint64_t{16} << 20;
+    const struct
+    {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"1 by 1 inflating to 16 MB", testsupport::pngFile({1, 1}, prv_zeros(sixteenMB))},
+        {"64 by 64 inflating to 16 MB", testsupport::pngFile({64, 64}, prv_zeros(sixteenMB))},
+        {"interlaced 256 by 256 inflating to 16 MB",
+         testsupport::pngFile({256, 256, 8, 6, true}, prv_zeros(sixteenMB))},
+    };
+    const std::string prefix = "decoding needs more than the ";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TextureImage image;
+        std::string reason;
+        EXPECT_FALSE(prv_decode(c.file, image, reason, Decoding::Real));
+        EXPECT_EQ(decoderCalls, 1);
+        EXPECT_EQ(image.pixels, nullptr);
+        ASSERT_EQ(reason.compare(0, prefix.size(), prefix), 0) << reason;
+        EXPECT_EQ(reason.substr(reason.find(' ', prefix.size())), " KB its header allows");
+        // What it was allowed is a small part of what the data inflates to.
+        EXPECT_LT(std::stoull(reason.substr(prefix.size())) * 1024, sixteenMB / 4);
+    }
 }
 
 // The decoder may fail without saying why (nothing failed on this thread before, and a JPEG's header is
