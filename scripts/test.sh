@@ -105,11 +105,12 @@ fuzz_stage() {
       *) args=(-runs=200000 -max_len=4096 "$target.corpus")
          [ -d "fuzz/corpus/$name" ] && args+=("fuzz/corpus/$name") ;;
     esac
-    if "$target" "${args[@]}" -seed=1 >"$target.log" 2>&1; then
+    # A crash, a leak or a time-out is kept in the build folder too, not in the checkout.
+    if "$target" "${args[@]}" -seed=1 -artifact_prefix="$target." >"$target.log" 2>&1; then
       echo "$name: $(grep -m1 -o 'Done [0-9]* runs in [0-9]* second(s)' "$target.log"), log: $target.log"
     else
       tail -40 "$target.log"
-      echo "$name: FAILED, whole report: $target.log"; status=1
+      echo "$name: FAILED, whole report: $target.log, the input beside it ($target.crash-*, .timeout-*, ...)"; status=1
     fi
   done
   return $status
